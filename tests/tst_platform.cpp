@@ -1,0 +1,122 @@
+#include "TestMain.h"
+
+#include "Cp932Codec.h"
+#include "Folders.h"
+#include "FontAliases.h"
+#include "ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QStandardPaths>
+#include <QTest>
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cp932();
+    void userFolder_data();
+    void userFolder();
+    void libraryFolder_data();
+    void libraryFolder();
+    void fontAliases();
+    void scriptedDialogs();
+
+private:
+    static void writeFile(const QString& path, const QByteArray& bytes);
+};
+
+void TestPlatform::writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void TestPlatform::cp932()
+{
+    QCOMPARE(Cp932Codec::encode(QStringLiteral("①")), QByteArray("\x87\x40"));
+    QCOMPARE(Cp932Codec::encode(QStringLiteral("～")), QByteArray("\x81\x60"));
+    QCOMPARE(Cp932Codec::encode(QStringLiteral("髙")), QByteArray("\xFB\xFC"));
+    QCOMPARE(Cp932Codec::encode(QStringLiteral("aé😀b")), QByteArray("a??b"));
+    QCOMPARE(Cp932Codec::decode(QByteArray("\x8E\x52\x93\x63")), QStringLiteral("山田"));
+    QVERIFY(Cp932Codec::canEncode(QStringLiteral("名刺_Data ＭＳ Ｐゴシック")));
+    QVERIFY(!Cp932Codec::canEncode(QStringLiteral("é")));
+}
+
+void TestPlatform::userFolder_data()
+{
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("expectedSuffix");
+    QTest::newRow("named folder") << "/opt/lib/velmo" << "/velmo";
+    QTest::newRow("root folder") << "/" << "/";
+}
+
+void TestPlatform::userFolder()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(QString, expectedSuffix);
+    const QString appData = folders::applicationDataFolder();
+    QVERIFY(appData.startsWith(QDir::homePath()));
+    const QString user = folders::resolveUserFolder(appData, programFolder);
+    QCOMPARE(user, appData + expectedSuffix);
+    QVERIFY(QFileInfo(user).isDir());
+}
+
+void TestPlatform::libraryFolder_data()
+{
+    QTest::addColumn<QByteArray>("oxpath"); // empty: no file
+    QTest::addColumn<QString>("expected");  // relative to the root; $H stands for the root
+    QTest::newRow("no redirection") << QByteArray() << "$H名刺_Data";
+    QTest::newRow("folder with slash") << QByteArray("$HCards/\r\n") << "$HCards/名刺_Data";
+    QTest::newRow("folder without slash") << QByteArray("$HCards\r\n") << "$HCards名刺_Data";
+    QTest::newRow("comma ends the field") << QByteArray("$HMy,Cards/\r\n") << "$H名刺_Data";
+    QTest::newRow("quoted field keeps comma") << QByteArray("  \"$HA,B/\"\r\n") << "$HA,B/名刺_Data";
+    QTest::newRow("missing folder") << QByteArray("$HNowhere/\r\n") << "$H名刺_Data";
+    QTest::newRow("empty file") << QByteArray("\r\n") << "$H名刺_Data";
+}
+
+void TestPlatform::libraryFolder()
+{
+    QFETCH(QByteArray, oxpath);
+    QFETCH(QString, expected);
+    QTemporaryDir rootDir;
+    const QString root = rootDir.path() + u'/';
+    QDir(root).mkpath(QStringLiteral("Cards"));
+    QDir(root).mkpath(QStringLiteral("A,B"));
+    if (!oxpath.isEmpty())
+        writeFile(root + QStringLiteral("oxpath.txt"), oxpath.replace("$H", QFile::encodeName(root)));
+    const QString library = folders::resolveLibraryFolder(root);
+    QCOMPARE(library, QString(expected).replace(QStringLiteral("$H"), root));
+    QVERIFY(QFileInfo(library).isDir());
+}
+
+void TestPlatform::fontAliases()
+{
+    // Cards from Windows name these fonts; with the alias file they draw with IPA fonts.
+    for (const auto& alias : fontaliases::windowsNames()) {
+        if (!QFontDatabase::families().contains(alias.family))
+            QSKIP("IPA fonts are not installed");
+        QCOMPARE(QFontInfo(QFont(alias.windowsName)).family(), alias.family);
+    }
+}
+
+void TestPlatform::scriptedDialogs()
+{
+    platform::ScriptedDialogs d;
+    d.answer(platform::Answer::No);
+    d.answerFile(QStringLiteral("/tmp/x.bmp"));
+    QVERIFY(!d.askYesNo(QStringLiteral("q"), QStringLiteral("t"), platform::MessageIcon::Question));
+    QCOMPARE(d.chooseFile({}).value(), QStringLiteral("/tmp/x.bmp"));
+    // With the script used up a question takes its default and a dialog is cancelled.
+    QVERIFY(d.askYesNo(QStringLiteral("q2"), QStringLiteral("t"), platform::MessageIcon::None,
+                       platform::Answer::Yes));
+    QVERIFY(!d.chooseColour(Qt::red).has_value());
+    QCOMPARE(d.messageTexts(), QStringList({QStringLiteral("q"), QStringLiteral("q2")}));
+    QCOMPARE(d.colourRequests().front(), QColor(Qt::red));
+}
+
+VELMO_TEST_MAIN(TestPlatform)
+#include "tst_platform.moc"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+// How a text item is written: font, size in points, flags and colour. A font name
+// beginning with "@" asks for vertical writing in the font named after the "@".
+struct ItemStyle {
+    QString fontName;
+    float pointSize = 9;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QColor colour = Qt::black;
+
+    bool isVertical() const { return fontName.startsWith(u'@'); }
+    // The family to draw with: the font name without its "@".
+    QString family() const { return isVertical() ? fontName.mid(1) : fontName; }
+
+    bool operator==(const ItemStyle&) const = default;
+};
