@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+// The card's background as it is drawn and kept: the card colour, the background picture
+// at its natural size from the top-left corner, and whatever has been pasted on it, at
+// the canvas's inner size in screen pixels. This is what the resume state, the library
+// and the printout take as the card's background.
+class BackgroundSurface {
+public:
+    BackgroundSurface();
+
+    // The canvas's inner size in screen pixels for a card size in millimetres.
+    static QSize canvasPixels(const QSizeF& millimetres);
+
+    // A new canvas size. What is painted is kept where the old and new sizes overlap; a
+    // new area shows the colour and the picture.
+    void setCanvasSize(const QSize& pixels);
+    QSize canvasSize() const;
+
+    // The card's background colour. A change starts the surface afresh from the picture.
+    void setColour(const QColor& colour);
+    QColor colour() const;
+
+    // The background picture as loaded, drawn at its natural size from the top-left
+    // corner over the colour (transparent parts show the colour). Setting or clearing
+    // it starts the surface afresh: earlier pastes are gone.
+    void setPicture(const QImage& picture);
+    void clearPicture();
+    bool hasPicture() const;
+    const QImage& picture() const;
+
+    // Paints a picture stretched, without smoothing, into a rectangle given in canvas
+    // millimetres. Pixels are copied unchanged (anything transparent in it is black);
+    // what lies outside the card is cut off.
+    void paste(const QImage& picture, const QRectF& rectMm);
+
+    // Whether there is a background to keep: a picture has been set or something pasted
+    // since the surface last started afresh. A plain colour is not one, since the card
+    // document keeps the colour itself.
+    bool hasDrawingSurface() const;
+
+    // The surface: colour, picture and pastes, at the canvas size.
+    const QImage& image() const;
+
+    // Writes the surface as a BMP file. False when nothing was written.
+    bool saveBmp(const QString& path) const;
+
+private:
+    void restart();
+    QImage freshSurface(const QSize& size) const;
+
+    QSize m_size{0, 0};
+    QColor m_colour = Qt::white;
+    QImage m_picture;
+    QImage m_surface;
+    bool m_pasted = false;
+};

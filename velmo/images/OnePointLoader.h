@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+// Finding and reading the one-point image's file. The window acts on the outcome: it
+// owns the check box, the path and the image control.
+namespace onepointloader {
+
+// The folder name every card library ends in; a stored path is moved to the current
+// library by what comes before it.
+inline QString libraryMarker() {
+    return QStringLiteral("名刺_Data");
+}
+
+// A path moved into the current card library: the part before its first library marker
+// is replaced by the part of libraryFolder before its own first marker. Nothing when
+// either has no marker.
+std::optional<QString> relocateIntoLibrary(const QString& path, const QString& libraryFolder);
+
+enum class Outcome {
+    Nothing,  // no image wanted: leave everything as it is
+    Vanished, // no file: untick the box and empty the path, without a message
+    Invalid,  // no picture: show the invalid-picture message, untick, empty the path
+    Loaded,   // show the picture; the path may have been relocated
+};
+
+struct Result {
+    Outcome outcome = Outcome::Nothing;
+    QString path;   // with Loaded: the file read, to become the image's path
+    QImage picture; // with Loaded: the file's picture, transparency kept
+};
+
+// Reads the image's file, relocating a missing one into the current library. A ticked
+// box with an empty path (the file dialog was cancelled) counts as a vanished file, so
+// the box comes off quietly instead of reporting a picture the user never chose.
+Result load(const QString& onePointPath, bool boxTicked, const QString& libraryFolder);
+
+} // namespace onepointloader

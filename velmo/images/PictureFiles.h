@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// The working copies of pictures in the per-user folder, and the safe writes that make
+// them: every write goes to a temporary file that replaces the target only when complete.
+namespace picturefiles {
+
+// The one-point image's working copy.
+inline QString onePointName() {
+    return QStringLiteral("velmOPic");
+}
+
+// The BMP made from the PNG file taken in last.
+inline QString pngTmpName() {
+    return QStringLiteral("pngtmp");
+}
+
+// The background image's working copy.
+inline QString backgroundName() {
+    return QStringLiteral("背景");
+}
+
+// folder + "/" + name.
+QString workingPath(const QString& folder, const QString& name);
+
+// Writes the picture as a BMP file, replacing the target. False when nothing was written.
+bool saveBmp(const QImage& picture, const QString& path);
+
+// Copies a regular file byte for byte, replacing the target; copying a file onto itself
+// leaves it as it is. False when the source cannot be read or the target not written.
+bool copyFile(const QString& from, const QString& to);
+
+} // namespace picturefiles

@@ -1,0 +1,79 @@
+#include "PictureIntake.h"
+
+#include "PictureFiles.h"
+#include "PngConversion.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+
+PictureIntake::PictureIntake(QString userFolder)
+    : m_userFolder(std::move(userFolder)) {}
+
+bool PictureIntake::hasAcceptedEnding(const QString& path) {
+    static const std::array<QString, 10> endings = {QStringLiteral(".bmp"), QStringLiteral(".BMP"),
+                                                    QStringLiteral(".jpg"), QStringLiteral(".JPG"),
+                                                    QStringLiteral(".gif"), QStringLiteral(".GIF"),
+                                                    QStringLiteral(".png"), QStringLiteral(".PNG"),
+                                                    QStringLiteral(".ico"), QStringLiteral(".ICO")};
+    const QString ending = path.right(4);
+    return std::find(endings.begin(), endings.end(), ending) != endings.end();
+}
+
+bool PictureIntake::isPngName(const QString& path) {
+    return path.right(4).toLower() == QStringLiteral(".png");
+}
+
+QString PictureIntake::filterWithPng() {
+    return QStringLiteral("ピクチャ (*.bmp *.jpg *.png *.gif *.ico)");
+}
+
+QString PictureIntake::filterWithoutPng() {
+    return QStringLiteral("ピクチャ (*.bmp *.jpg *.gif *.ico)");
+}
+
+QString PictureIntake::refusalMessage(const QString& caption) {
+    return caption + QStringLiteral(" では読み込めないファイルです");
+}
+
+PictureIntake::Result PictureIntake::takeOnePoint(const QString& path) const {
+    return take(path, isPngName(path), picturefiles::onePointName());
+}
+
+PictureIntake::Result PictureIntake::takeBackground(const QString& path, PngStep png) const {
+    return take(path, png == PngStep::Convert && isPngName(path), picturefiles::backgroundName());
+}
+
+std::optional<QString> PictureIntake::saveOnePoint(const QImage& picture) const {
+    const QString target = workingPath(picturefiles::onePointName());
+    if (!picturefiles::saveBmp(picture, target))
+        return std::nullopt;
+    return target;
+}
+
+QString PictureIntake::workingPath(const QString& name) const {
+    return picturefiles::workingPath(m_userFolder, name);
+}
+
+PictureIntake::Result PictureIntake::take(const QString& path, bool convertPng,
+                                          const QString& targetName) const {
+    if (path.isEmpty())
+        return {};
+    QString source = path;
+    if (convertPng) {
+        // An old conversion must not stand in for a failed new one.
+        const QString pngTmp = workingPath(picturefiles::pngTmpName());
+        QFile::remove(pngTmp);
+        const std::optional<QImage> converted = pngconversion::convertPng(path);
+        if (!converted)
+            return {Outcome::Refused, {}};
+        if (!picturefiles::saveBmp(*converted, pngTmp))
+            return {};
+        source = pngTmp;
+    }
+    const QString target = workingPath(targetName);
+    if (!picturefiles::copyFile(source, target))
+        return {};
+    return {Outcome::Taken, target};
+}

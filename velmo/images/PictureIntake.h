@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+// Takes a picture file in as the one-point image or the background: checks a dropped
+// file's name, turns a PNG into a BMP ("pngtmp") and keeps a working copy in the per-user
+// folder, so that the card no longer depends on the file the user picked.
+class PictureIntake {
+public:
+    explicit PictureIntake(QString userFolder);
+
+    // A dropped file is taken when its last four characters are exactly one of .bmp .BMP
+    // .jpg .JPG .gif .GIF .png .PNG .ico .ICO (so .Jpg and .jpeg are refused).
+    static bool hasAcceptedEnding(const QString& path);
+
+    // A file whose last four characters, lower-cased, are ".png" is converted.
+    static bool isPngName(const QString& path);
+
+    // The file dialog's filter for the one-point image and the background command.
+    static QString filterWithPng();
+    // The filter of the background box's own dialog, which takes no PNG.
+    static QString filterWithoutPng();
+
+    // The caption followed by " では読み込めないファイルです".
+    static QString refusalMessage(const QString& caption);
+
+    enum class Outcome {
+        Taken,   // path names the working copy
+        Refused, // a PNG name whose content could not be converted: show the refusal
+        Failed,  // the file could not be read or the copy not written: end silently
+    };
+    struct Result {
+        Outcome outcome = Outcome::Failed;
+        QString path;
+    };
+
+    // The one-point image: a PNG name is converted first; the file is then copied to
+    // "velmOPic". Reading it as a picture is left to the loader.
+    Result takeOnePoint(const QString& path) const;
+
+    enum class PngStep { Convert, CopyAsItIs };
+    // The background: the command converts a PNG name, the box's dialog copies any file as
+    // it is; the file is then copied to "背景".
+    Result takeBackground(const QString& path, PngStep png) const;
+
+    // Saves a picture (the turned one-point image) as the BMP "velmOPic"; its path, or
+    // nothing when it could not be written.
+    std::optional<QString> saveOnePoint(const QImage& picture) const;
+
+    QString workingPath(const QString& name) const;
+
+private:
+    Result take(const QString& path, bool convertPng, const QString& targetName) const;
+
+    QString m_userFolder;
+};

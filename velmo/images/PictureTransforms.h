@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+// What becomes of a picture's transparency when it is drawn on one of the program's
+// surfaces, and the quarter turn of the one-point image.
+namespace picturetransforms {
+
+// The picture composited over a background colour: an opaque RGB32 picture of the same
+// size. The one-point image is shown this way over the window colour.
+QImage flattened(const QImage& picture, const QColor& background);
+
+// The picture turned 90 degrees clockwise: pixel (x, y) of a W x H picture goes to
+// (H - 1 - y, x). Transparent parts turn black, since the turn is made on a black
+// surface.
+QImage rotatedClockwise(const QImage& picture);
+
+} // namespace picturetransforms

@@ -1,0 +1,49 @@
+#include "PngConversion.h"
+
+#include "PictureLoader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+namespace pngconversion {
+
+namespace {
+
+constexpr char signature[] = {char(137), 'P', 'N', 'G', '\r', '\n', char(26), '\n'};
+constexpr int headBytes = 24;
+
+} // namespace
+
+std::optional<QSize> headerSize(const QByteArray& head) {
+    if (head.size() < headBytes || !head.startsWith(QByteArrayView(signature, sizeof signature)))
+        return std::nullopt;
+    const auto byte = [&](int i) { return int(static_cast<unsigned char>(head.at(i))); };
+    return QSize(byte(18) * 256 + byte(19), byte(22) * 256 + byte(23));
+}
+
+std::optional<QImage> convertPng(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<QSize> size = headerSize(file.read(headBytes));
+    file.close();
+    if (!size || size->isEmpty() ||
+        qint64(size->width()) * size->height() > pictureloader::maxPixels)
+        return std::nullopt;
+
+    const QImage decoded = pictureloader::load(path, pictureloader::Accept::PngOnly);
+    if (decoded.isNull())
+        return std::nullopt;
+
+    QImage surface(*size, QImage::Format_RGB32);
+    surface.fill(surfaceColour());
+    QPainter painter(&surface);
+    painter.drawImage(0, 0, decoded);
+    painter.end();
+    return surface;
+}
+
+} // namespace pngconversion
