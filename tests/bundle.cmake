@@ -1,1 +1,6 @@
 # Tests of the bundle area.
+velmo_add_test(NAME tst_bundle SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bundle.cpp
+  LIBS velmo_bundle velmo_platform)
+velmo_add_test(NAME tst_bindlex SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bindlex.cpp
+  LIBS velmo_bundle velmo_platform)
+add_dependencies(tst_bindlex bindlex)

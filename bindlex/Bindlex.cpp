@@ -1,0 +1,197 @@
+#include "Bindlex.h"
+
+#include "BundleReader.h"
+#include "BundleWriter.h"
+#include "Dialogs.h"
+#include "NumberRules.h"
+#include "StreamCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+const QString maker = QStringLiteral("Orvantex");
+const QString workingFileName = QStringLiteral("___Bindlex.oxv");
+constexpr int maxUnpackEntries = 21;
+
+void warn(const QString& text, const QString& title = maker) {
+    platform::dialogs().inform(text, title, platform::MessageIcon::Warning);
+}
+
+// Copies a file into a folder under the given name, replacing a file of that name.
+bool copyInto(const QString& source, const QString& folder, const QString& name) {
+    QFile from(source);
+    if (!QFileInfo(source).isFile() || !from.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile to(folder + u'/' + name);
+    if (!to.open(QIODevice::WriteOnly))
+        return false;
+    const qint64 size = from.size();
+    return streamcopy::copy(from, to, size) == size && to.commit();
+}
+
+} // namespace
+
+Bindlex::Bindlex(QString scratchFolder)
+    : m_scratchFolder(std::move(scratchFolder)) {}
+
+QString Bindlex::commandLineFrom(const QStringList& arguments) {
+    return arguments.join(u' ');
+}
+
+std::optional<qint16> Bindlex::wholeNumber(const QString& field) {
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
+    if (!number.match(field).hasMatch())
+        return std::nullopt;
+    return numbers::toInt16(numbers::leadingNumber(field));
+}
+
+int Bindlex::run(const QString& commandLine) {
+    if (commandLine.isEmpty()) {
+        warn(QStringLiteral("コードがありません..."));
+        return 1;
+    }
+    const QStringList fields = commandLine.split(u',');
+    const std::optional<qint16> mode = wholeNumber(fields.at(0));
+    if (!mode) {
+        warn(QStringLiteral("ロードエラー"));
+        return 1;
+    }
+    return *mode == 0 ? pack(fields) : unpack(fields);
+}
+
+int Bindlex::pack(const QStringList& fields) {
+    if (!prepareScratchFolder() || !deleteScratchFiles())
+        return packFailed();
+    if (fields.size() < 3)
+        return packFailed();
+    const std::optional<qint16> version = wholeNumber(fields.at(1));
+    if (!version)
+        return packFailed();
+    const QString target = fields.at(2);
+
+    for (qsizetype i = 3; i < fields.size(); ++i) {
+        const QString& path = fields.at(i);
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash < 0)
+            return packFailed();
+        const QString name = path.mid(slash + 1);
+        if (name.isEmpty() || name == u"." || name == u"..")
+            return packFailed();
+        if (!copyInto(path, m_scratchFolder, name))
+            return packFailed();
+    }
+
+    const QString workingFile = m_scratchFolder + u'/' + workingFileName;
+    if (QFileInfo::exists(workingFile) && !QFile::remove(workingFile))
+        return packFailed();
+    const QStringList listed = listScratchFiles();
+    if (listed.isEmpty())
+        return 0;
+
+    QList<BundleWriter::Source> sources;
+    for (const QString& name : listed)
+        sources.append({name, m_scratchFolder + u'/' + name});
+    if (BundleWriter(*version).writeFile(sources, workingFile) != BundleWriter::Result::Ok)
+        return packFailed();
+
+    // The old target is replaced only by a complete copy.
+    if (target.isEmpty() ||
+        !copyInto(workingFile, QFileInfo(target).path(), QFileInfo(target).fileName()))
+        return packFailed();
+
+    platform::dialogs().inform(QStringLiteral("保存しました\r\n") + target, maker,
+                               platform::MessageIcon::Information);
+    if (!removeScratchFolder())
+        removeScratchFolder();
+    return 0;
+}
+
+int Bindlex::unpack(const QStringList& fields) {
+    if (!prepareScratchFolder() || !deleteScratchFiles())
+        return unpackFailed();
+    if (fields.size() < 3)
+        return unpackFailed();
+    const std::optional<qint16> version = wholeNumber(fields.at(1));
+    if (!version)
+        return unpackFailed();
+
+    BundleReader reader;
+    BundleReader::Status status = reader.open(fields.at(2));
+    if (status == BundleReader::Status::Ok)
+        status = reader.checkSignature(*version);
+    // A missing file in an existing folder reads as a file without the signature.
+    if (status == BundleReader::Status::NotFound ||
+        status == BundleReader::Status::WrongSignature) {
+        reader.close();
+        warn(QStringLiteral("読み込めないファイルです"), QStringLiteral("読み込み"));
+        removeScratchFolder();
+        return 1;
+    }
+    if (status == BundleReader::Status::Ok)
+        status = reader.readDirectory(maxUnpackEntries);
+    if (status == BundleReader::Status::Ok)
+        status = reader.extractTo(m_scratchFolder);
+    reader.close();
+    return status == BundleReader::Status::Ok ? 0 : unpackFailed();
+}
+
+int Bindlex::packFailed() {
+    warn(QStringLiteral("保存に失敗しました"));
+    removeScratchFolder();
+    return 1;
+}
+
+int Bindlex::unpackFailed() {
+    warn(QStringLiteral("読込みに失敗しました"));
+    removeScratchFolder();
+    return 1;
+}
+
+bool Bindlex::prepareScratchFolder() {
+    if (m_scratchFolder.isEmpty())
+        return false;
+    QDir().mkpath(m_scratchFolder);
+    return QFileInfo(m_scratchFolder).isDir();
+}
+
+bool Bindlex::deleteScratchFiles() {
+    // Without a scratch folder an empty path would mean the current folder.
+    if (m_scratchFolder.isEmpty() || !QFileInfo(m_scratchFolder).isDir())
+        return false;
+    const QDir dir(m_scratchFolder);
+    bool all = true;
+    const QStringList files =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : files)
+        all = QFile::remove(dir.filePath(name)) && all;
+    return all;
+}
+
+bool Bindlex::removeScratchFolder() {
+    if (m_scratchFolder.isEmpty())
+        return false;
+    if (!QFileInfo::exists(m_scratchFolder))
+        return true;
+    const bool deleted = deleteScratchFiles();
+    return QDir().rmdir(m_scratchFolder) && deleted;
+}
+
+QStringList Bindlex::listScratchFiles() const {
+    // Plain files only, hidden ones left out, in code-unit order of their names.
+    QStringList names = QDir(m_scratchFolder).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&](const QString& name) {
+                                   return !QFileInfo(m_scratchFolder + u'/' + name).isFile();
+                               }),
+                names.end());
+    std::sort(names.begin(), names.end());
+    return names;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The packer: one run packs the listed files into a bundle or unpacks a bundle into the
+// scratch folder, reports through message boxes and ends. The command line is
+// "mode,version,path[,file...]"; mode 0 packs, any other number unpacks.
+class Bindlex {
+public:
+    // scratchFolder: the bundle scratch folder; empty when it cannot be had.
+    explicit Bindlex(QString scratchFolder);
+
+    // Does the whole run; the exit status: 0 when the work is done (also the silent
+    // ends), 1 after a failure message.
+    int run(const QString& commandLine);
+
+    // The command line of a run: the program's arguments joined by single blanks.
+    static QString commandLineFrom(const QStringList& arguments);
+
+    // A field read as a 16-bit whole number: the whole field must be a number (blanks
+    // around it allowed), rounded half to even.
+    static std::optional<qint16> wholeNumber(const QString& field);
+
+private:
+    int pack(const QStringList& fields);
+    int unpack(const QStringList& fields);
+    int packFailed();
+    int unpackFailed();
+
+    bool prepareScratchFolder();
+    bool deleteScratchFiles();
+    bool removeScratchFolder();
+    QStringList listScratchFiles() const;
+
+    QString m_scratchFolder;
+};

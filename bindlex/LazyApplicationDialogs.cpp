@@ -1,0 +1,29 @@
+#include "LazyApplicationDialogs.h"
+
+#include "QtDialogs.h"
+
+LazyApplicationDialogs::LazyApplicationDialogs(char* programName)
+    : m_argv{programName, nullptr}
+    , m_dialogs(std::make_unique<platform::QtDialogs>()) {}
+
+LazyApplicationDialogs::~LazyApplicationDialogs() = default;
+
+void LazyApplicationDialogs::ensureApplication() {
+    if (!QCoreApplication::instance())
+        m_application = std::make_unique<QApplication>(m_argc, m_argv);
+}
+
+platform::Answer LazyApplicationDialogs::message(const platform::MessageRequest& request) {
+    ensureApplication();
+    return m_dialogs->message(request);
+}
+
+std::optional<QString> LazyApplicationDialogs::chooseFile(const platform::FileRequest& request) {
+    ensureApplication();
+    return m_dialogs->chooseFile(request);
+}
+
+std::optional<QColor> LazyApplicationDialogs::chooseColour(const QColor& initial) {
+    ensureApplication();
+    return m_dialogs->chooseColour(initial);
+}

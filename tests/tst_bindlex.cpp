@@ -1,0 +1,285 @@
+#include "TestMain.h"
+
+#include "BundleFormat.h"
+#include "BundleWriter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A bundle whose directory holds the given names, each with one byte of data.
+QByteArray bundleOfNames(const QStringList& names, int version = 9) {
+    QByteArray bytes = bundleformat::signature(version);
+    QByteArray count(4, Qt::Uninitialized);
+    qToLittleEndian<qint32>(qint32(names.size()), count.data());
+    bytes += count + QByteArray(32, '\0');
+    for (const QString& name : names) {
+        const QByteArray n = bundleformat::encodeName(name);
+        bytes += char(n.size()) + QByteArray("\x01\0\0\0", 4) + n + '\0';
+    }
+    bytes += QByteArray(32, '\0');
+    for (qsizetype i = 0; i < names.size(); ++i)
+        bytes += QByteArray("d\0", 2);
+    return bytes;
+}
+
+struct Run {
+    int exitCode = -1;
+    QStringList messages;
+};
+
+} // namespace
+
+// Bindlex as users meet it: the real program, its messages, exit status and the files
+// it leaves behind.
+class TestBindlex : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void outcomes_data();
+    void outcomes();
+    void packWritesSortedBundle();
+    void packReplacesTarget();
+    void packUnpackRoundTrip();
+
+private:
+    Run bindlex(const QStringList& arguments) const;
+    QString scratch() const { return qEnvironmentVariable("XDG_DATA_HOME") + "/_Bindlex"; }
+    QStringList scratchFiles() const {
+        return QDir(scratch()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                                         QDir::Name);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_work;
+};
+
+void TestBindlex::initTestCase() {
+    QVERIFY(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/bindlex"));
+}
+
+void TestBindlex::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_work = m_dir->path();
+    QVERIFY(QDir(m_work).mkpath("src/more"));
+    writeAll(m_work + "/src/背景", QByteArray("\x01\x02\x03", 3));
+    writeAll(m_work + "/src/velmora_oxu_000", "card\r\n");
+    writeAll(m_work + "/src/empty", {});
+    writeAll(m_work + "/src/more/背景", "later");
+    writeAll(m_work + "/src/.hidden", "hidden");
+    writeAll(m_work + "/target.oxu", "old");
+    writeAll(m_work + "/good.oxu", bundleOfNames({"a", "背景"}));
+    writeAll(m_work + "/v8.oxu", bundleOfNames({"a"}, 8));
+    writeAll(m_work + "/short.oxu", "09001");
+    writeAll(m_work + "/none.oxu", bundleOfNames({}));
+    writeAll(m_work + "/negative.oxu",
+             bundleOfNames({"a"}).replace(28, 4, QByteArray("\xff\xff\xff\xff", 4)));
+    QStringList many;
+    for (int i = 0; i < 22; ++i)
+        many.append(QString::number(i));
+    writeAll(m_work + "/22.oxu", bundleOfNames(many));
+    writeAll(m_work + "/21.oxu", bundleOfNames(many.mid(1)));
+    writeAll(m_work + "/evil.oxu", bundleOfNames({"a", "../evil"}));
+    writeAll(m_work + "/dup.oxu", bundleOfNames({"a", "a"}));
+    writeAll(m_work + "/truncated.oxu", bundleOfNames({"a", "b"}).chopped(3));
+
+    // Every run begins with leftovers of an earlier one in the scratch folder.
+    QDir(scratch()).removeRecursively();
+    QVERIFY(QDir().mkpath(scratch()));
+    writeAll(scratch() + "/junk", "junk");
+}
+
+Run TestBindlex::bindlex(const QStringList& arguments) const {
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationDirPath() + "/bindlex");
+    process.setArguments(arguments);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start();
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split('\n')) {
+        if (!line.isEmpty() && !line.startsWith("QStandardPaths:"))
+            run.messages.append(line);
+    }
+    return run;
+}
+
+void TestBindlex::outcomes_data() {
+    QTest::addColumn<QString>("arguments"); // %1 is the work folder; "|" splits arguments
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("scratchAfter"); // {"<none>"} when removed
+    QTest::addColumn<bool>("targetPacked");
+
+    const QStringList removed{"<none>"};
+    const QString saveFailed = "Orvantex: 保存に失敗しました";
+    const QString readFailed = "Orvantex: 読込みに失敗しました";
+    const QString wrongFile = "読み込み: 読み込めないファイルです";
+
+    QTest::newRow("no arguments") << ""
+                                  << "Orvantex: コードがありません..." << 1 << QStringList{"junk"}
+                                  << false;
+    QTest::newRow("mode not a number")
+        << "x,9,%1/target.oxu"
+        << "Orvantex: ロードエラー" << 1 << QStringList{"junk"} << false;
+    QTest::newRow("mode out of range")
+        << "40000,9,%1/good.oxu"
+        << "Orvantex: ロードエラー" << 1 << QStringList{"junk"} << false;
+    QTest::newRow("blank only") << "|"
+                                << "Orvantex: ロードエラー" << 1 << QStringList{"junk"} << false;
+
+    QTest::newRow("pack") << "0,9,%1/target.oxu,%1/src/背景"
+                          << "Orvantex: 保存しました %1/target.oxu" << 0 << removed << true;
+    QTest::newRow("pack, mode with blanks and fraction")
+        << " 0.2 ,9,%1/target.oxu,%1/src/背景"
+        << "Orvantex: 保存しました %1/target.oxu" << 0 << removed << true;
+    QTest::newRow("pack nothing") << "0,9,%1/target.oxu"
+                                  << "" << 0 << QStringList() << false;
+    QTest::newRow("pack only a hidden file") << "0,9,%1/target.oxu,%1/src/.hidden"
+                                             << "" << 0 << QStringList{".hidden"} << false;
+    QTest::newRow("pack, too few fields") << "0,9" << saveFailed << 1 << removed << false;
+    QTest::newRow("pack, version not a number")
+        << "0,v9,%1/target.oxu,%1/src/背景" << saveFailed << 1 << removed << false;
+    QTest::newRow("pack, version of three digits")
+        << "0,100,%1/target.oxu,%1/src/背景" << saveFailed << 1 << removed << false;
+    QTest::newRow("pack, missing file")
+        << "0,9,%1/target.oxu,%1/src/背景,%1/src/gone" << saveFailed << 1 << removed << false;
+    QTest::newRow("pack, path without a folder")
+        << "0,9,%1/target.oxu,背景" << saveFailed << 1 << removed << false;
+    QTest::newRow("pack, a folder given")
+        << "0,9,%1/target.oxu,%1/src/more" << saveFailed << 1 << removed << false;
+    QTest::newRow("pack, name too long") << QString("0,9,%1/target.oxu,%1/src/") + QString(128, 'n')
+                                         << saveFailed << 1 << removed << false;
+    QTest::newRow("pack, target cannot be written")
+        << "0,9,%1/nowhere/target.oxu,%1/src/背景" << saveFailed << 1 << removed << false;
+
+    QTest::newRow("unpack") << "1,9,%1/good.oxu"
+                            << "" << 0 << QStringList{"a", "背景"} << false;
+    QTest::newRow("unpack, 21 files") << "1,9,%1/21.oxu"
+                                      << "" << 0 << QStringList(21, "<21>") << false;
+    QTest::newRow("unpack, count 0") << "1,9,%1/none.oxu"
+                                     << "" << 0 << QStringList() << false;
+    QTest::newRow("unpack, negative count") << "-1,9,%1/negative.oxu"
+                                            << "" << 0 << QStringList() << false;
+    QTest::newRow("unpack, other version") << "1,9,%1/v8.oxu" << wrongFile << 1 << removed << false;
+    QTest::newRow("unpack, shorter than a signature")
+        << "1,9,%1/short.oxu" << wrongFile << 1 << removed << false;
+    QTest::newRow("unpack, no such file")
+        << "1,9,%1/gone.oxu" << wrongFile << 1 << removed << false;
+    QTest::newRow("unpack, no such folder")
+        << "1,9,%1/gone/gone.oxu" << readFailed << 1 << removed << false;
+    QTest::newRow("unpack, version not a number")
+        << "1,x,%1/good.oxu" << readFailed << 1 << removed << false;
+    QTest::newRow("unpack, too few fields") << "1,9" << readFailed << 1 << removed << false;
+    QTest::newRow("unpack, 22 files") << "1,9,%1/22.oxu" << readFailed << 1 << removed << false;
+    QTest::newRow("unpack, name with a folder")
+        << "1,9,%1/evil.oxu" << readFailed << 1 << removed << false;
+    QTest::newRow("unpack, duplicate names")
+        << "1,9,%1/dup.oxu" << readFailed << 1 << removed << false;
+    QTest::newRow("unpack, data cut short")
+        << "1,9,%1/truncated.oxu" << readFailed << 1 << removed << false;
+}
+
+void TestBindlex::outcomes() {
+    QFETCH(QString, arguments);
+    QFETCH(QString, message);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, scratchAfter);
+    QFETCH(bool, targetPacked);
+
+    arguments.replace("%1", m_work);
+    message.replace("%1", m_work);
+    const QStringList args = arguments.isEmpty() ? QStringList() : arguments.split('|');
+    const Run run = bindlex(args);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.messages, message.isEmpty() ? QStringList() : QStringList{message});
+
+    if (scratchAfter == QStringList{"<none>"})
+        QVERIFY(!QFileInfo::exists(scratch()));
+    else if (scratchAfter.value(0) == "<21>")
+        QCOMPARE(scratchFiles().size(), 21);
+    else
+        QCOMPARE(scratchFiles(), scratchAfter);
+    QCOMPARE(readAll(m_work + "/target.oxu") == "old", !targetPacked);
+    // Nothing lands beside the scratch folder, whatever the bundle's names say.
+    QCOMPARE(QDir(qEnvironmentVariable("XDG_DATA_HOME"))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             scratchAfter == QStringList{"<none>"} ? QStringList() : QStringList{"_Bindlex"});
+}
+
+void TestBindlex::packWritesSortedBundle() {
+    // Files enter in name order whatever the command line's order; a later file of the same
+    // name replaces an earlier one; an empty file keeps its extra byte.
+    const Run run = bindlex({QString("0,9,%1/target.oxu,%1/src/背景,%1/src/velmora_oxu_000,"
+                                     "%1/src/empty,%1/src/more/背景")
+                                 .arg(m_work)});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QDir().mkpath(m_work + "/expect"));
+    writeAll(m_work + "/expect/背景", "later");
+    QBuffer expected;
+    expected.open(QIODevice::WriteOnly);
+    QCOMPARE(BundleWriter(9).write({{"empty", m_work + "/src/empty"},
+                                    {"velmora_oxu_000", m_work + "/src/velmora_oxu_000"},
+                                    {"背景", m_work + "/expect/背景"}},
+                                   expected),
+             BundleWriter::Result::Ok);
+    QCOMPARE(readAll(m_work + "/target.oxu"), expected.data());
+    QVERIFY(!QFileInfo::exists(scratch()));
+}
+
+void TestBindlex::packReplacesTarget() {
+    // The arguments are joined by single blanks: a path with a blank arrives in two parts.
+    QVERIFY(QDir(m_work).mkpath("with blank"));
+    writeAll(m_work + "/with blank/target.oxu", QByteArray(5000, 'o'));
+    const Run run =
+        bindlex({QString("0,9,%1/with").arg(m_work), "blank/target.oxu," + m_work + "/src/empty"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readAll(m_work + "/with blank/target.oxu"),
+             bundleformat::signature(9) + QByteArray("\x01\0\0\0", 4) + QByteArray(32, '\0') +
+                 QByteArray("\x0a\0\0\0\0", 5) + bundleformat::encodeName("empty") +
+                 QByteArray(33, '\0') + QByteArray(1, '\0'));
+    QCOMPARE(QDir(m_work + "/with blank").entryList(QDir::Files | QDir::Hidden),
+             QStringList{"target.oxu"});
+}
+
+void TestBindlex::packUnpackRoundTrip() {
+    const QByteArray big(3 * 1024 * 1024 + 1, '\x7f');
+    writeAll(m_work + "/src/big", big);
+    QCOMPARE(bindlex({QString("0,9,%1/round.oxu,%1/src/big,%1/src/背景,%1/src/empty").arg(m_work)})
+                 .exitCode,
+             0);
+    const Run run = bindlex({QString("5,9,%1/round.oxu").arg(m_work)});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.messages, QStringList());
+    QCOMPARE(scratchFiles(), (QStringList{"big", "empty", "背景"}));
+    QCOMPARE(readAll(scratch() + "/big"), big);
+    QCOMPARE(readAll(scratch() + "/empty"), QByteArray());
+    QCOMPARE(readAll(scratch() + "/背景"), QByteArray("\x01\x02\x03", 3));
+}
+
+VELMO_TEST_MAIN(TestBindlex)
+#include "tst_bindlex.moc"
