@@ -1,0 +1,135 @@
+#include "CardPrinter.h"
+
+#include "ItemRenderer.h"
+#include "PrintLayout.h"
+#include "PrinterPapers.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <array>
+
+namespace {
+
+constexpr double mmPerInch = 25.4;
+
+// Draws the visible part of the one-point image. Cutting a copy of the picture would put
+// a new image into a PDF for every card; drawing the whole picture under a clip keeps
+// one image object for all of them.
+void drawPictureCut(QPainter& painter, const QImage& picture, const QRectF& source,
+                    const QRectF& target) {
+    if (source.width() <= 0 || source.height() <= 0)
+        return;
+    const double sx = target.width() / source.width();
+    const double sy = target.height() / source.height();
+    if (source == QRectF(picture.rect())) {
+        painter.drawImage(target, picture);
+        return;
+    }
+    const QRectF whole(target.x() - source.x() * sx, target.y() - source.y() * sy,
+                       picture.width() * sx, picture.height() * sy);
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.drawImage(whole, picture);
+    painter.restore();
+}
+
+void drawFrame(QPainter& painter, const QRectF& card, const QColor& colour) {
+    // A zero-width pen is the thinnest line the device can draw.
+    QPen pen(colour, 0, Qt::SolidLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QPointF corners[] = {card.topLeft(), card.topRight(), card.bottomRight(),
+                               card.bottomLeft(), card.topLeft()};
+    painter.drawPolyline(corners, 5);
+}
+
+} // namespace
+
+bool CardPrinter::printCards(QPrinter& printer, const PrintJob& job) {
+    const PrintLayout layout(job);
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        printer.setPageSize(pdfPageSize(layout.cutPaper()));
+    } else {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
+        if (const auto size = PrinterPapers::pageSizeForCode(info, layout.paperCode()))
+            printer.setPageSize(*size);
+    }
+    printer.setPageOrientation(layout.orientation());
+    printer.setFullPage(false);
+    return render(printer, job);
+}
+
+bool CardPrinter::writePdf(const QString& path, const PrintJob& job) {
+    const PrintLayout layout(job);
+    if (layout.copies() < 1)
+        return true;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setPageSize(pdfPageSize(layout.cutPaper()));
+        writer.setPageOrientation(layout.orientation());
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!render(writer, job)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+QPageSize CardPrinter::pdfPageSize(bool cutPaper) {
+    if (!cutPaper)
+        return QPageSize(QPageSize::A4);
+    return QPageSize(QSizeF(55, 91), QPageSize::Millimeter, QStringLiteral("55 x 91 mm"),
+                     QPageSize::ExactMatch);
+}
+
+bool CardPrinter::render(QPagedPaintDevice& device, const PrintJob& job) {
+    const PrintLayout layout(job);
+    if (layout.copies() < 1)
+        return true;
+
+    std::array<ItemRenderer::Layout, PrintJob::itemCount> items;
+    for (int i = 0; i < PrintJob::itemCount; ++i)
+        items[i] = ItemRenderer::layout(job.items[i].style, job.items[i].text);
+
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.scale(device.logicalDpiX() / mmPerInch, device.logicalDpiY() / mmPerInch);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    const QSizeF pageMm = device.pageLayout().paintRect(QPageLayout::Millimeter).size();
+    const std::vector<QRectF> cards = layout.cards();
+    const auto& cut = layout.pictureCut();
+
+    for (int copy = 1; copy <= layout.copies(); ++copy) {
+        if (copy > 1)
+            device.newPage();
+        painter.fillRect(layout.fillRect(pageMm), job.cardColour);
+        for (const QRectF& card : cards) {
+            if (!job.surface.isNull())
+                painter.drawImage(card, job.surface);
+            if (cut)
+                drawPictureCut(painter, job.onePoint.picture, cut->sourcePixels,
+                               cut->targetMm.translated(card.topLeft()));
+            if (layout.frame())
+                drawFrame(painter, card, job.frameColour);
+            for (int i = 0; i < PrintJob::itemCount; ++i) {
+                const PrintJob::Item& item = job.items[i];
+                ItemRenderer::paint(painter, card.topLeft() + QPointF(item.left, item.top),
+                                    items[i]);
+            }
+        }
+    }
+    painter.end();
+    return true;
+}

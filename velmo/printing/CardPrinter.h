@@ -1,0 +1,32 @@
+#pragma once
+
+#include "PrintJob.h"
+
+#include <QString>
+
+class QPagedPaintDevice;
+class QPageSize;
+class QPrinter;
+
+// Draws the card design on paper: a grid of cards on an A4 sheet, or one card per cut
+// card, one page per copy. Everything is drawn in millimetres from the top-left corner of
+// the device's drawable area. Each picture is drawn from the same image object on every
+// card, so a PDF holds it once.
+class CardPrinter {
+public:
+    // printCards on a printer: sets its paper (by the printer's paper code; a PDF printer
+    // takes A4 or a 55 x 91 mm page), its orientation, then draws every page and ends the
+    // document. Copies below 1 draw nothing and start no document. False when the printer
+    // could not start the document.
+    static bool printCards(QPrinter& printer, const PrintJob& job);
+
+    // The same pages as a PDF file, A4 or 55 x 91 mm pages with the whole page drawable.
+    // The file is replaced only once it is complete; nothing is written for copies below 1.
+    static bool writePdf(const QString& path, const PrintJob& job);
+
+    // The page the PDF output uses for sheet or cut paper.
+    static QPageSize pdfPageSize(bool cutPaper);
+
+private:
+    static bool render(QPagedPaintDevice& device, const PrintJob& job);
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "PrintJob.h"
+#include "PrinterSource.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+
+// The print dialog. It chooses the printer, the paper (label sheet or cut cards), the
+// copies and a test print, and never prints: closing it leaves the outcome in the hidden
+// label LabelBool ("*" until the first close, "0" print, "1" cancel or close box) and the
+// caller prints. Made once on first use and kept for the whole run, so the printer list
+// and the settings file are read only once.
+//
+// The dialog owns the program's current printer (printer()): choosing a printer makes it
+// current at once. "PDF保存" asks for a file name and closes like "印刷開始", with
+// pdfPath() set; the caller then prints the same pages to that file instead.
+//
+//   form.enableCopies();
+//   form.exec();
+//   if (form.printRequested()) { form.fillJob(job); form.pdfPath().isEmpty()
+//       ? CardPrinter::printCards(form.printer(), job) : CardPrinter::writePdf(...); }
+class FormPrt : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int sheetPaper = 0;
+    static constexpr int cutPaper = 1;
+
+    explicit FormPrt(const QString& settingsPath, PrinterSource source = PrinterSource::system(),
+                     QWidget* parent = nullptr);
+    ~FormPrt() override;
+
+    // The caption of LabelBool.
+    QString outcome() const;
+    // True unless the outcome reads as 1 (cancel or close box).
+    bool printRequested() const;
+    // The PDF file chosen with "PDF保存"; empty after "印刷開始", cancel or close.
+    QString pdfPath() const { return m_pdfPath; }
+
+    QPrinter& printer() { return *m_printer; }
+    QString currentPrinterName() const { return m_currentPrinter; }
+    int paperKind() const;
+    QString cutPaperCode() const;
+    QString copies() const;
+    bool testPrint() const;
+    // Copies the choices printCards reads into a job.
+    void fillJob(PrintJob& job) const;
+
+    // The print command makes the copies field editable before each show; the ▲ and ▼
+    // buttons follow it when the dialog is shown or sized.
+    void enableCopies();
+
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+    void load();
+    void selectPrinter();
+    void scanPapers();
+    void paperKindChanged(int index);
+    void stepCopies(double step);
+    void keyStep(int step);
+    void showProperties();
+    void saveAsPdf();
+    void finish(int index);
+    void syncCopyButtons();
+
+    QString m_settingsPath;
+    PrinterSource m_source;
+    std::unique_ptr<QPrinter> m_printer;
+    QString m_currentPrinter;
+    QString m_pdfPath;
+    bool m_placed = false;
+
+    QComboBox* m_comboPrt = nullptr;
+    QComboBox* m_comboPaperType = nullptr;
+    QLabel* m_labelF0 = nullptr;
+    QLabel* m_labelF1 = nullptr;
+    QLabel* m_labelBool = nullptr;
+    QCheckBox* m_checkTprt = nullptr;
+    QLineEdit* m_textPrt = nullptr;
+    QPushButton* m_commandC0 = nullptr;
+    QPushButton* m_commandC1 = nullptr;
+    QPushButton* m_commandPrt0 = nullptr;
+    QPushButton* m_commandPrt1 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QPushButton* m_commandPdf = nullptr;
+};

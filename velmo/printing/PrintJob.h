@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ItemStyle.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+#include <array>
+
+// Everything printCards reads, taken from the main window and the print dialog at the
+// moment of printing. Field texts stay texts: printing reads them with the number rules
+// of the fields (the number at the start, 0 when there is none).
+//
+// Card size first: when the card width text reads below 10 the window writes "91" into its
+// width field, and "55" into its height field for a height below 10 (see
+// PrintLayout::cardSizeFix), lets the canvas follow, and only then builds the job, so the
+// canvas size and item places in the job are those after the change. printCards applies
+// the same rule to the job's own texts, so a job built without that step prints 91 x 55.
+struct PrintJob {
+    static constexpr int itemCount = 13;
+
+    // One text item: its caption, style and place on the card in millimetres.
+    struct Item {
+        QString text;
+        ItemStyle style;
+        float left = 0;
+        float top = 0;
+    };
+
+    // The one-point image as the canvas shows it.
+    struct OnePoint {
+        QImage picture;   // the picture at its natural size (scale factor 1)
+        QSizeF naturalMm; // its natural size in mm; empty: from the screen's resolution
+        float left = 0;   // place and displayed size on the canvas, mm
+        float top = 0;
+        float width = 0;
+        float height = 0;
+        QString path;       // onePointPath: printed only when not empty ...
+        bool shown = false; // ... and CheckImg1 is ticked
+        QString scale;      // the text of ComboIbai, the displayed scale factor
+    };
+
+    std::array<Item, itemCount> items;
+
+    // The paper-settings fields, as typed.
+    QString cardWidth = QStringLiteral("91");  // TextMS(0)
+    QString cardHeight = QStringLiteral("55"); // TextMS(1)
+    QString gapAcross = QStringLiteral("0");   // TextMS(2)
+    QString gapDown = QStringLiteral("0");     // TextMS(3)
+    QString marginLeft = QStringLiteral("0");  // TextIchi(0)
+    QString marginTop = QStringLiteral("0");   // TextIchi(1)
+    QString rows = QStringLiteral("5");        // TextTK
+    bool frame = false;                        // CheckWaku
+
+    // The print dialog's choices.
+    int paperKind = 0;    // ComboPaperType entry: 0 sheet paper, any other cut paper
+    QString cutPaperCode; // its tooltip: the printer's code of the 55 x 91 mm paper
+    QString copies = QStringLiteral("1"); // TextPrt
+    bool testPrint = false;               // CheckTprt
+
+    // The card canvas.
+    QColor cardColour = Qt::white; // fills the page
+    QImage surface;         // its drawing surface; null when the canvas has no background picture
+    float canvasWidth = 91; // inner size, mm
+    float canvasHeight = 55;
+
+    OnePoint onePoint;
+
+    // The main window's foreground colour.
+    QColor frameColour = Qt::black;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "PrintJob.h"
+
+#include <QPageLayout>
+#include <QRectF>
+#include <QSizeF>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Where everything of a printout goes, in millimetres from the top-left corner of the
+// printer's drawable area; no device involved, so the rules can be checked directly.
+// Values the printing routine keeps in single precision are floats here too, so the
+// results match to the last digit.
+class PrintLayout {
+public:
+    // The texts printing writes into the card-size fields before anything else; empty
+    // when the field keeps its text.
+    struct CardSizeFix {
+        std::optional<QString> width;
+        std::optional<QString> height;
+    };
+    static CardSizeFix cardSizeFix(const QString& widthText, const QString& heightText);
+
+    // The part of the one-point image that lies on the card: it runs from cutLeft to
+    // visibleRight across the displayed image and from cutTop to visibleBottom down it,
+    // and sits at (shiftX, shiftY) on the card. All 0 when the image is not printed.
+    struct VisiblePart {
+        float cutLeft = 0;
+        float cutTop = 0;
+        float shiftX = 0;
+        float shiftY = 0;
+        float visibleRight = 0;
+        float visibleBottom = 0;
+        bool operator==(const VisiblePart&) const = default;
+    };
+
+    // How to draw the one-point image on one card: the rectangle of the natural-size
+    // picture in its pixels, and where it goes relative to the card's top-left corner.
+    struct PictureCut {
+        QRectF sourcePixels;
+        QRectF targetMm;
+    };
+
+    explicit PrintLayout(const PrintJob& job);
+
+    bool cutPaper() const { return m_cutPaper; }
+    // The printer's paper code: 9 (A4) for sheet paper, the cut paper code otherwise.
+    int paperCode() const { return m_paperCode; }
+    QPageLayout::Orientation orientation() const;
+    float leftOffset() const { return m_leftOffset; }
+    float topOffset() const { return m_topOffset; }
+    bool frame() const { return m_frame; }
+    std::int16_t rowCount() const { return m_rowCount; }
+    int copies() const { return m_copies; }
+    double cardWidth() const { return m_cardWidth; }
+    double cardHeight() const { return m_cardHeight; }
+    const VisiblePart& visiblePart() const { return m_visible; }
+
+    // The box filled with the card colour on every page, for a drawable area of pageMm.
+    QRectF fillRect(const QSizeF& pageMm) const;
+    // Every card of a page, in drawing order: the left column top to bottom, then the right.
+    std::vector<QRectF> cards() const;
+    // Empty when the one-point image is not printed or nothing of it lies on the card.
+    const std::optional<PictureCut>& pictureCut() const { return m_pictureCut; }
+
+private:
+    bool m_cutPaper = false;
+    int m_paperKind = 0;
+    int m_paperCode = 0;
+    float m_leftOffset = 0;
+    float m_topOffset = 0;
+    bool m_frame = false;
+    std::int16_t m_rowCount = 0;
+    int m_copies = 0;
+    double m_cardWidth = 0;
+    double m_cardHeight = 0;
+    double m_gapAcross = 0;
+    double m_gapDown = 0;
+    bool m_testPrint = false;
+    VisiblePart m_visible;
+    std::optional<PictureCut> m_pictureCut;
+};
