@@ -39,6 +39,15 @@ QString programFolder()
     return canonical.isEmpty() ? dir : canonical;
 }
 
+QString programFolderOf(const char* argv0)
+{
+    QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    QString path = exe.canonicalFilePath();
+    if (path.isEmpty() && argv0)
+        path = QFileInfo(QFile::decodeName(argv0)).canonicalFilePath();
+    return QFileInfo(path).path();
+}
+
 QString driveRoot()
 {
     return QDir::homePath() + u'/';

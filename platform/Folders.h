@@ -14,6 +14,8 @@ QString desktopFolder();
 
 // The folder of the running program, symlinks resolved.
 QString programFolder();
+// The same before the application object exists (from /proc/self/exe, else argv[0]).
+QString programFolderOf(const char* argv0);
 
 // The base of the card library and the home of "oxpath.txt": the home folder with "/".
 QString driveRoot();

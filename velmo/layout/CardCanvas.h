@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QWidget>
+
+#include <array>
+
+// The card canvas (`Picture1`): the card at its real size, scaled in millimetres from
+// its inner top-left corner. It paints the card's background colour, the drawing
+// surface (background picture plus pastes) from the top-left, and the four dotted
+// guide lines (`LineMove`); the items and the one-point image are its children.
+class CardCanvas : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int borderPixels = 2;
+
+    explicit CardCanvas(QWidget* parent = nullptr);
+
+    // Outer size including the border; the window system rounds it to whole pixels.
+    void setOuterSizeMm(double width, double height);
+    double outerWidthMm() const;
+    double outerHeightMm() const;
+    double innerWidthMm() const;
+    double innerHeightMm() const;
+
+    QColor cardColour() const { return m_cardColour; }
+    void setCardColour(const QColor& colour);
+
+    // What the canvas shows behind its controls; null for none.
+    void setSurface(const QImage& surface);
+    const QImage& surface() const { return m_surface; }
+
+    // The guide lines around a rectangle in canvas millimetres.
+    void setGuides(const QRectF& rect);
+    // The four guide lines as drawn: two horizontal, then two vertical.
+    std::array<QLineF, 4> guideLines() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_cardColour = Qt::white;
+    QImage m_surface;
+    QRectF m_guides;
+};

@@ -1,0 +1,75 @@
+#include "CardRules.h"
+
+#include "NumberRules.h"
+
+#include <cmath>
+
+namespace cardrules {
+
+QPointF defaultPlace(int index, double cardHeight)
+{
+    const double h = cardHeight;
+    const auto fl = [](double x) { return std::floor(x); };
+    switch (index) {
+    case 11: return {10, fl(0.1 * h - 4) + 1};
+    case 0: return {10, fl(0.1 * h) + 1};
+    case 1: return {10, fl(0.1 * h + 4) + 1};
+    case 2: return {10, fl(0.1 * h + 8) + 1.5};
+    case 8: return {10, fl(0.5 * h - 1)};
+    case 9: return {10, fl(0.5 * h + 3)};
+    case 10: return {35, fl(0.5 * h) - 6};
+    case 3: return {35, fl(0.5 * h)};
+    case 4: return {45, fl(0.9 * h - 14)};
+    case 5: return {45, fl(0.9 * h - 14) + 3};
+    case 6: return {45, fl(0.9 * h - 14) + 6};
+    case 7: return {45, fl(0.9 * h - 14) + 9};
+    case 12: return {45, fl(0.9 * h - 2)};
+    default: return {};
+    }
+}
+
+std::vector<RulerTick> rulerTicks(double outerLengthMm)
+{
+    std::vector<RulerTick> ticks;
+    const double n = numbers::roundHalfEven(outerLengthMm);
+    if (!(n >= 0) || n > 100000)
+        return ticks;
+    ticks.reserve(size_t(n) + 1);
+    for (int i = 0; i <= int(n); ++i)
+        ticks.push_back({i, i % 5 == 0, i % 10 == 0});
+    return ticks;
+}
+
+QPointF clampImage(const QRectF& image, const QSizeF& canvasInner)
+{
+    double left = image.left();
+    double top = image.top();
+    if (top + image.height() < 0)
+        top = 0;
+    if (left + image.width() < 0)
+        left = 0;
+    if (top > canvasInner.height())
+        top = canvasInner.height() - image.height();
+    if (left > canvasInner.width())
+        left = canvasInner.width() - image.width();
+    return {left, top};
+}
+
+QString readout(double left, double top)
+{
+    return QStringLiteral("( ") + numbers::formatOneDecimal(left) + QStringLiteral(" , ")
+         + numbers::formatOneDecimal(top) + QStringLiteral(" )");
+}
+
+QString itemReadout(float left, float top)
+{
+    return readout(numbers::leadingNumber(numbers::shortestSingle(left)),
+                   numbers::leadingNumber(numbers::shortestSingle(top)));
+}
+
+float centredLeft(double canvasInnerWidth, double itemWidth)
+{
+    return float((canvasInnerWidth - itemWidth) / 2);
+}
+
+} // namespace cardrules

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <vector>
+
+// The card's geometry rules, free of widgets: default item places, ruler ticks,
+// pulling the one-point image back onto the card, and the position readout.
+namespace cardrules {
+
+// Smallest card side, in millimetres, that the card-size fields accept.
+inline constexpr double minimumCardSide = 10.0;
+
+// Default place (left, top in mm) of the item with this index on a card whose outer
+// height is cardHeight mm. The left edges do not depend on the card width.
+QPointF defaultPlace(int index, double cardHeight);
+
+struct RulerTick {
+    int position = 0;     // mm from the ruler's start
+    bool full = false;    // a tick over the full height (every 5 mm)
+    bool labelled = false; // carries the number position / 10 (every 10 mm)
+};
+
+// Ticks 0..n for a ruler n mm long, n being its outer length rounded halves to even.
+std::vector<RulerTick> rulerTicks(double outerLengthMm);
+
+// Where the one-point image goes when it lies wholly outside the canvas; an image that
+// overlaps the canvas even partly keeps its place.
+QPointF clampImage(const QRectF& image, const QSizeF& canvasInner);
+
+// The readout "( left , top )" with one decimal each.
+QString readout(double left, double top);
+
+// The readout of a text item: its place is first reduced to its shortest
+// single-precision decimal, so 14.45 shows as 14.5.
+QString itemReadout(float left, float top);
+
+// The left edge that centres an item of this width across the canvas.
+float centredLeft(double canvasInnerWidth, double itemWidth);
+
+} // namespace cardrules

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+// A ruler beside the card canvas (`PictureH` or `PictureV`). Its ticks and numbers are
+// drawn once per card-size change into a kept background; the marker (`ShapeH(0)` or
+// `ShapeV(0)`) moves over it and is combined with it by AND, so the ticks show through.
+class Ruler : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int borderPixels = 1;
+
+    explicit Ruler(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    Qt::Orientation orientation() const { return m_orientation; }
+
+    // Sets the ruler's outer length and redraws its ticks and numbers.
+    void drawScale(double outerLengthMm);
+    // The marker's start and length along the ruler, in millimetres.
+    void setMarker(double startMm, double lengthMm);
+    double markerStart() const { return m_markerStart; }
+    double markerLength() const { return m_markerLength; }
+    // The kept background as last drawn.
+    const QPixmap& scale() const { return m_scale; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::Orientation m_orientation;
+    QPixmap m_scale;
+    double m_markerStart = 0;
+    double m_markerLength = 0;
+};

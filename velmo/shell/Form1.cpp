@@ -1,0 +1,663 @@
+#include "Form1.h"
+
+#include "CardCanvas.h"
+#include "CardRules.h"
+#include "CommandButton.h"
+#include "DesignGeometry.h"
+#include "Folders.h"
+#include "FontAliases.h"
+#include "ItemInput.h"
+#include "ItemLabel.h"
+#include "ItemNumbering.h"
+#include "MmPlacement.h"
+#include "NumberRules.h"
+#include "OnePointImage.h"
+#include "PaperSettingsPanel.h"
+#include "Ruler.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+using designgeometry::place;
+using designgeometry::placeAuto;
+using designgeometry::px;
+
+namespace {
+
+const QColor windowGreen(192, 255, 192);
+const QColor darkGrey(64, 64, 64);
+const QColor bandGreen(128, 255, 128);
+const QColor teal(0, 128, 128);
+const QColor lightYellow(255, 255, 192);
+
+// The window's inner size: its outer design size (11970 x 8595 twips) less a fixed
+// single border and the caption.
+constexpr double innerWidthTwips = 11850;
+constexpr double innerHeightTwips = 8130;
+
+// Left edge of the text input column.
+constexpr double inputColumnLeftTwips = 8400;
+
+void paint(QWidget* widget, const QColor& background, const QColor& text = QColor())
+{
+    widget->setAutoFillBackground(true);
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Button, background);
+    if (text.isValid()) {
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::ButtonText, text);
+    }
+    widget->setPalette(p);
+}
+
+void setSwatch(QPushButton* button, const QColor& colour)
+{
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid gray; }")
+                              .arg(colour.name()));
+    button->setProperty("colour", colour);
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent)
+{
+    setWindowTitle(caption());
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(px(innerWidthTwips), px(innerHeightTwips));
+    paint(this, windowGreen);
+    setFont(QFont(fontaliases::defaultFamily(), 9));
+
+    buildTitleBand();
+    buildStyleBar();
+    buildCardArea();
+    buildInputColumn();
+    buildPanels();
+    buildHiddenControls();
+    attachParts();
+    runStartUp();
+}
+
+Form1::~Form1() = default;
+
+QString Form1::caption()
+{
+    return QStringLiteral("Velmora[Orvantexアプリ]");
+}
+
+QString Form1::versionText(int major, int minor)
+{
+    return QStringLiteral("Ver. ") + QString::number(major) + u'.'
+         + QStringLiteral("%1").arg(minor, 2, 10, QLatin1Char('0')) + QStringLiteral("     ");
+}
+
+QLabel* Form1::LabelVVer(int i) const
+{
+    if (i == 1)
+        return m_pictureOption->LabelVVer1();
+    return m_labelVVer0.at(i);
+}
+
+QLineEdit* Form1::TextMS(int j) const
+{
+    return m_pictureOption->TextMS(j);
+}
+
+QLineEdit* Form1::TextIchi(int j) const
+{
+    return m_pictureOption->TextIchi(j);
+}
+
+QLineEdit* Form1::TextTK() const
+{
+    return m_pictureOption->TextTK();
+}
+
+QCheckBox* Form1::CheckWaku() const
+{
+    return m_pictureOption->CheckWaku();
+}
+
+void Form1::buildTitleBand()
+{
+    auto* band = new QLabel(this);
+    place(band, 0, 0, 11339, 1020);
+    band->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    paint(band, darkGrey, windowGreen);
+    m_labelVVer0[0] = band;
+
+    struct Button {
+        int index;
+        double left;
+        double width;
+        const char16_t* toolTip;
+        const char16_t* caption;
+    };
+    static const Button buttons[] = {
+        {11, 0, 720, u"新規", u"新規"},
+        {10, 720, 720, u"開く", u"開く"},
+        {9, 1440, 720, u"保存", u"保存"},
+        {4, 2160, 720, u"印刷", u"印刷"},
+        {5, 5520, 1230, u"装飾文字（ロゴ）", u"ロゴ"},
+        {2, 9720, 720, u"Orvantexホームページへアクセスします", u"HP"},
+        {1, 10440, 720, u"説明書", u"?"},
+        {0, 11160, 720, u"設定", u"設定"},
+    };
+    for (const Button& b : buttons) {
+        auto* button = new CommandButton(b.index, this);
+        place(button, b.left, 240, b.width, 720);
+        button->setToolTip(QString::fromUtf16(b.toolTip));
+        button->setCaption(QString::fromUtf16(b.caption));
+        m_commandOption[b.index] = button;
+    }
+}
+
+void Form1::buildStyleBar()
+{
+    m_label3 = new QLabel(this);
+    place(m_label3, 0, 960, 12015, 1215);
+    paint(m_label3, bandGreen);
+
+    const auto heading = [this](int index, const QString& text, double left, double top) {
+        auto* label = new QLabel(text, this);
+        placeAuto(label, left, top);
+        m_label2[index] = label;
+    };
+    heading(2, QStringLiteral("書体"), 240, 1080);
+    heading(3, QStringLiteral("文字サイズ"), 3000, 1080);
+    heading(4, QStringLiteral("文字色"), 5640, 1080);
+    heading(6, QStringLiteral("背景色"), 6240, 1080);
+    heading(1, QStringLiteral("サイズ倍率"), 8400, 1800);
+    heading(5, QStringLiteral("文字位置"), 240, 1800);
+
+    m_comboFont = new QComboBox(this);
+    place(m_comboFont, 240, 1320, 2175, 300);
+    m_comboFont->setInsertPolicy(QComboBox::InsertAlphabetically);
+
+    m_comboFS = new QComboBox(this);
+    m_comboFS->setEditable(true);
+    m_comboFS->setInsertPolicy(QComboBox::NoInsert);
+    place(m_comboFS, 3120, 1320, 735, 300);
+
+    const char16_t* faces[] = {u"B", u"I", u"U", u"縦"};
+    for (int i = 0; i < 4; ++i) {
+        auto* toggle = new QPushButton(QString::fromUtf16(faces[i]), this);
+        toggle->setCheckable(true);
+        toggle->setFocusPolicy(Qt::TabFocus);
+        place(toggle, 4080 + 360 * i, 1320, 375, 375);
+        QFont f = toggle->font();
+        if (i == 0)
+            f.setBold(true);
+        if (i == 1)
+            f.setItalic(true);
+        if (i == 2)
+            f.setUnderline(true);
+        if (i == 3) {
+            f = QFont(QStringLiteral("ＭＳ 明朝"));
+            f.setPointSizeF(11.25);
+        }
+        toggle->setFont(f);
+        m_check1[i] = toggle;
+    }
+
+    for (int k = 0; k < 2; ++k) {
+        auto* swatch = new QPushButton(this);
+        place(swatch, k == 0 ? 5760 : 6360, 1320, 375, 375);
+        setSwatch(swatch, k == 0 ? QColor(Qt::black) : QColor(Qt::white));
+        m_commandCo[k] = swatch;
+    }
+
+    for (double x : {6960.0, 8280.0}) {
+        auto* divider = new QFrame(this);
+        divider->setGeometry(px(x), px(1080), 1, px(2160) - px(1080));
+        paint(divider, windowGreen);
+    }
+
+    m_checkImg2 = new QCheckBox(QStringLiteral("背景画像"), this);
+    place(m_checkImg2, 7080, 1080, 1095, 255);
+    paint(m_checkImg2, bandGreen);
+    m_checkImg1 = new QCheckBox(QStringLiteral("ワンポイント画像"), this);
+    place(m_checkImg1, 8400, 1080, 1650, 255);
+    paint(m_checkImg1, bandGreen);
+
+    struct Button {
+        int index;
+        double left;
+        double top;
+        double width;
+        double height;
+        const char16_t* toolTip;
+        const char16_t* caption;
+    };
+    static const Button buttons[] = {
+        {15, 2430, 1335, 495, 255, u"すべての文字をこのフォントに変更する", u"ALL"},
+        {12, 7080, 1350, 1095, 375, u"", u"背景画像読込"},
+        {3, 8400, 1350, 1095, 375, u"", u"画像読込"},
+        {13, 9540, 1350, 375, 375, u"ワンポイント画像を回転する", u"↻"},
+        {16, 9960, 1350, 375, 375, u"ワンポイント画像を背景に貼り付ける", u"貼"},
+        {7, 1080, 1800, 495, 255, u"", u"←"},
+        {8, 1680, 1800, 495, 255, u"", u"→"},
+        {17, 2280, 1800, 495, 255, u"", u"↑"},
+        {18, 2880, 1800, 495, 255, u"", u"↓"},
+        {14, 3480, 1800, 495, 255, u"中央寄せ", u"→←"},
+        {19, 4080, 1800, 495, 255, u"文字位置をリセットする", u"↩"},
+    };
+    for (const Button& b : buttons) {
+        auto* button = new CommandButton(b.index, this);
+        place(button, b.left, b.top, b.width, b.height);
+        button->setToolTip(QString::fromUtf16(b.toolTip));
+        button->setCaption(QString::fromUtf16(b.caption));
+        m_commandOption[b.index] = button;
+    }
+
+    m_comboIbai = new QComboBox(this);
+    place(m_comboIbai, 9360, 1800, 855, 300);
+
+    m_label5 = new QLabel(this);
+    place(m_label5, 4800, 1800, 1215, 255);
+    m_label5->setFrameShape(QFrame::Box);
+    m_label5->setAlignment(Qt::AlignCenter);
+}
+
+void Form1::buildCardArea()
+{
+    m_label4 = new QLabel(this);
+    paint(m_label4, teal);
+    m_picture1 = new CardCanvas(this);
+    place(m_picture1, 360, 2280, 5159, 3118);
+    m_picture1->setAcceptDrops(true);
+    m_pictureH = new Ruler(Qt::Horizontal, this);
+    m_pictureV = new Ruler(Qt::Vertical, this);
+
+    for (int i = 0; i < itemnumbering::itemCount; ++i) {
+        auto* label = new ItemLabel(i, m_picture1);
+        label->setAcceptDrops(true);
+        connect(label, &ItemLabel::clicked, this, [this](int index) { m_text1[index]->setFocus(Qt::MouseFocusReason); });
+        m_label1[i] = label;
+    }
+    m_image1 = new OnePointImage(m_picture1);
+    m_image1->setAcceptDrops(true);
+}
+
+void Form1::buildInputColumn()
+{
+    static const double tops[] = {2400, 2760, 3120, 3480, 3960, 4320, 4800,
+                                  5160, 5640, 6000, 6360, 6720, 7080};
+    QWidget* previous = nullptr;
+    const auto& order = itemnumbering::indexesInNumberOrder();
+    for (int n = 0; n < itemnumbering::itemCount; ++n) {
+        const int i = order[n];
+        auto* input = new ItemInput(i, this);
+        place(input, inputColumnLeftTwips, tops[n], 3135, 270);
+        connect(input, &QLineEdit::textChanged, this, [this, i] { onTextChanged(i); });
+        connect(input, &ItemInput::focused, this, &Form1::selectItem);
+        m_text1[i] = input;
+        if (previous)
+            setTabOrder(previous, input);
+        previous = input;
+    }
+}
+
+void Form1::buildPanels()
+{
+    m_pictureOption = new PaperSettingsPanel(this);
+    for (int j = 0; j < 2; ++j)
+        connect(TextMS(j), &QLineEdit::textChanged, this, &Form1::onCardSizeChanged);
+    m_commandOption[6] = m_pictureOption->CommandOption6();
+
+    m_pictureM = new QFrame(this);
+    m_pictureM->setFrameShape(QFrame::Box);
+    m_pictureM->setAutoFillBackground(true);
+    m_pictureM->resize(px(4575), px(5415));
+    auto* libraryTitle = new QLabel(QStringLiteral("　開く"), m_pictureM);
+    place(libraryTitle, 0, 0, 4575, 720);
+    paint(libraryTitle, darkGrey, windowGreen);
+    QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    titleFont.setPointSize(12);
+    libraryTitle->setFont(titleFont);
+    m_labelVVer0[2] = libraryTitle;
+    m_commandOption[20] = new CommandButton(20, m_pictureM);
+    place(m_commandOption[20], 3840, 0, 720, 720);
+    m_commandOption[20]->setToolTip(QStringLiteral("閉じる"));
+    m_labelAlb = new QLabel(m_pictureM);
+    placeAuto(m_labelAlb, 360, 840);
+    m_pictureM->hide();
+
+    m_pictureIbai = new QFrame(this);
+    place(m_pictureIbai, 6600, 2640, 4815, 1095);
+    paint(m_pictureIbai, lightYellow);
+    m_labelIbai = new QLabel(
+        QStringLiteral("※サイズ倍率を低倍率または高倍率に設定するとうまく印刷できない場合があります。その場合は読み込む画像のサイズを画像編集ソフトなどでなるべく1.0倍に近いサイズに作り直した画像をご利用下さい"),
+        m_pictureIbai);
+    place(m_labelIbai, 120, 60, 4260, 975);
+    m_labelIbai->setWordWrap(true);
+    paint(m_labelIbai, lightYellow, Qt::red);
+    m_commandIbai = new QPushButton(QStringLiteral("×"), m_pictureIbai);
+    place(m_commandIbai, 4440, 720, 255, 255);
+    QFont closeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);
+    closeFont.setBold(true);
+    m_commandIbai->setFont(closeFont);
+    connect(m_commandIbai, &QPushButton::clicked, m_pictureIbai, &QWidget::hide);
+
+    m_picturelblOut = new QFrame(this);
+    place(m_picturelblOut, 3240, 6600, 3135, 855);
+    paint(m_picturelblOut, lightYellow);
+    m_labellblOut = new QLabel(QStringLiteral("文字が用紙からはみ出ています！正しく印刷できないかもしれません"),
+                               m_picturelblOut);
+    place(m_labellblOut, 60, 60, 3015, 735);
+    m_labellblOut->setWordWrap(true);
+    paint(m_labellblOut, lightYellow, Qt::red);
+    m_picturelblOut->hide();
+}
+
+void Form1::buildHiddenControls()
+{
+    m_labelSEND = new QLabel(QStringLiteral("SEND"), this);
+    m_labelSEND->hide();
+    for (int j = 0; j < 2; ++j) {
+        auto* field = new QLineEdit(this);
+        place(field, j == 0 ? 6360 : 6960, 120, 495, 270);
+        field->hide();
+        connect(field, &QLineEdit::textChanged, this, &Form1::onImagePositionChanged);
+        m_textImg1Ichi[j] = field;
+    }
+    m_label2[0] = new QLabel(QStringLiteral("座標(mm)"), this);
+    m_label2[0]->hide();
+    m_timer1 = new QTimer(this);
+    m_timer1->setInterval(500);
+}
+
+void Form1::attachParts()
+{
+    // Each part connects its handlers to the window's controls as it is made.
+}
+
+void Form1::runStartUp()
+{
+    installWindowHook();
+    resolveUserFolder();
+    m_labelVVer0[0]->setGeometry(0, 0, width(), m_labelVVer0[0]->height());
+    m_labelVVer0[0]->setText(versionText(majorVersion, minorVersion));
+    QCoreApplication::setApplicationName(caption());
+
+    m_pictureOption->move(mmplacement::toPixels(65), mmplacement::toPixels(17));
+    m_pictureM->move(0, 0);
+
+    QStringList families = QFontDatabase::families();
+    for (const auto& alias : fontaliases::windowsNames()) {
+        if (families.contains(alias.family))
+            families << alias.windowsName;
+    }
+    families.sort(Qt::CaseInsensitive);
+    families.removeDuplicates();
+    m_comboFont->addItems(families);
+    m_comboFont->setCurrentText(font().family());
+
+    for (int size = 8; size <= 24; ++size)
+        m_comboFS->addItem(QString::number(size));
+    m_comboFS->setCurrentIndex(-1);
+    m_comboFS->setEditText(QString());
+
+    for (int k = 2; k <= 20; ++k)
+        m_comboIbai->addItem(numbers::formatOneDecimal(k / 10.0));
+    m_comboIbai->setCurrentIndex(8);
+    m_pictureIbai->hide();
+
+    TextMS(0)->setText(QStringLiteral("91"));
+    TextMS(1)->setText(QStringLiteral("55"));
+
+    resolveLibraryFolder();
+    m_labelAlb->setText(m_state.libraryFolder + u'/');
+    m_labelAlb->adjustSize();
+
+    applyDefaultLayout();
+    restoreResumeState();
+    drawRulers();
+}
+
+void Form1::resolveUserFolder()
+{
+    m_state.userFolder
+        = folders::resolveUserFolder(folders::applicationDataFolder(), folders::programFolder());
+}
+
+void Form1::resolveLibraryFolder()
+{
+    m_state.libraryFolder = folders::resolveLibraryFolder(folders::driveRoot());
+}
+
+void Form1::installWindowHook() {}
+
+void Form1::removeWindowHook() {}
+
+void Form1::restoreResumeState()
+{
+    newCard();
+}
+
+void Form1::saveResumeState() {}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    m_loading = false;
+    activateWindow();
+    m_text1[11]->setFocus(Qt::TabFocusReason);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        removeWindowHook();
+        saveResumeState();
+        Q_EMIT shuttingDown();
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::onTextChanged(int index)
+{
+    QLineEdit* input = m_text1[index];
+    QString text = input->text();
+    text.remove(QStringLiteral("\r\n"));
+    text.remove(u'\r');
+    if (text != input->text()) {
+        // The field's own change event carries the cleaned text on to the label.
+        input->setText(text);
+        return;
+    }
+    ItemLabel* label = m_label1[index];
+    label->setText(text);
+    if (m_state.itemCentred[index] == 1)
+        label->setLeft(cardrules::centredLeft(m_picture1->innerWidthMm(), label->widthMm()));
+    checkItemOverflow(index, false);
+}
+
+void Form1::selectItem(int index)
+{
+    QLineEdit* input = m_text1[index];
+    input->setSelection(int(input->text().size()), -int(input->text().size()));
+    for (ItemLabel* label : m_label1)
+        label->setOpaque(false);
+    ItemLabel* label = m_label1[index];
+    label->setOpaque(true);
+
+    m_state.suppressStyleEvents = 1;
+    const ItemStyle& style = label->style();
+    if (m_comboFont->findText(style.fontName, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0
+        && !style.fontName.isEmpty()) {
+        // A font that is not installed keeps its name in the box, so the card keeps it.
+        m_comboFont->addItem(style.fontName);
+        m_comboFont->model()->sort(0);
+    }
+    m_comboFont->setCurrentIndex(
+        m_comboFont->findText(style.fontName, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_check1[0]->setChecked(style.bold);
+    m_check1[1]->setChecked(style.italic);
+    m_check1[2]->setChecked(style.underline);
+    m_check1[3]->setChecked(m_comboFont->currentText().startsWith(u'@'));
+    setSwatch(m_commandCo[0], style.colour);
+    m_comboFS->setEditText(QString::number(numbers::roundHalfUp(style.pointSize)));
+    m_state.selectedItem = std::int16_t(index);
+    trackSelectedItem();
+    m_state.suppressStyleEvents = 0;
+}
+
+void Form1::newCard()
+{
+    for (int i = 0; i < itemnumbering::itemCount; ++i) {
+        m_text1[i]->setText(itemnumbering::itemNumber(i));
+        ItemStyle style;
+        style.fontName = m_text1[i]->font().family();
+        style.pointSize = 9;
+        style.colour = Qt::black;
+        m_label1[i]->setStyle(style);
+    }
+    ItemStyle style = m_label1[1]->style();
+    style.pointSize = 12;
+    m_label1[1]->setStyle(style);
+    style = m_label1[3]->style();
+    style.pointSize = 14;
+    m_label1[3]->setStyle(style);
+
+    applyDefaultLayout();
+
+    m_checkImg1->setChecked(false);
+    m_image1->hide();
+    m_textImg1Ichi[0]->setText(QStringLiteral("0"));
+    m_textImg1Ichi[1]->setText(QStringLiteral("0"));
+    m_state.onePointPath.clear();
+
+    m_picture1->setCardColour(Qt::white);
+    setSwatch(m_commandCo[1], Qt::white);
+
+    if (!m_loading) {
+        m_text1[8]->setFocus(Qt::OtherFocusReason);
+        m_text1[0]->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Form1::checkItemOverflow(int index, bool keep)
+{
+    if (!keep)
+        m_picturelblOut->hide();
+    const ItemLabel* label = m_label1.at(index);
+    if (label->left() + label->widthMm() > m_picture1->innerWidthMm()
+        || label->top() + label->heightMm() > m_picture1->innerHeightMm())
+        m_picturelblOut->show();
+}
+
+void Form1::onCardSizeChanged()
+{
+    applyCardSize();
+}
+
+void Form1::applyCardSize()
+{
+    const double w = numbers::leadingNumber(TextMS(0)->text());
+    const double h = numbers::leadingNumber(TextMS(1)->text());
+    if (w < cardrules::minimumCardSide || h < cardrules::minimumCardSide)
+        return;
+    m_picture1->setOuterSizeMm(w, h);
+    const double outerW = m_picture1->outerWidthMm();
+    const double outerH = m_picture1->outerHeightMm();
+    const double ppm = mmplacement::pixelsPerMm();
+    const double windowInnerHeight = height() / ppm;
+    const double columnLeft = numbers::designTwipsToMm(inputColumnLeftTwips);
+    const double top = (windowInnerHeight - 40 - outerH) / 2 + 40;
+    const double left = (columnLeft - outerW) / 2;
+    m_picture1->move(mmplacement::toPixels(left), mmplacement::toPixels(top));
+    m_label4->setGeometry(mmplacement::toPixels(left + 1), mmplacement::toPixels(top + 1),
+                          m_picture1->width(), m_picture1->height());
+    m_label4->stackUnder(m_picture1);
+
+    applyDefaultLayout();
+    clampImage();
+    trackSelectedItem();
+    drawRulers();
+}
+
+void Form1::drawRulers()
+{
+    m_pictureH->drawScale(m_picture1->outerWidthMm());
+    m_pictureV->drawScale(m_picture1->outerHeightMm());
+    const double ppm = mmplacement::pixelsPerMm();
+    const double canvasLeft = m_picture1->x() / ppm;
+    const double canvasTop = m_picture1->y() / ppm;
+    m_pictureH->move(m_picture1->x(),
+                     mmplacement::toPixels(canvasTop - m_pictureH->height() / ppm - 1));
+    m_pictureV->move(mmplacement::toPixels(canvasLeft - m_pictureV->width() / ppm - 1),
+                     m_picture1->y());
+}
+
+void Form1::trackSelectedItem()
+{
+    const ItemLabel* label = m_label1.at(m_state.selectedItem);
+    const QRectF rect(label->left(), label->top(), label->widthMm(), label->heightMm());
+    m_picture1->setGuides(rect);
+    m_pictureH->setMarker(rect.left(), rect.width());
+    m_pictureV->setMarker(rect.top(), rect.height());
+    m_label5->setText(cardrules::itemReadout(label->left(), label->top()));
+}
+
+void Form1::trackObject(const QRectF& rect)
+{
+    m_picture1->setGuides(rect);
+    m_pictureH->setMarker(rect.left(), rect.width());
+    m_pictureV->setMarker(rect.top(), rect.height());
+    m_label5->setText(cardrules::readout(rect.left(), rect.top()));
+}
+
+void Form1::applyDefaultLayout()
+{
+    const double h = m_picture1->outerHeightMm();
+    for (int i = 0; i < itemnumbering::itemCount; ++i) {
+        const QPointF p = cardrules::defaultPlace(i, h);
+        m_label1[i]->setPlace(float(p.x()), float(p.y()));
+    }
+    trackSelectedItem();
+}
+
+void Form1::clampImage()
+{
+    const QPointF p = cardrules::clampImage(
+        m_image1->rectMm(), QSizeF(m_picture1->innerWidthMm(), m_picture1->innerHeightMm()));
+    m_image1->setPlace(float(p.x()), float(p.y()));
+}
+
+void Form1::writeImagePosition()
+{
+    m_textImg1Ichi[0]->setText(numbers::shortestSingle(m_state.dragLeft));
+    m_textImg1Ichi[1]->setText(numbers::shortestSingle(m_state.dragTop));
+}
+
+void Form1::onImagePositionChanged()
+{
+    if (m_state.dragActive)
+        return;
+    m_image1->setPlace(float(numbers::leadingNumber(m_textImg1Ichi[0]->text())),
+                       float(numbers::leadingNumber(m_textImg1Ichi[1]->text())));
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "WindowState.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class CardCanvas;
+class CommandButton;
+class ItemLabel;
+class OnePointImage;
+class PaperSettingsPanel;
+class Ruler;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// Velmo's main window. It holds everything the user works with and, in its controls,
+// the whole design: the items' labels, the card canvas, the paper fields, the picture
+// boxes. Its operations are the ones every part of the program calls.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int majorVersion = 24;
+    static constexpr int minorVersion = 0;
+
+    // Runs the start-up steps; the window is shown by the caller.
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    static QString caption();
+    static QString versionText(int major, int minor);
+
+    WindowState& state() { return m_state; }
+    const WindowState& state() const { return m_state; }
+    // True while the start-up steps run and the window has not been shown yet.
+    bool isLoading() const { return m_loading; }
+
+    // Controls, by their names.
+    QLabel* LabelVVer(int i) const;
+    CommandButton* CommandOption(int i) const { return m_commandOption.at(i); }
+    QLabel* Label2(int i) const { return m_label2.at(i); }
+    QLabel* Label3() const { return m_label3; }
+    QLabel* Label4() const { return m_label4; }
+    QLabel* Label5() const { return m_label5; }
+    QComboBox* ComboFont() const { return m_comboFont; }
+    QComboBox* ComboFS() const { return m_comboFS; }
+    QPushButton* Check1(int i) const { return m_check1.at(i); }
+    QPushButton* CommandCo(int i) const { return m_commandCo.at(i); }
+    QCheckBox* CheckImg1() const { return m_checkImg1; }
+    QCheckBox* CheckImg2() const { return m_checkImg2; }
+    QComboBox* ComboIbai() const { return m_comboIbai; }
+    CardCanvas* Picture1() const { return m_picture1; }
+    Ruler* PictureH() const { return m_pictureH; }
+    Ruler* PictureV() const { return m_pictureV; }
+    ItemLabel* Label1(int i) const { return m_label1.at(i); }
+    QLineEdit* Text1(int i) const { return m_text1.at(i); }
+    OnePointImage* Image1() const { return m_image1; }
+    PaperSettingsPanel* PictureOption() const { return m_pictureOption; }
+    QLineEdit* TextMS(int j) const;
+    QLineEdit* TextIchi(int j) const;
+    QLineEdit* TextTK() const;
+    QCheckBox* CheckWaku() const;
+    QFrame* PictureM() const { return m_pictureM; }
+    QFrame* PictureIbai() const { return m_pictureIbai; }
+    QLabel* LabelIbai() const { return m_labelIbai; }
+    QPushButton* CommandIbai() const { return m_commandIbai; }
+    QFrame* PicturelblOut() const { return m_picturelblOut; }
+    QLabel* LabellblOut() const { return m_labellblOut; }
+    QLabel* LabelSEND() const { return m_labelSEND; }
+    QLineEdit* TextImg1Ichi(int j) const { return m_textImg1Ichi.at(j); }
+    QTimer* Timer1() const { return m_timer1; }
+    QLabel* LabelAlb() const { return m_labelAlb; }
+
+    // Text items.
+    void selectItem(int index);
+    void newCard();
+    void checkItemOverflow(int index, bool keep);
+
+    // Card geometry and the position indicators.
+    void applyCardSize();
+    void drawRulers();
+    void trackSelectedItem();
+    void trackObject(const QRectF& rectMm);
+    void applyDefaultLayout();
+    void clampImage();
+
+    // The one-point image's left and top, written into the image position fields.
+    void writeImagePosition();
+
+    // The parts of the program that plug into the window: QObject children made before
+    // the start-up steps, found by their type.
+    template <typename Part>
+    Part* part() const
+    {
+        return findChild<Part*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+Q_SIGNALS:
+    // Start-up and shut-down hooks for the parts that plug into the window.
+    void shuttingDown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildTitleBand();
+    void buildStyleBar();
+    void buildCardArea();
+    void buildInputColumn();
+    void buildPanels();
+    void buildHiddenControls();
+    void attachParts();
+    void runStartUp();
+
+    void resolveUserFolder();
+    void resolveLibraryFolder();
+    void installWindowHook();
+    void removeWindowHook();
+    void restoreResumeState();
+    void saveResumeState();
+
+    void onTextChanged(int index);
+    void onCardSizeChanged();
+    void onImagePositionChanged();
+
+    WindowState m_state;
+    bool m_loading = true;
+    bool m_shownOnce = false;
+    bool m_closed = false;
+
+    std::array<QLabel*, 3> m_labelVVer0{};
+    std::array<CommandButton*, 21> m_commandOption{};
+    std::array<QLabel*, 7> m_label2{};
+    QLabel* m_label3 = nullptr;
+    QLabel* m_label4 = nullptr;
+    QLabel* m_label5 = nullptr;
+    QComboBox* m_comboFont = nullptr;
+    QComboBox* m_comboFS = nullptr;
+    std::array<QPushButton*, 4> m_check1{};
+    std::array<QPushButton*, 2> m_commandCo{};
+    QCheckBox* m_checkImg1 = nullptr;
+    QCheckBox* m_checkImg2 = nullptr;
+    QComboBox* m_comboIbai = nullptr;
+    CardCanvas* m_picture1 = nullptr;
+    Ruler* m_pictureH = nullptr;
+    Ruler* m_pictureV = nullptr;
+    std::array<ItemLabel*, 13> m_label1{};
+    std::array<QLineEdit*, 13> m_text1{};
+    OnePointImage* m_image1 = nullptr;
+    PaperSettingsPanel* m_pictureOption = nullptr;
+    QFrame* m_pictureM = nullptr;
+    QLabel* m_labelAlb = nullptr;
+    QFrame* m_pictureIbai = nullptr;
+    QLabel* m_labelIbai = nullptr;
+    QPushButton* m_commandIbai = nullptr;
+    QFrame* m_picturelblOut = nullptr;
+    QLabel* m_labellblOut = nullptr;
+    QLabel* m_labelSEND = nullptr;
+    std::array<QLineEdit*, 2> m_textImg1Ichi{};
+    QTimer* m_timer1 = nullptr;
+};

@@ -1,0 +1,119 @@
+#include "PaperSettingsPanel.h"
+
+#include "CommandButton.h"
+#include "DesignGeometry.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using designgeometry::place;
+using designgeometry::placeAuto;
+
+namespace {
+
+const QColor darkGrey(64, 64, 64);
+const QColor lightGreen(192, 255, 192);
+const QColor fieldGrey(224, 224, 224);
+
+QLineEdit* makeField(QWidget* parent, double left, double top, double width,
+                     const QString& toolTip, const QString& text)
+{
+    auto* field = new QLineEdit(text, parent);
+    place(field, left, top, width, 270);
+    field->setToolTip(toolTip);
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, fieldGrey);
+    field->setPalette(p);
+    return field;
+}
+
+} // namespace
+
+PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    resize(designgeometry::px(6735), designgeometry::px(6375));
+
+    m_title = new QLabel(QStringLiteral("　設　定"), this);
+    place(m_title, 0, 0, 6720, 720);
+    m_title->setAutoFillBackground(true);
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::Window, darkGrey);
+    titlePalette.setColor(QPalette::WindowText, lightGreen);
+    m_title->setPalette(titlePalette);
+    QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    titleFont.setPointSize(12);
+    m_title->setFont(titleFont);
+
+    m_close = new CommandButton(6, this);
+    place(m_close, 6000, 0, 720, 720);
+    m_close->setToolTip(QStringLiteral("閉じる"));
+
+    m_image2 = new QLabel(this);
+    place(m_image2, 1800, 1320, 3450, 2235);
+    m_image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    const auto label = [this](int index, const QString& text, double left, double top) {
+        auto* l = new QLabel(text, this);
+        placeAuto(l, left, top);
+        m_labelF.at(index) = l;
+        return l;
+    };
+    label(1, QStringLiteral("余白（上）"), 2760, 960);
+    m_textIchi[1] = makeField(this, 2760, 1200, 615, QStringLiteral("上の余白"), QStringLiteral("0"));
+    label(11, QStringLiteral("間隔（横）"), 4560, 960);
+    m_textMS[2] = makeField(this, 4560, 1200, 615, QString(), QStringLiteral("0"));
+    m_textMS[0] = makeField(this, 3120, 1800, 615, QStringLiteral("名刺の横の長さ"), QString());
+    label(2, QStringLiteral("長さ（横）"), 3120, 2160);
+    label(9, QStringLiteral("余白（左）"), 720, 2040);
+    m_textIchi[0] = makeField(this, 1560, 2040, 615, QStringLiteral("左の余白"), QStringLiteral("0"));
+    m_textMS[1] = makeField(this, 2520, 2640, 615, QStringLiteral("名刺の縦の長さ"), QString());
+    label(3, QStringLiteral("長さ（縦）"), 3240, 2640);
+    label(12, QStringLiteral("間隔（縦）"), 600, 3120);
+    m_textMS[3] = makeField(this, 1440, 3120, 615, QString(), QStringLiteral("0"));
+    label(6, QStringLiteral("単位はmm"), 5400, 3360);
+    for (QLineEdit* field : m_textMS)
+        field->setMaxLength(5);
+
+    QLabel* noteBox = label(0, QString(), 840, 3720);
+    place(noteBox, 840, 3720, 5130, 825);
+    noteBox->setFrameShape(QFrame::Box);
+    noteBox->setAutoFillBackground(true);
+    QPalette notePalette = noteBox->palette();
+    notePalette.setColor(QPalette::Window, QColor(255, 255, 192));
+    noteBox->setPalette(notePalette);
+
+    QLabel* note = label(8, QStringLiteral("実際の用紙での印刷の前にA4コピー紙などで試し刷りを行って、実際の用紙に重ね合わせてズレを確認して、ズレがある場合は上記設定の余白（上）、余白（左）にズレを±して印刷して下さい"), 960, 3840);
+    place(note, 960, 3840, 4890, 585);
+    note->setWordWrap(true);
+    notePalette.setColor(QPalette::WindowText, Qt::red);
+    note->setPalette(notePalette);
+
+    label(5, QStringLiteral("縦のラベル枚数"), 840, 4800);
+    m_textTK = makeField(this, 2160, 4800, 735, QStringLiteral("縦方向のラベル枚数"), QStringLiteral("5"));
+    m_checkWaku = new QCheckBox(QStringLiteral("枠線を印刷する"), this);
+    place(m_checkWaku, 4200, 4800, 1575, 255);
+
+    QLabel* columns = label(4, QStringLiteral("※横方向のラベル枚数は”２”枚の用紙を使用して下さい"), 1200, 5160);
+    QPalette bluePalette = columns->palette();
+    bluePalette.setColor(QPalette::WindowText, Qt::blue);
+    columns->setPalette(bluePalette);
+
+    m_command2 = new QPushButton(QStringLiteral("用紙設定のリセット"), this);
+    place(m_command2, 4320, 5880, 2295, 375);
+
+    setTabOrder(m_textIchi[1], m_textMS[2]);
+    setTabOrder(m_textMS[2], m_textIchi[0]);
+    setTabOrder(m_textIchi[0], m_textMS[0]);
+    setTabOrder(m_textMS[0], m_textMS[1]);
+    setTabOrder(m_textMS[1], m_textMS[3]);
+    setTabOrder(m_textMS[3], m_textTK);
+    setTabOrder(m_textTK, m_checkWaku);
+    setTabOrder(m_checkWaku, m_command2);
+    hide();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFrame>
+
+#include <array>
+
+class CommandButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The paper-settings panel (`PictureOption`): card size, gaps, margins, rows and frame
+// of the label sheet, each held as the text of its field; read at the moment of use.
+class PaperSettingsPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit PaperSettingsPanel(QWidget* parent);
+
+    QLineEdit* TextMS(int j) const { return m_textMS.at(j); }
+    QLineEdit* TextIchi(int j) const { return m_textIchi.at(j); }
+    QLineEdit* TextTK() const { return m_textTK; }
+    QCheckBox* CheckWaku() const { return m_checkWaku; }
+    QPushButton* Command2() const { return m_command2; }
+    QLabel* LabelVVer1() const { return m_title; }
+    CommandButton* CommandOption6() const { return m_close; }
+    QLabel* Image2() const { return m_image2; }
+    QLabel* LabelF(int i) const { return m_labelF.at(i); }
+
+private:
+    std::array<QLineEdit*, 4> m_textMS{};
+    std::array<QLineEdit*, 2> m_textIchi{};
+    QLineEdit* m_textTK = nullptr;
+    QCheckBox* m_checkWaku = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QLabel* m_title = nullptr;
+    CommandButton* m_close = nullptr;
+    QLabel* m_image2 = nullptr;
+    std::array<QLabel*, 13> m_labelF{};
+};
