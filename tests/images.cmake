@@ -1,1 +1,2 @@
 # Tests of the images area.
+velmo_add_test(NAME tst_images_loading SOURCES tst_images_loading.cpp LIBS velmo_images)

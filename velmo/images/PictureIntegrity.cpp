@@ -130,6 +130,9 @@ bool gifComplete(const QByteArray& bytes) {
             pos += 10;
             if (flags & 0x80)
                 pos += 3 * (2 << (flags & 7));
+            // Codes start one bit wider than the pixels, which have at most 8 bits.
+            if (!b.has(pos, 1) || b.at(pos) < 1 || b.at(pos) > 8)
+                return false;
             return skipSubBlocks(b, pos + 1) >= 0;
         }
         default: // the trailer before any image, or no block at all

@@ -15,7 +15,7 @@ bool isComplete(const QByteArray& format, const QByteArray& bytes);
 // end-of-image marker.
 bool jpegComplete(const QByteArray& bytes);
 
-// GIF: the first image's data blocks end inside the file.
+// GIF: the first image has a possible code size and its data blocks end inside the file.
 bool gifComplete(const QByteArray& bytes);
 
 // BMP: an uncompressed bitmap holds all its rows (the last row's padding may be missing).

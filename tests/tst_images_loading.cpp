@@ -1,0 +1,346 @@
+#include "TestMain.h"
+
+#include "PictureLoader.h"
+#include "PngConversion.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+
+using pictureloader::Accept;
+
+// Reading pictures from files the program does not control, and turning PNG files into
+// the grey-backed pictures the card takes.
+class TestImagesLoading : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void readsByContent_data();
+    void readsByContent();
+    void refusesDamagedOrHostile_data();
+    void refusesDamagedOrHostile();
+    void refusesUnreadableFile();
+    void pngAcceptedOnlyWhereAsked();
+    void convertPngHeaderSize();
+    void convertPngCompositesOverGrey();
+    void convertPngUsesLow16BitsOfHeader();
+    void convertPngRefuses_data();
+    void convertPngRefuses();
+
+private:
+    QString write(const QString& name, const QByteArray& bytes) const;
+
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours, so a shift or a turn shows.
+QImage pattern(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 5 & 255));
+    return image;
+}
+
+QByteArray encode(const QImage& image, const char* format, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        qFatal("cannot encode %s: %s", format, qPrintable(writer.errorString()));
+    return bytes;
+}
+
+// A GIF with a four-colour palette. A clear code before every pixel keeps each LZW code
+// three bits wide, which no real encoder does but every decoder reads.
+QByteArray gif(int width, int height, const std::array<QRgb, 4>& palette, int transparentIndex) {
+    QByteArray out("GIF89a");
+    const auto le16 = [&](int v) {
+        out.append(char(v & 255));
+        out.append(char(v >> 8));
+    };
+    le16(width);
+    le16(height);
+    out.append(char(0x81)); // global table of 4 entries
+    out.append(char(0));
+    out.append(char(0));
+    for (QRgb c : palette) {
+        out.append(char(qRed(c)));
+        out.append(char(qGreen(c)));
+        out.append(char(qBlue(c)));
+    }
+    if (transparentIndex >= 0)
+        out.append(
+            QByteArray(QByteArray("\x21\xF9\x04\x01\x00\x00", 6) + char(transparentIndex) + '\0'));
+    out.append(char(0x2C));
+    le16(0);
+    le16(0);
+    le16(width);
+    le16(height);
+    out.append(char(0));
+    out.append(char(2)); // minimum code size
+
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    const auto code = [&](int c) {
+        bits |= quint32(c) << count;
+        count += 3;
+        while (count >= 8) {
+            data.append(char(bits & 255));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < width * height; ++i) {
+        code(4);
+        code((i % width + i / width) % 4);
+    }
+    code(5);
+    if (count > 0)
+        data.append(char(bits & 255));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        out.append(char(block.size()));
+        out.append(block);
+    }
+    out.append(char(0));
+    out.append(char(0x3B));
+    return out;
+}
+
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header announces another size than its data: its IHDR rewritten with a
+// correct checksum, so only the size is a lie.
+QByteArray pngAnnouncing(const QImage& image, quint32 width, quint32 height) {
+    QByteArray bytes = encode(image, "PNG");
+    const auto be32 = [](quint32 v) {
+        const char b[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(b, 4);
+    };
+    bytes.replace(16, 8, QByteArray(be32(width) + be32(height)));
+    bytes.replace(29, 4, be32(crc32(bytes.mid(12, 17))));
+    return bytes;
+}
+
+// A JPEG carrying an application segment with a complete little JPEG inside, as a
+// camera's thumbnail: its end marker must not count as the end of the picture.
+QByteArray jpegWithThumbnail() {
+    const QByteArray main = encode(pattern(120, 80), "JPEG");
+    const QByteArray thumb = encode(pattern(8, 8), "JPEG");
+    const int length = int(thumb.size()) + 2;
+    const QByteArray app1 =
+        QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 255) + thumb;
+    return main.left(2) + app1 + main.mid(2);
+}
+
+} // namespace
+
+void TestImagesLoading::initTestCase() {
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestImagesLoading::write(const QString& name, const QByteArray& bytes) const {
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestImagesLoading::readsByContent_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("exact");
+
+    QTest::newRow("bmp") << encode(pattern(37, 23), "BMP") << QSize(37, 23) << true;
+    QTest::newRow("jpeg") << encode(pattern(64, 48), "JPEG") << QSize(64, 48) << false;
+    QTest::newRow("progressive jpeg")
+        << encode(pattern(64, 48), "JPEG", true) << QSize(64, 48) << false;
+    QTest::newRow("jpeg with thumbnail") << jpegWithThumbnail() << QSize(120, 80) << false;
+    QTest::newRow("gif") << gif(9, 5,
+                                {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(9, 9, 9)},
+                                -1)
+                         << QSize(9, 5) << false;
+    QTest::newRow("ico") << encode(pattern(32, 32), "ICO") << QSize(32, 32) << true;
+}
+
+// Working copies have no extension: the content decides.
+void TestImagesLoading::readsByContent() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(bool, exact);
+
+    const QImage image = pictureloader::load(write(QStringLiteral("velmOPic"), bytes));
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), size);
+    if (exact)
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32), pattern(size.width(), size.height()));
+}
+
+void TestImagesLoading::refusesDamagedOrHostile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray jpeg = encode(pattern(200, 150), "JPEG");
+    const QByteArray progressive = encode(pattern(200, 150), "JPEG", true);
+    const QByteArray thumbnailed = jpegWithThumbnail();
+    const QByteArray bmp = encode(pattern(200, 150), "BMP");
+    const QByteArray png = encode(pattern(200, 150), "PNG");
+    const QByteArray gifBytes =
+        gif(40, 30, {qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9), qRgb(0, 0, 0)}, -1);
+    const QByteArray ico = encode(pattern(48, 48), "ICO");
+
+    QTest::newRow("zero bytes") << QByteArray();
+    QTest::newRow("text") << QByteArray("not a picture at all\n");
+    QTest::newRow("jpeg cut in the middle") << jpeg.left(jpeg.size() / 2);
+    QTest::newRow("jpeg without end marker") << jpeg.left(jpeg.size() - 2);
+    QTest::newRow("jpeg cut in its header") << jpeg.left(100);
+    QTest::newRow("progressive jpeg cut") << progressive.left(progressive.size() * 2 / 3);
+    QTest::newRow("jpeg cut after its thumbnail") << thumbnailed.left(thumbnailed.size() - 40);
+    QTest::newRow("jpeg signature only") << QByteArray("\xFF\xD8\xFF", 3);
+    QTest::newRow("bmp cut") << bmp.left(bmp.size() - 200);
+    QTest::newRow("bmp headers only") << bmp.left(54);
+    QTest::newRow("gif cut") << gifBytes.left(gifBytes.size() - 20);
+    QTest::newRow("gif header only") << gifBytes.left(13);
+    QTest::newRow("ico cut") << ico.left(ico.size() / 2);
+    QTest::newRow("png cut") << png.left(png.size() / 2);
+
+    // 60000 x 60000 claimed by a file of a few hundred bytes: refused on the header.
+    QTest::newRow("png claiming 60000 x 60000") << pngAnnouncing(pattern(4, 4), 60000, 60000);
+    QByteArray hugeBmp = encode(pattern(4, 4), "BMP");
+    hugeBmp.replace(18, 8, QByteArray("\x60\xEA\x00\x00\x60\xEA\x00\x00", 8));
+    QTest::newRow("bmp claiming 60000 x 60000") << hugeBmp;
+    QByteArray zeroWidthJpeg = jpeg;
+    const qsizetype frame = zeroWidthJpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    QVERIFY(frame > 0);
+    zeroWidthJpeg.replace(frame + 7, 2, QByteArray(2, '\0'));
+    QTest::newRow("jpeg with zero width") << zeroWidthJpeg;
+    QByteArray oddBmp = bmp;
+    oddBmp[28] = char(7);
+    QTest::newRow("bmp with 7 bits per pixel") << oddBmp;
+    QByteArray badGif = gifBytes;
+    badGif[badGif.indexOf(char(0x2C)) + 10] = char(12);
+    QTest::newRow("gif with impossible code size") << badGif;
+}
+
+// Outside files give a null picture: no crash, no hang, no giant allocation.
+void TestImagesLoading::refusesDamagedOrHostile() {
+    QFETCH(QByteArray, bytes);
+    const QString path = write(QStringLiteral("hostile"), bytes);
+    QVERIFY(pictureloader::load(path, Accept::SystemFormatsAndPng).isNull());
+}
+
+void TestImagesLoading::refusesUnreadableFile() {
+    QVERIFY(pictureloader::load(m_dir.filePath(QStringLiteral("vanished"))).isNull());
+    QVERIFY(pictureloader::load(QString()).isNull());
+
+    const QString folder = m_dir.filePath(QStringLiteral("folder.bmp"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(pictureloader::load(folder).isNull());
+
+    // Opening a FIFO for reading waits for a writer: the loader must not open it.
+    const QString fifo = m_dir.filePath(QStringLiteral("fifo.jpg"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(pictureloader::load(fifo).isNull());
+
+    const QString locked = write(QStringLiteral("locked.bmp"), encode(pattern(4, 4), "BMP"));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    if (::geteuid() == 0)
+        QSKIP("root reads files whatever their permissions");
+    QVERIFY(pictureloader::load(locked).isNull());
+}
+
+void TestImagesLoading::pngAcceptedOnlyWhereAsked() {
+    const QString png = write(QStringLiteral("picture.bmp"), encode(pattern(10, 10), "PNG"));
+    QVERIFY(pictureloader::load(png).isNull());
+    QCOMPARE(pictureloader::load(png, Accept::SystemFormatsAndPng).size(), QSize(10, 10));
+    QCOMPARE(pictureloader::load(png, Accept::PngOnly).size(), QSize(10, 10));
+
+    const QString bmp = write(QStringLiteral("picture.png"), encode(pattern(10, 10), "BMP"));
+    QVERIFY(pictureloader::load(bmp, Accept::PngOnly).isNull());
+}
+
+void TestImagesLoading::convertPngHeaderSize() {
+    const QByteArray bytes = encode(pattern(640, 480), "PNG");
+    QCOMPARE(quint8(bytes.at(18)), quint8(2));
+    QCOMPARE(quint8(bytes.at(19)), quint8(128));
+    QCOMPARE(quint8(bytes.at(22)), quint8(1));
+    QCOMPARE(quint8(bytes.at(23)), quint8(224));
+
+    const std::optional<QImage> converted =
+        pngconversion::convertPng(write(QStringLiteral("photo.png"), bytes));
+    QVERIFY(converted);
+    QCOMPARE(converted->size(), QSize(640, 480));
+    QCOMPARE(*converted, pattern(640, 480));
+}
+
+void TestImagesLoading::convertPngCompositesOverGrey() {
+    QImage image(3, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    image.setPixel(1, 0, qRgba(200, 10, 20, 255));
+    image.setPixel(2, 0, qRgba(0, 0, 0, 128));
+
+    const std::optional<QImage> converted =
+        pngconversion::convertPng(write(QStringLiteral("alpha.png"), encode(image, "PNG")));
+    QVERIFY(converted);
+    QVERIFY(!converted->hasAlphaChannel());
+    QCOMPARE(converted->pixel(0, 0), qRgb(224, 224, 224));
+    QCOMPARE(converted->pixel(1, 0), qRgb(200, 10, 20));
+    // Half-covering black over the grey: about half the grey.
+    QVERIFY(qAbs(qRed(converted->pixel(2, 0)) - 112) <= 1);
+}
+
+// Each side in the header holds 16 bits only: 65546 pixels wide reads as 10. The surface
+// takes the header's size and the real picture is drawn at the origin, cut at its edge.
+void TestImagesLoading::convertPngUsesLow16BitsOfHeader() {
+    const QImage wide = pattern(65546, 2);
+    const std::optional<QImage> converted =
+        pngconversion::convertPng(write(QStringLiteral("wide.png"), encode(wide, "PNG")));
+    QVERIFY(converted);
+    QCOMPARE(converted->size(), QSize(10, 2));
+    QCOMPARE(*converted, wide.copy(0, 0, 10, 2));
+}
+
+void TestImagesLoading::convertPngRefuses_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray png = encode(pattern(50, 40), "PNG");
+    QTest::newRow("jpeg named .png") << encode(pattern(50, 40), "JPEG");
+    QTest::newRow("signature only") << png.left(8);
+    QTest::newRow("cut data") << png.left(png.size() - 60);
+    QTest::newRow("zero bytes") << QByteArray();
+    // The header's size decides the surface: refused before anything is allocated.
+    QTest::newRow("header 60000 x 60000") << pngAnnouncing(pattern(4, 4), 60000, 60000);
+    QTest::newRow("header just above the limit") << pngAnnouncing(pattern(4, 4), 10001, 10000);
+    // 65536 wide reads as 0 wide: nothing to draw on.
+    QTest::newRow("header width zero") << encode(pattern(65536, 1), "PNG");
+}
+
+void TestImagesLoading::convertPngRefuses() {
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!pngconversion::convertPng(write(QStringLiteral("logo.png"), bytes)));
+}
+
+VELMO_TEST_MAIN(TestImagesLoading)
+#include "tst_images_loading.moc"
