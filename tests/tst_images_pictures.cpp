@@ -1,0 +1,344 @@
+#include "TestMain.h"
+
+#include "BackgroundSurface.h"
+#include "ImageScale.h"
+#include "PictureLoader.h"
+#include "PictureTransforms.h"
+#include "Screen.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The one-point image's size and turn, and the background's drawing surface.
+class TestImagesPictures : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void scaleList();
+    void naturalSize_data();
+    void naturalSize();
+
+    void flattenedOverWindowColour();
+    void rotation_data();
+    void rotation();
+    void fourTurnsGiveTheOriginal();
+
+    void surfacePicture_data();
+    void surfacePicture();
+    void surfaceStartsAfresh();
+    void pasteAtNaturalSize();
+    void pasteOverTheEdges_data();
+    void pasteOverTheEdges();
+    void pasteStretchesWithoutSmoothing();
+    void resizeKeepsWhatIsPainted();
+    void surfaceSavedAsBmp();
+};
+
+namespace {
+
+// Every pixel differs from its neighbours, so a shift or a turn shows.
+QImage pattern(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 5 & 255));
+    return image;
+}
+
+// The pattern with a see-through block and stripe, as a GIF or icon has them.
+QImage patternWithHoles(int width, int height) {
+    QImage image = pattern(width, height).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((x < width / 3 && y < height / 4) || x % 17 == 3)
+                image.setPixel(x, y, qRgba(90, 200, 30, 0));
+    return image;
+}
+
+QImage indexedWithHoles(int width, int height) {
+    QImage image(width, height, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(255, 0, 0), qRgb(0, 128, 255), qRgba(10, 250, 10, 0), qRgb(1, 2, 3)});
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, uint((x * 3 + y) % 4));
+    return image;
+}
+
+// The turn as the original made it, one pixel at a time from a black surface.
+QImage turnedPixelByPixel(const QImage& source) {
+    const int w = source.width();
+    const int h = source.height();
+    QImage result(h, w, QImage::Format_RGB32);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const QRgb p = source.pixel(x, y);
+            result.setPixel(h - 1 - y, x, qAlpha(p) == 0 ? qRgb(0, 0, 0) : (p | 0xFF000000u));
+        }
+    return result;
+}
+
+bool filledWith(const QImage& image, const QRect& area, QRgb colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != (colour | 0xFF000000u))
+                return false;
+    return true;
+}
+
+// 96 dots per inch: one pixel is 25.4 / 96 mm.
+constexpr double mmPerPixel = 25.4 / 96;
+
+QRectF pixelsAsMm(const QRect& r) {
+    return QRectF(r.x() * mmPerPixel, r.y() * mmPerPixel, r.width() * mmPerPixel,
+                  r.height() * mmPerPixel);
+}
+
+const QColor cardColour(255, 250, 205);
+
+} // namespace
+
+void TestImagesPictures::initTestCase() {
+    screen::overrideDotsPerInch(96);
+}
+
+void TestImagesPictures::cleanupTestCase() {
+    screen::overrideDotsPerInch(0);
+}
+
+void TestImagesPictures::scaleList() {
+    const QStringList texts = imagescale::entryTexts();
+    QCOMPARE(texts.size(), 19);
+    QCOMPARE(texts.first(), QStringLiteral("0.2"));
+    QCOMPARE(texts.at(8), QStringLiteral("1.0"));
+    QCOMPARE(texts.last(), QStringLiteral("2.0"));
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(imagescale::entryValue(i), texts.at(i).toDouble());
+        QCOMPARE(imagescale::hidesWarning(i), i >= 5 && i <= 11);
+    }
+    QCOMPARE(imagescale::entryText(imagescale::defaultIndex), QStringLiteral("1.0"));
+    QCOMPARE(imagescale::entryValue(-1), 1.0);
+    QCOMPARE(imagescale::entryValue(19), 1.0);
+}
+
+void TestImagesPictures::naturalSize_data() {
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<int>("scaleIndex");
+    QTest::addColumn<QSizeF>("mm");
+    QTest::newRow("half size at 96") << 96.0 << QSize(200, 100) << 3 << QSizeF(26.4583, 13.2292);
+    QTest::newRow("natural at 96") << 96.0 << QSize(96, 48) << 8 << QSizeF(25.4, 12.7);
+    QTest::newRow("double at 120") << 120.0 << QSize(120, 60) << 18 << QSizeF(50.8, 25.4);
+}
+
+void TestImagesPictures::naturalSize() {
+    QFETCH(double, dpi);
+    QFETCH(QSize, pixels);
+    QFETCH(int, scaleIndex);
+    QFETCH(QSizeF, mm);
+    screen::overrideDotsPerInch(dpi);
+    const QSizeF size = imagescale::displaySizeMm(pixels, scaleIndex);
+    screen::overrideDotsPerInch(96);
+    QVERIFY2(qAbs(size.width() - mm.width()) < 1e-3 && qAbs(size.height() - mm.height()) < 1e-3,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+}
+
+void TestImagesPictures::flattenedOverWindowColour() {
+    const QColor window(239, 235, 231);
+    const QImage flat = picturetransforms::flattened(patternWithHoles(60, 40), window);
+    QCOMPARE(flat.format(), QImage::Format_RGB32);
+    QCOMPARE(flat.pixel(0, 0), window.rgb());
+    QCOMPARE(flat.pixel(30, 20), pattern(60, 40).pixel(30, 20));
+}
+
+void TestImagesPictures::rotation_data() {
+    QTest::addColumn<QImage>("picture");
+    QTest::newRow("opaque 300 x 200") << pattern(300, 200);
+    QTest::newRow("see-through 300 x 200") << patternWithHoles(300, 200);
+    QTest::newRow("premultiplied")
+        << patternWithHoles(301, 7).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("indexed with a clear colour") << indexedWithHoles(33, 50);
+    QTest::newRow("one row") << pattern(5, 1);
+}
+
+// Exactly the pixels of the one-pixel-at-a-time turn: (x, y) goes to (H - 1 - y, x).
+void TestImagesPictures::rotation() {
+    QFETCH(QImage, picture);
+    const QImage turned = picturetransforms::rotatedClockwise(picture);
+    QCOMPARE(turned.size(), picture.size().transposed());
+    QCOMPARE(turned.format(), QImage::Format_RGB32);
+    QCOMPARE(turned, turnedPixelByPixel(picture));
+}
+
+void TestImagesPictures::fourTurnsGiveTheOriginal() {
+    const QImage original = patternWithHoles(300, 200);
+    QImage picture = original;
+    for (int i = 0; i < 4; ++i)
+        picture = picturetransforms::rotatedClockwise(picture);
+    QCOMPARE(picture, picturetransforms::flattened(original, Qt::black));
+    QCOMPARE(picture.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+void TestImagesPictures::surfacePicture_data() {
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::newRow("larger than the card") << QSize(500, 300);
+    QTest::newRow("smaller than the card") << QSize(100, 50);
+    QTest::newRow("wider, lower") << QSize(400, 20);
+}
+
+// The picture at its natural size from the top-left corner, cut at the card's edges;
+// the card colour wherever it does not reach.
+void TestImagesPictures::surfacePicture() {
+    QFETCH(QSize, pictureSize);
+    BackgroundSurface surface;
+    const QSize canvas = BackgroundSurface::canvasPixels(QSizeF(91, 55));
+    QCOMPARE(canvas, QSize(344, 208));
+    surface.setCanvasSize(canvas);
+    surface.setColour(cardColour);
+    const QImage picture = pattern(pictureSize.width(), pictureSize.height());
+    surface.setPicture(picture);
+
+    const QImage& image = surface.image();
+    QCOMPARE(image.size(), canvas);
+    const QRect covered = QRect(QPoint(0, 0), pictureSize).intersected(image.rect());
+    QCOMPARE(image.copy(covered), picture.copy(covered));
+    if (pictureSize.width() < canvas.width())
+        QVERIFY(filledWith(
+            image,
+            QRect(pictureSize.width(), 0, canvas.width() - pictureSize.width(), canvas.height()),
+            cardColour.rgb()));
+    if (pictureSize.height() < canvas.height())
+        QVERIFY(filledWith(
+            image,
+            QRect(0, pictureSize.height(), canvas.width(), canvas.height() - pictureSize.height()),
+            cardColour.rgb()));
+}
+
+void TestImagesPictures::surfaceStartsAfresh() {
+    BackgroundSurface surface;
+    surface.setCanvasSize(QSize(120, 80));
+    surface.setColour(cardColour);
+    QVERIFY(!surface.hasDrawingSurface());
+    QVERIFY(filledWith(surface.image(), surface.image().rect(), cardColour.rgb()));
+
+    // A paste alone makes a surface worth keeping.
+    const QRect pasted(10, 10, 20, 20);
+    surface.paste(pattern(20, 20), pixelsAsMm(pasted));
+    QVERIFY(surface.hasDrawingSurface());
+
+    // A new colour: the pastes are gone, only the colour is left.
+    surface.setColour(Qt::blue);
+    QVERIFY(!surface.hasDrawingSurface());
+    QVERIFY(filledWith(surface.image(), surface.image().rect(), qRgb(0, 0, 255)));
+
+    // A see-through picture shows the colour through its holes.
+    surface.setPicture(patternWithHoles(120, 80));
+    QVERIFY(surface.hasDrawingSurface());
+    QCOMPARE(surface.image(), picturetransforms::flattened(patternWithHoles(120, 80), Qt::blue));
+    surface.paste(pattern(20, 20), pixelsAsMm(pasted));
+    QVERIFY(surface.image() != picturetransforms::flattened(patternWithHoles(120, 80), Qt::blue));
+
+    // A new picture, then none: each time from scratch.
+    surface.setPicture(pattern(30, 30));
+    QCOMPARE(surface.image().copy(pasted), pattern(30, 30).copy(pasted));
+    surface.clearPicture();
+    QVERIFY(!surface.hasDrawingSurface());
+    QVERIFY(filledWith(surface.image(), surface.image().rect(), qRgb(0, 0, 255)));
+}
+
+// At scale 1.0 the pasted picture's pixels land unchanged; a transparent part is black,
+// since the paste has no transparency.
+void TestImagesPictures::pasteAtNaturalSize() {
+    BackgroundSurface surface;
+    surface.setCanvasSize(QSize(344, 208));
+    surface.setColour(cardColour);
+    surface.setPicture(pattern(344, 208));
+    const QImage picture = patternWithHoles(90, 60);
+    const QRect target(37, 41, 90, 60);
+    surface.paste(picture, pixelsAsMm(target));
+
+    const QImage& image = surface.image();
+    QCOMPARE(image.copy(target), picturetransforms::flattened(picture, Qt::black));
+    QCOMPARE(image.pixel(target.topLeft()), qRgb(0, 0, 0));
+    // Around it the background picture is untouched.
+    QCOMPARE(image.copy(0, 0, 344, target.top()), pattern(344, target.top()));
+    QCOMPARE(image.copy(0, target.bottom() + 1, 344, 208 - target.bottom() - 1),
+             pattern(344, 208).copy(0, target.bottom() + 1, 344, 208 - target.bottom() - 1));
+}
+
+void TestImagesPictures::pasteOverTheEdges_data() {
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("over the right and bottom edges") << QPoint(300, 180);
+    QTest::newRow("over the left and top edges") << QPoint(-25, -15);
+    QTest::newRow("over the right edge only") << QPoint(320, 100);
+}
+
+// Only the part on the card is kept; the surface stays the card's size.
+void TestImagesPictures::pasteOverTheEdges() {
+    QFETCH(QPoint, at);
+    BackgroundSurface surface;
+    surface.setCanvasSize(QSize(344, 208));
+    surface.setColour(cardColour);
+    const QImage picture = pattern(64, 48);
+    const QRect target(at, picture.size());
+    surface.paste(picture, pixelsAsMm(target));
+
+    const QImage& image = surface.image();
+    QCOMPARE(image.size(), QSize(344, 208));
+    const QRect onCard = target.intersected(image.rect());
+    QCOMPARE(image.copy(onCard), picture.copy(onCard.translated(-at)));
+    // Everything else keeps the card colour.
+    QImage rest = image;
+    QPainter(&rest).fillRect(onCard, cardColour);
+    QVERIFY(filledWith(rest, rest.rect(), cardColour.rgb()));
+}
+
+// A picture shown at scale 2.0 is pasted twice its natural size, each pixel becoming a
+// 2 x 2 block, with no blending between neighbours.
+void TestImagesPictures::pasteStretchesWithoutSmoothing() {
+    BackgroundSurface surface;
+    surface.setCanvasSize(QSize(200, 200));
+    const QImage picture = pattern(30, 20);
+    surface.paste(picture, pixelsAsMm(QRect(10, 10, 60, 40)));
+    const QImage& image = surface.image();
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            QCOMPARE(image.pixel(10 + x, 10 + y), picture.pixel(x / 2, y / 2));
+}
+
+void TestImagesPictures::resizeKeepsWhatIsPainted() {
+    BackgroundSurface surface;
+    surface.setCanvasSize(QSize(200, 100));
+    surface.setColour(cardColour);
+    surface.setPicture(pattern(400, 50));
+    surface.paste(pattern(40, 40), pixelsAsMm(QRect(150, 50, 40, 40)));
+
+    surface.setCanvasSize(QSize(300, 120));
+    const QImage& image = surface.image();
+    QCOMPARE(image.size(), QSize(300, 120));
+    QCOMPARE(image.copy(150, 50, 40, 40), pattern(40, 40));
+    // The new strip shows the picture and the colour, as a fresh surface would.
+    QCOMPARE(image.copy(200, 0, 100, 50), pattern(400, 50).copy(200, 0, 100, 50));
+    QVERIFY(filledWith(image, QRect(0, 100, 300, 20), cardColour.rgb()));
+    QVERIFY(surface.hasDrawingSurface());
+}
+
+void TestImagesPictures::surfaceSavedAsBmp() {
+    QTemporaryDir dir;
+    BackgroundSurface surface;
+    QVERIFY(!surface.saveBmp(dir.filePath(QStringLiteral("empty"))));
+    surface.setCanvasSize(QSize(344, 208));
+    surface.setPicture(pattern(100, 300));
+    surface.paste(patternWithHoles(50, 50), pixelsAsMm(QRect(320, 10, 50, 50)));
+
+    const QString path = dir.filePath(QStringLiteral("velmora.bmp"));
+    QVERIFY(surface.saveBmp(path));
+    const QImage back = pictureloader::load(path);
+    QCOMPARE(back.convertToFormat(QImage::Format_RGB32), surface.image());
+}
+
+VELMO_TEST_MAIN(TestImagesPictures)
+#include "tst_images_pictures.moc"
