@@ -192,6 +192,28 @@ QString printedInteger(std::int64_t value)
     return printed(QString::number(value), value < 0);
 }
 
+namespace {
+
+QString withoutLeadingZero(QString printed)
+{
+    // " 0.5 " and "-0.5 ": the sign position is the first character either way.
+    if (printed.size() > 2 && printed.at(1) == u'0' && printed.at(2) == u'.')
+        printed.remove(1, 1);
+    return printed;
+}
+
+} // namespace
+
+QString filePrintedSingle(float value)
+{
+    return withoutLeadingZero(printedSingle(value));
+}
+
+QString filePrintedDouble(double value)
+{
+    return withoutLeadingZero(printedDouble(value));
+}
+
 double pointerTwipsToMm(double twips)
 {
     return twips / 1000.0 * 17.639;

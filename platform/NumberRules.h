@@ -43,6 +43,11 @@ QString printedSingle(float value);
 QString printedDouble(double value);
 QString printedInteger(std::int64_t value);
 
+// What Print # really puts in a file: as printedSingle/printedDouble, but without the
+// zero before the decimal point of a value between -1 and 1 (" .5 ", "-.25 ").
+QString filePrintedSingle(float value);
+QString filePrintedDouble(double value);
+
 // A pointer position in twips inside a control, in millimetres (twips / 1000 x 17.639).
 double pointerTwipsToMm(double twips);
 // The inverse, for synthesising pointer positions.

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ItemStyle.h"
+
+#include <QColor>
+#include <QString>
+
+#include <array>
+
+// One text item as the card document stores it: its text, style, place on the card in
+// millimetres and its centred mark.
+struct CardItem {
+    QString text;
+    ItemStyle style;
+    float left = 0;
+    float top = 0;
+    int centred = 0;
+
+    bool operator==(const CardItem&) const = default;
+};
+
+// The design as the card document writer takes it, free of widgets: the window fills it
+// from its controls. The paper and image fields are kept as the texts the fields hold,
+// because the document stores some of them as typed and others as their numeric value.
+// A default-constructed design is a new card on a 91 x 55 mm card.
+struct CardDesign {
+    static constexpr int itemCount = 13;
+
+    CardDesign();
+
+    std::array<CardItem, itemCount> items;
+
+    QString cardWidth = QStringLiteral("91");  // TextMS(0)
+    QString cardHeight = QStringLiteral("55"); // TextMS(1)
+    QString gapAcross = QStringLiteral("0");   // TextMS(2)
+    QString gapDown = QStringLiteral("0");     // TextMS(3)
+    QString marginLeft = QStringLiteral("0");  // TextIchi(0)
+    QString marginTop = QStringLiteral("0");   // TextIchi(1)
+    QString rows = QStringLiteral("5");        // TextTK
+
+    QString imageLeft = QStringLiteral("0"); // TextImg1Ichi(0)
+    QString imageTop = QStringLiteral("0");  // TextImg1Ichi(1)
+    bool onePointShown = false;              // CheckImg1
+    QString onePointPath;
+    int scaleIndex = 8; // ComboIbai list index, -1 when nothing is selected
+
+    QColor background = Qt::white;
+    float twipsPerPixel = 15;
+
+    bool operator==(const CardDesign&) const = default;
+};
