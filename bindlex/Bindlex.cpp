@@ -24,16 +24,24 @@ void warn(const QString& text, const QString& title = maker) {
     platform::dialogs().inform(text, title, platform::MessageIcon::Warning);
 }
 
-// Copies a file into a folder under the given name, replacing a file of that name.
-bool copyInto(const QString& source, const QString& folder, const QString& name) {
+// Copies a whole file. Working copies in the scratch folder are plain files that the next
+// run removes anyway; a target the user keeps is replaced only by a complete copy.
+bool copyFile(const QString& source, const QString& destination, bool durable) {
     QFile from(source);
     if (!QFileInfo(source).isFile() || !from.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile to(folder + u'/' + name);
-    if (!to.open(QIODevice::WriteOnly))
-        return false;
     const qint64 size = from.size();
-    return streamcopy::copy(from, to, size) == size && to.commit();
+    if (durable) {
+        QSaveFile to(destination);
+        return to.open(QIODevice::WriteOnly) && streamcopy::copy(from, to, size) == size &&
+               to.commit();
+    }
+    QFile to(destination);
+    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool copied = streamcopy::copy(from, to, size) == size;
+    to.close();
+    return copied && to.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -85,7 +93,7 @@ int Bindlex::pack(const QStringList& fields) {
         const QString name = path.mid(slash + 1);
         if (name.isEmpty() || name == u"." || name == u"..")
             return packFailed();
-        if (!copyInto(path, m_scratchFolder, name))
+        if (!copyFile(path, m_scratchFolder + u'/' + name, false))
             return packFailed();
     }
 
@@ -99,12 +107,15 @@ int Bindlex::pack(const QStringList& fields) {
     QList<BundleWriter::Source> sources;
     for (const QString& name : listed)
         sources.append({name, m_scratchFolder + u'/' + name});
-    if (BundleWriter(*version).writeFile(sources, workingFile) != BundleWriter::Result::Ok)
+    QFile working(workingFile);
+    if (!working.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        BundleWriter(*version).write(sources, working) != BundleWriter::Result::Ok)
+        return packFailed();
+    working.close();
+    if (working.error() != QFileDevice::NoError)
         return packFailed();
 
-    // The old target is replaced only by a complete copy.
-    if (target.isEmpty() ||
-        !copyInto(workingFile, QFileInfo(target).path(), QFileInfo(target).fileName()))
+    if (target.isEmpty() || !copyFile(workingFile, target, true))
         return packFailed();
 
     platform::dialogs().inform(QStringLiteral("保存しました\r\n") + target, maker,

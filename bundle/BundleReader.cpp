@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QtEndian>
 
@@ -124,16 +123,19 @@ BundleReader::Status BundleReader::extractTo(const QString& folder, const NameMa
         const BundleEntry& entry = m_entries.at(i);
         if (!m_file.seek(entry.dataOffset))
             return fail(Status::IoFailure);
-        QSaveFile out(dir.filePath(names.at(i)));
-        if (!out.open(QIODevice::WriteOnly))
+        // A new file only: an existing name, or a link planted in the folder, is not
+        // followed or overwritten.
+        QFile out(dir.filePath(names.at(i)));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return fail(Status::WriteFailed);
+        made.append(names.at(i));
         const qint64 copied = streamcopy::copy(m_file, out, entry.dataSize);
+        out.close();
         if (copied != entry.dataSize)
             return fail(m_file.size() < entry.dataOffset + entry.dataSize ? Status::Malformed
                                                                           : Status::WriteFailed);
-        if (!out.commit())
+        if (out.error() != QFileDevice::NoError)
             return fail(Status::WriteFailed);
-        made.append(names.at(i));
     }
     m_extractedNames = names;
     return Status::Ok;

@@ -39,8 +39,9 @@ public:
     Status readDirectory(int maxEntries);
     const QList<BundleEntry>& entries() const { return m_entries; }
 
-    // Writes every entry into the folder under its (mapped) name. Names are checked all
-    // before the first file is made; when any step fails, the files made so far are removed.
+    // Writes every entry into the folder under its (mapped) name as a new file; the folder
+    // is expected to hold none of the names. Names are all checked before the first file is
+    // made; when any step fails, the files made so far are removed.
     Status extractTo(const QString& folder, const NameMapper& mapName = {});
     // The names the files got in the last extraction, in directory order.
     const QStringList& extractedNames() const { return m_extractedNames; }

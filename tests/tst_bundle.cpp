@@ -87,6 +87,7 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void missingBundle();
+    void plantedLink();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -352,6 +353,22 @@ void TestBundle::missingBundle() {
     QCOMPARE(reader.open(m_dir->path()), BundleReader::Status::IoFailure);
     QCOMPARE(reader.checkSignature(9), BundleReader::Status::IoFailure);
     QCOMPARE(reader.readDirectory(21), BundleReader::Status::IoFailure);
+}
+
+void TestBundle::plantedLink() {
+    // A link already in the folder under an entry's name is neither followed nor replaced.
+    writeAll(path("victim"), "keep");
+    const QString out = path("out");
+    QVERIFY(QDir().mkdir(out));
+    QVERIFY(QFile::link(path("victim"), out + "/b"));
+    writeAll(path("b.oxu"), rawBundle(2, {{utf16("a"), 1}, {utf16("b"), 1}}, raw("x\0y\0")));
+    BundleReader reader;
+    QCOMPARE(reader.open(path("b.oxu")), BundleReader::Status::Ok);
+    QCOMPARE(reader.checkSignature(9), BundleReader::Status::Ok);
+    QCOMPARE(reader.readDirectory(21), BundleReader::Status::Ok);
+    QCOMPARE(reader.extractTo(out), BundleReader::Status::WriteFailed);
+    QCOMPARE(readAll(path("victim")), QByteArray("keep"));
+    QCOMPARE(everything(out), QStringList{"b"});
 }
 
 VELMO_TEST_MAIN(TestBundle)
