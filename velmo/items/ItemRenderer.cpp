@@ -1,26 +1,56 @@
 #include "ItemRenderer.h"
 
+#include "ShapingFont.h"
+#include "VerticalShaper.h"
+
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
 
 namespace {
 
 // Text is laid out at this pixel size and scaled to its real size when drawn, so
 // measurements do not depend on a device's resolution or on hinting at small sizes.
-constexpr int referencePixelSize = 1000;
+constexpr int referencePixelSize = ShapingFont::referencePixelSize;
 
 constexpr double mmPerPoint = 25.4 / 72.0;
+
+// The shear and stroke FreeType uses to fake italic and bold, so a vertical item looks
+// like a horizontal one in the same style.
+constexpr double obliqueShear = double(0x366A) / 0x10000;
+constexpr double emboldenStroke = referencePixelSize / 24.0;
+
+// A shaped run placed on the line.
+struct Piece {
+    QGlyphRun run;
+    QTransform placement;
+};
 
 } // namespace
 
 struct ItemRenderer::Layout::Data {
     ItemStyle style;
     QString text;
-    QFont font;
     double scale = 0; // millimetres per reference pixel
     double ascent = 0;
     QSizeF size;
+    double lineWidth = 0;
+    // Horizontal items.
+    QFont font;
+    // Vertical items.
+    bool vertical = false;
+    QList<Piece> pieces;
+    bool slanted = false;
+    // When the face has no bold, the outline of the line, filled and stroked instead of
+    // the text: Qt does not embolden glyphs it draws as paths, as under large scales.
+    QPainterPath emboldenedOutline;
+    // Drawn here when the text is not drawn by QPainter::drawText.
+    bool drawsUnderline = false;
+    double underlineTop = 0;
+    double underlineThickness = 0;
 };
 
 ItemRenderer::Layout::Layout() = default;
@@ -30,42 +60,127 @@ ItemRenderer::Layout& ItemRenderer::Layout::operator=(const Layout&) = default;
 ItemRenderer::Layout::Layout(Layout&&) noexcept = default;
 ItemRenderer::Layout& ItemRenderer::Layout::operator=(Layout&&) noexcept = default;
 
-QSizeF ItemRenderer::Layout::sizeMm() const
-{
+QSizeF ItemRenderer::Layout::sizeMm() const {
     return data ? data->size : QSizeF();
 }
 
-ItemRenderer::Layout ItemRenderer::layout(const ItemStyle& style, const QString& text)
-{
+namespace {
+
+void layOutHorizontal(ItemRenderer::Layout::Data& d) {
+    d.font = QFont(d.style.family());
+    d.font.setPixelSize(referencePixelSize);
+    d.font.setBold(d.style.bold);
+    d.font.setItalic(d.style.italic);
+    d.font.setUnderline(d.style.underline);
+    d.font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(d.font);
+    d.ascent = metrics.ascent();
+    d.lineWidth = metrics.horizontalAdvance(d.text);
+    d.size = QSizeF(d.lineWidth * d.scale, metrics.height() * d.scale);
+    if (d.style.bold && !d.text.isEmpty() &&
+        ShapingFont::find(d.style.family(), true, d.style.italic).emboldened) {
+        QFont outlineFont = d.font;
+        outlineFont.setUnderline(false);
+        d.emboldenedOutline.addText(QPointF(0, d.ascent), outlineFont, d.text);
+        d.drawsUnderline = d.style.underline;
+        d.underlineThickness = metrics.lineWidth();
+        d.underlineTop = d.ascent + metrics.underlinePos() - d.underlineThickness / 2;
+    }
+}
+
+// The line is laid out as a Windows "@" font draws it: wide glyphs come from the
+// top-to-bottom shaping and are turned a quarter counter-clockwise about the centre of
+// the ideographic em box, so the column's top becomes the line's left end.
+bool layOutVertical(ItemRenderer::Layout::Data& d) {
+    const ShapingFont::Match match =
+        ShapingFont::find(d.style.family(), d.style.bold, d.style.italic);
+    if (!match.font)
+        return false;
+    const ShapingFont& font = *match.font;
+    const QRawFont& raw = font.rawFont();
+    d.vertical = true;
+    d.ascent = raw.ascent();
+    d.slanted = match.slanted;
+    const double columnCentre = d.ascent - font.ideographicCentre();
+
+    const VerticalShaper::Line line = VerticalShaper::shape(font, d.text);
+    d.lineWidth = line.width;
+    d.pieces.reserve(line.runs.size());
+    for (const VerticalShaper::Run& run : line.runs) {
+        Piece piece;
+        piece.run.setRawFont(raw);
+        piece.run.setGlyphIndexes(run.glyphs);
+        piece.run.setPositions(run.positions);
+        // Column (x, y) goes to line (start + y, centre - x).
+        piece.placement = run.rotated ? QTransform(0, -1, 1, 0, run.start, columnCentre)
+                                      : QTransform::fromTranslate(run.start, d.ascent);
+        if (match.emboldened) {
+            for (qsizetype i = 0; i < run.glyphs.size(); ++i) {
+                const QPainterPath glyph = raw.pathForGlyph(run.glyphs.at(i));
+                d.emboldenedOutline.addPath(
+                    piece.placement.map(glyph.translated(run.positions.at(i))));
+            }
+        }
+        d.pieces.append(std::move(piece));
+    }
+    if (d.style.underline) {
+        d.drawsUnderline = true;
+        d.underlineThickness = raw.lineThickness();
+        d.underlineTop = d.ascent + raw.underlinePosition() - d.underlineThickness / 2;
+    }
+    d.size = QSizeF(line.width * d.scale, (raw.ascent() + raw.descent()) * d.scale);
+    return true;
+}
+
+void paintText(QPainter& painter, const ItemRenderer::Layout::Data& d) {
+    if (d.slanted)
+        painter.setTransform(QTransform(1, 0, -obliqueShear, 1, obliqueShear * d.ascent, 0), true);
+    if (!d.emboldenedOutline.isEmpty()) {
+        painter.setPen(
+            QPen(d.style.colour, emboldenStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(d.style.colour);
+        painter.drawPath(d.emboldenedOutline);
+    } else if (d.vertical) {
+        painter.setPen(d.style.colour);
+        const QTransform line = painter.transform();
+        for (const Piece& piece : d.pieces) {
+            painter.setTransform(piece.placement * line);
+            painter.drawGlyphRun(QPointF(), piece.run);
+        }
+        painter.setTransform(line);
+    } else {
+        painter.setPen(d.style.colour);
+        painter.setFont(d.font);
+        painter.drawText(QPointF(0, d.ascent), d.text);
+    }
+    if (d.drawsUnderline)
+        painter.fillRect(QRectF(0, d.underlineTop, d.lineWidth, d.underlineThickness),
+                         d.style.colour);
+}
+
+} // namespace
+
+ItemRenderer::Layout ItemRenderer::layout(const ItemStyle& style, const QString& text) {
     auto d = std::make_shared<Layout::Data>();
     d->style = style;
     d->text = text;
-    d->font = QFont(style.family());
-    d->font.setPixelSize(referencePixelSize);
-    d->font.setBold(style.bold);
-    d->font.setItalic(style.italic);
-    d->font.setUnderline(style.underline);
-    d->font.setHintingPreference(QFont::PreferNoHinting);
     const double pointSize = style.pointSize > 0 ? style.pointSize : 0;
     d->scale = pointSize * mmPerPoint / referencePixelSize;
-    const QFontMetricsF metrics(d->font);
-    d->ascent = metrics.ascent();
-    d->size = QSizeF(metrics.horizontalAdvance(text) * d->scale, metrics.height() * d->scale);
+    // A face HarfBuzz cannot read still shows its text, horizontally.
+    if (!style.isVertical() || !layOutVertical(*d))
+        layOutHorizontal(*d);
     Layout result;
     result.data = std::move(d);
     return result;
 }
 
-void ItemRenderer::paint(QPainter& painter, const QPointF& topLeftMm, const Layout& layout)
-{
+void ItemRenderer::paint(QPainter& painter, const QPointF& topLeftMm, const Layout& layout) {
     const auto& d = layout.data;
     if (!d || d->text.isEmpty() || d->scale <= 0)
         return;
     painter.save();
     painter.translate(topLeftMm);
     painter.scale(d->scale, d->scale);
-    painter.setPen(d->style.colour);
-    painter.setFont(d->font);
-    painter.drawText(QPointF(0, d->ascent), d->text);
+    paintText(painter, *d);
     painter.restore();
 }
