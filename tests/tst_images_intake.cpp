@@ -1,0 +1,317 @@
+#include "TestMain.h"
+
+#include "OnePointLoader.h"
+#include "PictureFiles.h"
+#include "PictureIntake.h"
+#include "PictureLoader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using onepointloader::Outcome;
+
+// Taking picture files in, finding the one-point image's file again, and the working
+// copies in the per-user folder.
+class TestImagesIntake : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void acceptedEndings_data();
+    void acceptedEndings();
+    void relocation_data();
+    void relocation();
+    void onePointLoad_data();
+    void onePointLoad();
+
+    void takeOnePointCopies_data();
+    void takeOnePointCopies();
+    void takeOnePointConvertsPng();
+    void takeOnePointRefusesFakePng();
+    void takeFailsSilently();
+    void backgroundTakesPngOnlyThroughTheCommand();
+    void rotatedPictureSaved();
+    void copyOntoItself();
+
+private:
+    QString write(const QString& relativePath, const QByteArray& bytes) const;
+    static QByteArray readAll(const QString& path);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_userFolder;
+};
+
+namespace {
+
+QImage pattern(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 5 & 255));
+    return image;
+}
+
+QByteArray encode(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        qFatal("cannot encode %s", format);
+    return bytes;
+}
+
+} // namespace
+
+void TestImagesIntake::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_userFolder = m_dir->filePath(QStringLiteral("velmo"));
+    QVERIFY(QDir().mkpath(m_userFolder));
+}
+
+void TestImagesIntake::cleanup() {
+    m_dir.reset();
+}
+
+QString TestImagesIntake::write(const QString& relativePath, const QByteArray& bytes) const {
+    const QString path = m_dir->filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray TestImagesIntake::readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestImagesIntake::acceptedEndings_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("png");
+    QTest::newRow("upper JPG") << "/d/photo.JPG" << true << false;
+    QTest::newRow("lower jpg") << "/d/photo.jpg" << true << false;
+    QTest::newRow("mixed Jpg") << "/d/photo.Jpg" << false << false;
+    QTest::newRow("jpeg") << "/d/photo.jpeg" << false << false;
+    QTest::newRow("bmp") << "a.bmp" << true << false;
+    QTest::newRow("GIF") << "a.GIF" << true << false;
+    QTest::newRow("ico") << "a.ico" << true << false;
+    QTest::newRow("png") << "/d/logo.png" << true << true;
+    QTest::newRow("PNG") << "/d/logo.PNG" << true << true;
+    QTest::newRow("mixed Png") << "/d/logo.Png" << false << true;
+    QTest::newRow("png in the middle") << "/d/logo.png.txt" << false << false;
+    QTest::newRow("ending alone") << ".BMP" << true << false;
+    QTest::newRow("too short") << "bmp" << false << false;
+    QTest::newRow("empty") << "" << false << false;
+}
+
+void TestImagesIntake::acceptedEndings() {
+    QFETCH(QString, path);
+    QFETCH(bool, accepted);
+    QFETCH(bool, png);
+    QCOMPARE(PictureIntake::hasAcceptedEnding(path), accepted);
+    QCOMPARE(PictureIntake::isPngName(path), png);
+}
+
+void TestImagesIntake::relocation_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("other drive") << "/media/old/名刺_Data/sample.files/velmOPic"
+                                 << "/home/u/名刺_Data"
+                                 << "/home/u/名刺_Data/sample.files/velmOPic";
+    QTest::newRow("same library") << "/home/u/名刺_Data/a.files/velmOPic"
+                                  << "/home/u/名刺_Data"
+                                  << "/home/u/名刺_Data/a.files/velmOPic";
+    QTest::newRow("differs in case only") << "/Home/U/名刺_Data/a.files/velmOPic"
+                                          << "/home/u/名刺_Data"
+                                          << "/home/u/名刺_Data/a.files/velmOPic";
+    QTest::newRow("first marker counts") << "/x/名刺_Data/名刺_Data.files/velmOPic"
+                                         << "/y/名刺_Data"
+                                         << "/y/名刺_Data/名刺_Data.files/velmOPic";
+    QTest::newRow("no marker") << "/tmp/velmOPic"
+                               << "/home/u/名刺_Data" << QString();
+    QTest::newRow("library without marker") << "/x/名刺_Data/a"
+                                            << "/home/u" << QString();
+}
+
+void TestImagesIntake::relocation() {
+    QFETCH(QString, path);
+    QFETCH(QString, library);
+    QFETCH(QString, expected);
+    const std::optional<QString> moved = onepointloader::relocateIntoLibrary(path, library);
+    QCOMPARE(moved.has_value(), !expected.isNull());
+    if (moved)
+        QCOMPARE(*moved, expected);
+}
+
+void TestImagesIntake::onePointLoad_data() {
+    QTest::addColumn<QString>("stored"); // relative to the temporary folder, "" for none
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("loadedFrom"); // relative, for Loaded
+    QTest::newRow("no image") << "" << false << int(Outcome::Nothing) << "";
+    QTest::newRow("ticked, no file chosen") << "" << true << int(Outcome::Vanished) << "";
+    QTest::newRow("picture") << "lib/名刺_Data/a.files/velmOPic" << true << int(Outcome::Loaded)
+                             << "lib/名刺_Data/a.files/velmOPic";
+    QTest::newRow("box off, path kept") << "lib/名刺_Data/a.files/velmOPic" << false
+                                        << int(Outcome::Loaded) << "lib/名刺_Data/a.files/velmOPic";
+    QTest::newRow("moved library") << "old/名刺_Data/a.files/velmOPic" << true
+                                   << int(Outcome::Loaded) << "lib/名刺_Data/a.files/velmOPic";
+    QTest::newRow("gone from both")
+        << "old/名刺_Data/gone.files/velmOPic" << true << int(Outcome::Vanished) << "";
+    QTest::newRow("gone, no library in path")
+        << "elsewhere/velmOPic" << true << int(Outcome::Invalid) << "";
+    QTest::newRow("not a picture")
+        << "lib/名刺_Data/a.files/notes" << true << int(Outcome::Invalid) << "";
+    QTest::newRow("png never converted")
+        << "lib/名刺_Data/a.files/logo.png" << true << int(Outcome::Invalid) << "";
+}
+
+void TestImagesIntake::onePointLoad() {
+    QFETCH(QString, stored);
+    QFETCH(bool, ticked);
+    QFETCH(int, outcome);
+    QFETCH(QString, loadedFrom);
+    write(QStringLiteral("lib/名刺_Data/a.files/velmOPic"), encode(pattern(30, 20), "BMP"));
+    write(QStringLiteral("lib/名刺_Data/a.files/notes"), "hello");
+    write(QStringLiteral("lib/名刺_Data/a.files/logo.png"), encode(pattern(30, 20), "PNG"));
+    const QString library = m_dir->filePath(QStringLiteral("lib/名刺_Data"));
+
+    const QString path = stored.isEmpty() ? QString() : m_dir->filePath(stored);
+    const onepointloader::Result result = onepointloader::load(path, ticked, library);
+    QCOMPARE(int(result.outcome), outcome);
+    if (result.outcome == Outcome::Loaded) {
+        QCOMPARE(result.path, m_dir->filePath(loadedFrom));
+        QCOMPARE(result.picture.convertToFormat(QImage::Format_RGB32), pattern(30, 20));
+    } else {
+        QVERIFY(result.path.isEmpty());
+        QVERIFY(result.picture.isNull());
+    }
+}
+
+void TestImagesIntake::takeOnePointCopies_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("jpg") << "photo.JPG" << encode(pattern(40, 30), "JPEG");
+    QTest::newRow("jpeg through the dialog") << "logo.jpeg" << encode(pattern(40, 30), "JPEG");
+    // Only the loader finds out that this is no picture.
+    QTest::newRow("bmp that is not one") << "broken.bmp" << QByteArray("no picture here");
+}
+
+// Everything but a PNG name is copied byte for byte to "velmOPic".
+void TestImagesIntake::takeOnePointCopies() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const PictureIntake intake(m_userFolder);
+    write(QStringLiteral("velmo/velmOPic"), "an earlier copy, longer than some pictures");
+
+    const PictureIntake::Result result = intake.takeOnePoint(write(name, bytes));
+    QCOMPARE(result.outcome, PictureIntake::Outcome::Taken);
+    QCOMPARE(result.path, m_userFolder + QStringLiteral("/velmOPic"));
+    QCOMPARE(readAll(result.path), bytes);
+    QVERIFY(!QFile::exists(intake.workingPath(QStringLiteral("pngtmp"))));
+}
+
+void TestImagesIntake::takeOnePointConvertsPng() {
+    QImage picture = pattern(640, 480).convertToFormat(QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    const PictureIntake intake(m_userFolder);
+
+    const PictureIntake::Result result =
+        intake.takeOnePoint(write(QStringLiteral("logo.PNG"), encode(picture, "PNG")));
+    QCOMPARE(result.outcome, PictureIntake::Outcome::Taken);
+    QCOMPARE(result.path, intake.workingPath(QStringLiteral("velmOPic")));
+
+    const QString pngTmp = intake.workingPath(QStringLiteral("pngtmp"));
+    QVERIFY(readAll(pngTmp).startsWith("BM"));
+    QCOMPARE(readAll(result.path), readAll(pngTmp));
+    const QImage loaded = pictureloader::load(result.path);
+    QCOMPARE(loaded.size(), QSize(640, 480));
+    QCOMPARE(loaded.pixel(0, 0), qRgb(224, 224, 224));
+    QCOMPARE(loaded.pixel(639, 479), pattern(640, 480).pixel(639, 479));
+}
+
+// A ".png" holding a JPEG fails the signature test although the loader could read it;
+// the earlier conversion and copy are not left to pass for it.
+void TestImagesIntake::takeOnePointRefusesFakePng() {
+    const PictureIntake intake(m_userFolder);
+    const QByteArray earlier = encode(pattern(5, 5), "BMP");
+    write(QStringLiteral("velmo/pngtmp"), earlier);
+    write(QStringLiteral("velmo/velmOPic"), earlier);
+
+    const PictureIntake::Result result =
+        intake.takeOnePoint(write(QStringLiteral("logo.png"), encode(pattern(40, 30), "JPEG")));
+    QCOMPARE(result.outcome, PictureIntake::Outcome::Refused);
+    QVERIFY(result.path.isEmpty());
+    QVERIFY(!QFile::exists(intake.workingPath(QStringLiteral("pngtmp"))));
+    QCOMPARE(readAll(intake.workingPath(QStringLiteral("velmOPic"))), earlier);
+}
+
+void TestImagesIntake::takeFailsSilently() {
+    const PictureIntake intake(m_userFolder);
+    QCOMPARE(intake.takeOnePoint(QString()).outcome, PictureIntake::Outcome::Failed);
+    QCOMPARE(intake.takeOnePoint(m_dir->filePath(QStringLiteral("gone.jpg"))).outcome,
+             PictureIntake::Outcome::Failed);
+    QCOMPARE(intake.takeOnePoint(m_dir->path()).outcome, PictureIntake::Outcome::Failed);
+
+    // The per-user folder cannot take the copy.
+    const PictureIntake nowhere(m_dir->filePath(QStringLiteral("missing/folder")));
+    const QString jpg = write(QStringLiteral("photo.jpg"), encode(pattern(8, 8), "JPEG"));
+    QCOMPARE(nowhere.takeOnePoint(jpg).outcome, PictureIntake::Outcome::Failed);
+    QCOMPARE(nowhere.takeBackground(jpg, PictureIntake::PngStep::Convert).outcome,
+             PictureIntake::Outcome::Failed);
+}
+
+// The background command converts a PNG; the box's own dialog copies it unconverted, and
+// the copy then does not load.
+void TestImagesIntake::backgroundTakesPngOnlyThroughTheCommand() {
+    const PictureIntake intake(m_userFolder);
+    const QByteArray png = encode(pattern(100, 60), "PNG");
+    const QString source = write(QStringLiteral("back.png"), png);
+
+    const PictureIntake::Result typedIn =
+        intake.takeBackground(source, PictureIntake::PngStep::CopyAsItIs);
+    QCOMPARE(typedIn.outcome, PictureIntake::Outcome::Taken);
+    QCOMPARE(typedIn.path, m_userFolder + QStringLiteral("/背景"));
+    QCOMPARE(readAll(typedIn.path), png);
+    QVERIFY(pictureloader::load(typedIn.path).isNull());
+
+    const PictureIntake::Result command =
+        intake.takeBackground(source, PictureIntake::PngStep::Convert);
+    QCOMPARE(command.outcome, PictureIntake::Outcome::Taken);
+    QCOMPARE(command.path, typedIn.path);
+    QCOMPARE(pictureloader::load(command.path).convertToFormat(QImage::Format_RGB32),
+             pattern(100, 60));
+
+    const QString fake = write(QStringLiteral("fake.png"), encode(pattern(10, 10), "BMP"));
+    QCOMPARE(intake.takeBackground(fake, PictureIntake::PngStep::Convert).outcome,
+             PictureIntake::Outcome::Refused);
+}
+
+void TestImagesIntake::rotatedPictureSaved() {
+    const PictureIntake intake(m_userFolder);
+    const std::optional<QString> path = intake.saveOnePoint(pattern(200, 300));
+    QVERIFY(path);
+    QCOMPARE(*path, intake.workingPath(QStringLiteral("velmOPic")));
+    QCOMPARE(pictureloader::load(*path).convertToFormat(QImage::Format_RGB32), pattern(200, 300));
+    QVERIFY(!intake.saveOnePoint(QImage()));
+}
+
+// Taking the working copy itself in again must not empty it.
+void TestImagesIntake::copyOntoItself() {
+    const QByteArray bytes = encode(pattern(12, 12), "BMP");
+    const QString path = write(QStringLiteral("velmo/velmOPic"), bytes);
+    QVERIFY(picturefiles::copyFile(path, path));
+    QCOMPARE(readAll(path), bytes);
+}
+
+VELMO_TEST_MAIN(TestImagesIntake)
+#include "tst_images_intake.moc"
