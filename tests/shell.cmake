@@ -1,1 +1,2 @@
-# Tests of the shell area.
+# Tests of the main window.
+velmo_add_test(NAME tst_mainwindow SOURCES tst_mainwindow.cpp LIBS velmo_shell)

@@ -1,0 +1,332 @@
+#include "TestMain.h"
+
+#include "CardCanvas.h"
+#include "CardRules.h"
+#include "Form1.h"
+#include "ItemLabel.h"
+#include "ItemNumbering.h"
+#include "OnePointImage.h"
+#include "PaperSettingsPanel.h"
+#include "Ruler.h"
+#include "ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// The main window as a user meets it: start-up, the text items and the card geometry.
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startUp();
+    void itemNumbering();
+    void textChangeJoinsLines();
+    void selectionLoadsStyle_data();
+    void selectionLoadsStyle();
+    void labelClickSelects();
+    void newCardSelectsItemTwo();
+    void centredItemFollowsText();
+    void overflowWarning();
+    void cardSizeTyping();
+    void defaultLayout_data();
+    void defaultLayout();
+    void rulerTicks_data();
+    void rulerTicks();
+    void clamp_data();
+    void clamp();
+
+private:
+    void showWindow();
+    std::unique_ptr<Form1> m_form;
+    platform::ScriptedDialogs* m_dialogs = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    platform::installDialogs(std::move(dialogs));
+    m_form = std::make_unique<Form1>();
+}
+
+void TestMainWindow::cleanup()
+{
+    m_form.reset();
+}
+
+void TestMainWindow::showWindow()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void TestMainWindow::startUp()
+{
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Velmora[Orvantexアプリ]"));
+    QCOMPARE(m_form->LabelVVer(0)->text(), QStringLiteral("Ver. 24.00     "));
+    QCOMPARE(Form1::versionText(3, 5), QStringLiteral("Ver. 3.05     "));
+    QVERIFY(QDir(m_form->state().userFolder).exists());
+    QVERIFY(m_form->state().userFolder.endsWith(QStringLiteral("/velmo")));
+    QCOMPARE(m_form->state().libraryFolder, QDir::homePath() + QStringLiteral("/名刺_Data"));
+    QVERIFY(QDir(m_form->state().libraryFolder).exists());
+    QCOMPARE(m_form->ComboIbai()->count(), 19);
+    QCOMPARE(m_form->ComboIbai()->currentText(), QStringLiteral("1.0"));
+    QCOMPARE(m_form->ComboFS()->count(), 17);
+    QVERIFY(m_form->PictureOption()->isHidden());
+    QVERIFY(m_form->PictureM()->isHidden());
+    QVERIFY(m_form->PicturelblOut()->isHidden());
+    QVERIFY(m_form->PictureIbai()->isHidden());
+
+    showWindow();
+    QCOMPARE(QApplication::focusWidget(), m_form->Text1(11));
+    QCOMPARE(m_form->state().selectedItem, std::int16_t(11));
+    QVERIFY(m_form->Label1(11)->isOpaque());
+    QCOMPARE(m_form->Label5()->text(), QStringLiteral("( 10.0 , 2.0 )"));
+    QCOMPARE(m_form->ComboFS()->currentText(), QStringLiteral("9"));
+    for (int i = 0; i < 13; ++i)
+        QCOMPARE(m_form->Label1(i)->text(), itemnumbering::itemNumber(i));
+    // The card is 91 x 55 mm with rulers numbered 0..9 and 0..5 beside it.
+    QVERIFY(std::abs(m_form->Picture1()->outerWidthMm() - 91) < 0.3);
+    QVERIFY(std::abs(m_form->Picture1()->outerHeightMm() - 55) < 0.3);
+    QCOMPARE(m_form->PictureH()->width(), m_form->Picture1()->width());
+    QVERIFY(m_form->PictureH()->geometry().bottom() < m_form->Picture1()->y());
+    QVERIFY(m_form->PictureV()->geometry().right() < m_form->Picture1()->x());
+}
+
+void TestMainWindow::itemNumbering()
+{
+    const int expectedOrder[] = {11, 0, 1, 2, 8, 9, 10, 3, 4, 5, 6, 7, 12};
+    for (int n = 0; n < 13; ++n)
+        QCOMPARE(itemnumbering::indexesInNumberOrder()[n], expectedOrder[n]);
+    QCOMPARE(itemnumbering::itemNumber(0), QStringLiteral("②"));
+    QCOMPARE(itemnumbering::itemNumber(11), QStringLiteral("①"));
+    // The inputs stand in item-number order, top to bottom, and tab in that order.
+    for (int n = 1; n < 13; ++n) {
+        QWidget* above = m_form->Text1(expectedOrder[n - 1]);
+        QWidget* below = m_form->Text1(expectedOrder[n]);
+        QVERIFY(above->y() < below->y());
+        QCOMPARE(above->nextInFocusChain(), below);
+    }
+}
+
+void TestMainWindow::textChangeJoinsLines()
+{
+    m_form->Text1(0)->setText(QStringLiteral("山田\r\n太郎\r様\nX"));
+    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("山田太郎様\nX"));
+    QCOMPARE(m_form->Label1(0)->text(), QStringLiteral("山田太郎様\nX"));
+    const double before = m_form->Label1(0)->widthMm();
+    QTest::keyClicks(m_form->Text1(0), QStringLiteral("Co. Ltd"));
+    QVERIFY(m_form->Label1(0)->widthMm() > before);
+}
+
+void TestMainWindow::selectionLoadsStyle_data()
+{
+    QTest::addColumn<float>("size");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("10.4") << 10.4f << "10";
+    QTest::newRow("10.5 goes up") << 10.5f << "11";
+    QTest::newRow("whole") << 24.0f << "24";
+}
+
+void TestMainWindow::selectionLoadsStyle()
+{
+    QFETCH(float, size);
+    QFETCH(QString, shown);
+    showWindow();
+    ItemStyle style = m_form->Label1(4)->style();
+    style.pointSize = size;
+    style.bold = true;
+    style.underline = true;
+    style.colour = QColor(200, 10, 10);
+    m_form->Label1(4)->setStyle(style);
+    m_form->Text1(4)->setFocus();
+    QCOMPARE(m_form->state().selectedItem, std::int16_t(4));
+    QCOMPARE(m_form->ComboFS()->currentText(), shown);
+    QVERIFY(m_form->Check1(0)->isChecked());
+    QVERIFY(!m_form->Check1(1)->isChecked());
+    QVERIFY(m_form->Check1(2)->isChecked());
+    QVERIFY(!m_form->Check1(3)->isChecked());
+    QCOMPARE(m_form->CommandCo(0)->property("colour").value<QColor>(), QColor(200, 10, 10));
+    QCOMPARE(m_form->Text1(4)->selectedText(), m_form->Text1(4)->text());
+    int opaque = 0;
+    for (int i = 0; i < 13; ++i)
+        opaque += m_form->Label1(i)->isOpaque() ? 1 : 0;
+    QCOMPARE(opaque, 1);
+    QVERIFY(m_form->Label1(4)->isOpaque());
+    QCOMPARE(m_form->state().suppressStyleEvents, std::uint8_t(0));
+}
+
+void TestMainWindow::labelClickSelects()
+{
+    showWindow();
+    QTest::mouseClick(m_form->Label1(3), Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(QApplication::focusWidget(), m_form->Text1(3));
+    QCOMPARE(m_form->state().selectedItem, std::int16_t(3));
+    QCOMPARE(m_form->Label5()->text(), QStringLiteral("( 35.0 , 27.0 )"));
+}
+
+void TestMainWindow::newCardSelectsItemTwo()
+{
+    showWindow();
+    m_form->Text1(1)->setText(QStringLiteral("株式会社オルバン"));
+    ItemStyle style = m_form->Label1(0)->style();
+    style.pointSize = 20;
+    style.italic = true;
+    m_form->Label1(0)->setStyle(style);
+    m_form->Label1(0)->setPlace(40, 40);
+    m_form->Text1(0)->setFocus();
+    m_form->newCard();
+    QCOMPARE(m_form->state().selectedItem, std::int16_t(0));
+    QVERIFY(m_form->Label1(0)->isOpaque());
+    QCOMPARE(m_form->ComboFS()->currentText(), QStringLiteral("9"));
+    QCOMPARE(m_form->Text1(1)->text(), QStringLiteral("③"));
+    QCOMPARE(m_form->Label1(1)->style().pointSize, 12.0f);
+    QCOMPARE(m_form->Label1(3)->style().pointSize, 14.0f);
+    QVERIFY(!m_form->Label1(0)->style().italic);
+    QCOMPARE(m_form->Label1(0)->left(), 10.0f);
+    QCOMPARE(m_form->Label1(0)->top(), 6.0f);
+    QCOMPARE(m_form->TextImg1Ichi(0)->text(), QStringLiteral("0"));
+    QVERIFY(m_form->state().onePointPath.isEmpty());
+}
+
+void TestMainWindow::centredItemFollowsText()
+{
+    m_form->state().itemCentred[5] = 1;
+    m_form->newCard();
+    QCOMPARE(m_form->state().itemCentred[5], std::int16_t(1));
+    m_form->Text1(5)->setText(QStringLiteral("代表取締役"));
+    const ItemLabel* label = m_form->Label1(5);
+    QCOMPARE(label->left(), float((m_form->Picture1()->innerWidthMm() - label->widthMm()) / 2));
+    QCOMPARE(label->top(), 38.0f);
+}
+
+void TestMainWindow::overflowWarning()
+{
+    ItemLabel* label = m_form->Label1(2);
+    const double inner = m_form->Picture1()->innerWidthMm();
+    label->setPlace(float(inner - label->widthMm() + 0.01), 14.5f);
+    m_form->checkItemOverflow(2, false);
+    QVERIFY(m_form->PicturelblOut()->isVisibleTo(m_form.get()));
+    // Only the right and bottom edges count.
+    label->setPlace(-20, -5);
+    m_form->checkItemOverflow(2, false);
+    QVERIFY(!m_form->PicturelblOut()->isVisibleTo(m_form.get()));
+    // keep leaves a warning shown by an earlier item.
+    m_form->Label1(3)->setPlace(0, float(m_form->Picture1()->innerHeightMm()));
+    m_form->checkItemOverflow(3, true);
+    m_form->checkItemOverflow(2, true);
+    QVERIFY(m_form->PicturelblOut()->isVisibleTo(m_form.get()));
+}
+
+void TestMainWindow::cardSizeTyping()
+{
+    showWindow();
+    m_form->PictureOption()->show();
+    QLineEdit* width = m_form->TextMS(0);
+    m_form->Label1(0)->setPlace(30, 30);
+    width->selectAll();
+    QTest::keyClick(width, Qt::Key_Backspace);
+    QTest::keyClicks(width, QStringLiteral("1"));
+    // 1 is below 10: nothing changes.
+    QVERIFY(std::abs(m_form->Picture1()->outerWidthMm() - 91) < 0.3);
+    QCOMPARE(m_form->Label1(0)->left(), 30.0f);
+    QTest::keyClicks(width, QStringLiteral("2"));
+    QVERIFY(std::abs(m_form->Picture1()->outerWidthMm() - 12) < 0.3);
+    QCOMPARE(m_form->Label1(0)->left(), 10.0f);
+    QCOMPARE(m_form->PictureH()->width(), m_form->Picture1()->width());
+    m_form->Label1(0)->setPlace(3, 3);
+    QTest::keyClicks(width, QStringLiteral("0"));
+    QVERIFY(std::abs(m_form->Picture1()->outerWidthMm() - 120) < 0.3);
+    QCOMPARE(m_form->Label1(0)->left(), 10.0f);
+    QCOMPARE(m_form->Label1(0)->top(), 6.0f);
+    QCOMPARE(m_form->Label5()->text(), QStringLiteral("( 10.0 , 2.0 )"));
+    // The shadow follows the canvas, 1 mm to the right and down.
+    QCOMPARE(m_form->Label4()->size(), m_form->Picture1()->size());
+    QVERIFY(m_form->Label4()->x() > m_form->Picture1()->x());
+}
+
+void TestMainWindow::defaultLayout_data()
+{
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QList<double>>("tops"); // by item number ① .. ⑬
+    QTest::newRow("55") << 55.0
+                        << QList<double>{2, 6, 10, 14.5, 26, 30, 21, 27, 35, 38, 41, 44, 47};
+    QTest::newRow("10") << 10.0
+                        << QList<double>{-2, 2, 6, 10.5, 4, 8, -1, 5, -5, -2, 1, 4, 7};
+}
+
+void TestMainWindow::defaultLayout()
+{
+    QFETCH(double, height);
+    QFETCH(QList<double>, tops);
+    const double lefts[] = {10, 10, 10, 10, 10, 10, 35, 35, 45, 45, 45, 45, 45};
+    for (int n = 1; n <= 13; ++n) {
+        const QPointF p = cardrules::defaultPlace(itemnumbering::indexOfNumber(n), height);
+        QCOMPARE(p.y(), tops[n - 1]);
+        QCOMPARE(p.x(), lefts[n - 1]);
+    }
+}
+
+void TestMainWindow::rulerTicks_data()
+{
+    QTest::addColumn<double>("length");
+    QTest::addColumn<int>("last");
+    QTest::newRow("90.5 to even") << 90.5 << 90;
+    QTest::newRow("91.5 to even") << 91.5 << 92;
+    QTest::newRow("91") << 91.0 << 91;
+}
+
+void TestMainWindow::rulerTicks()
+{
+    QFETCH(double, length);
+    QFETCH(int, last);
+    const auto ticks = cardrules::rulerTicks(length);
+    QCOMPARE(ticks.back().position, last);
+    QCOMPARE(int(ticks.size()), last + 1);
+    for (const auto& tick : ticks) {
+        QCOMPARE(tick.full, tick.position % 5 == 0);
+        QCOMPARE(tick.labelled, tick.position % 10 == 0);
+    }
+}
+
+void TestMainWindow::clamp_data()
+{
+    QTest::addColumn<QRectF>("image");
+    QTest::addColumn<QPointF>("place");
+    const QSizeF inner(89.9, 53.9);
+    QTest::newRow("wholly left") << QRectF(-30, 5, 20, 10) << QPointF(0, 5);
+    QTest::newRow("partly left stays") << QRectF(-15, 5, 20, 10) << QPointF(-15, 5);
+    QTest::newRow("wholly above") << QRectF(5, -11, 20, 10) << QPointF(5, 0);
+    QTest::newRow("wholly below") << QRectF(5, 60, 20, 10) << QPointF(5, 43.9);
+    QTest::newRow("wholly right") << QRectF(95, 5, 20, 10) << QPointF(69.9, 5);
+}
+
+void TestMainWindow::clamp()
+{
+    QFETCH(QRectF, image);
+    QFETCH(QPointF, place);
+    const QPointF p = cardrules::clampImage(image, QSizeF(89.9, 53.9));
+    QVERIFY(std::abs(p.x() - place.x()) < 1e-9);
+    QVERIFY(std::abs(p.y() - place.y()) < 1e-9);
+
+    // The window clamps the image on a card-size change.
+    m_form->Image1()->setSizeMm(float(image.width()), float(image.height()));
+    m_form->Image1()->setPlace(float(image.left()), float(image.top()));
+    m_form->TextMS(0)->setText(QStringLiteral("90"));
+    const QPointF expected = cardrules::clampImage(
+        image, QSizeF(m_form->Picture1()->innerWidthMm(), m_form->Picture1()->innerHeightMm()));
+    QCOMPARE(m_form->Image1()->left(), float(expected.x()));
+    QCOMPARE(m_form->Image1()->top(), float(expected.y()));
+}
+
+VELMO_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
