@@ -1,0 +1,112 @@
+#include "tst_printpdf.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double mmPerPoint = 25.4 / 72;
+
+} // namespace
+
+PdfProbe::PdfProbe(const QString& path)
+    : m_path(path) {}
+
+bool PdfProbe::available() {
+    for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm", "pdffonts"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QString PdfProbe::run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfProbe::pageCount() const {
+    const QString info = run(QStringLiteral("pdfinfo"), {m_path});
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QSizeF PdfProbe::pageSizeMm() const {
+    const QString info = run(QStringLiteral("pdfinfo"), {m_path});
+    const auto match =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    if (!match.hasMatch())
+        return {};
+    return QSizeF(match.captured(1).toDouble() * mmPerPoint,
+                  match.captured(2).toDouble() * mmPerPoint);
+}
+
+std::vector<PdfProbe::Word> PdfProbe::words() const {
+    std::vector<Word> result;
+    const QString html =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), m_path, QStringLiteral("-")});
+    static const QRegularExpression tag(
+        QStringLiteral("<page |<word xMin=\"([\\d.-]+)\" yMin=\"([\\d.-]+)\" "
+                       "xMax=\"([\\d.-]+)\" yMax=\"([\\d.-]+)\">([^<]*)</word>"));
+    int page = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        result.push_back(
+            {page, m.captured(5), QRectF(topLeft * mmPerPoint, bottomRight * mmPerPoint)});
+    }
+    return result;
+}
+
+std::vector<QPointF> PdfProbe::wordCorners(const QString& text, int page) const {
+    std::vector<QPointF> corners;
+    for (const Word& word : words()) {
+        if (word.page == page && word.text == text)
+            corners.push_back(word.boxMm.topLeft());
+    }
+    std::sort(corners.begin(), corners.end(), [](const QPointF& a, const QPointF& b) {
+        if (std::abs(a.x() - b.x()) > 1)
+            return a.x() < b.x();
+        return a.y() < b.y();
+    });
+    return corners;
+}
+
+QImage PdfProbe::render(int page, int dpi) const {
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+         QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), m_path, stem});
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+QColor PdfProbe::pixelAt(const QImage& page, int dpi, double xMm, double yMm) {
+    const double pixelsPerMm = dpi / 25.4;
+    return page.pixelColor(int(xMm * pixelsPerMm), int(yMm * pixelsPerMm));
+}
+
+int PdfProbe::imageObjects() const {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return int(file.readAll().count("/Subtype /Image"));
+}
+
+QStringList PdfProbe::fontLines() const {
+    QStringList lines = run(QStringLiteral("pdffonts"), {m_path}).split(u'\n', Qt::SkipEmptyParts);
+    return lines.mid(2); // past the heading and its underline
+}

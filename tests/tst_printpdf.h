@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Reads a PDF file back with the poppler tools: pages, page size, word boxes, pixels
+// and embedded pictures. All lengths in millimetres.
+class PdfProbe {
+public:
+    struct Word {
+        int page = 0;
+        QString text;
+        QRectF boxMm;
+    };
+
+    explicit PdfProbe(const QString& path);
+
+    // True when the poppler tools are installed.
+    static bool available();
+
+    int pageCount() const;
+    QSizeF pageSizeMm() const;
+    std::vector<Word> words() const;
+    // The top-left corners of every occurrence of a word, sorted by page, x, then y.
+    std::vector<QPointF> wordCorners(const QString& text, int page = 1) const;
+    // One page rendered at dpi dots per inch.
+    QImage render(int page, int dpi) const;
+    // The colour of a rendered page at a point in millimetres.
+    static QColor pixelAt(const QImage& page, int dpi, double xMm, double yMm);
+    // The picture objects the file holds (each stored once however often it is drawn).
+    int imageObjects() const;
+    // The names of the embedded fonts, and whether each one is a subset.
+    QStringList fontLines() const;
+
+    static QString run(const QString& program, const QStringList& arguments);
+
+private:
+    QString m_path;
+};
