@@ -19,14 +19,15 @@ QString truth(bool value) {
 }
 
 // Collects the lines; a CR inside a value is dropped so that no value can end its line
-// early and shift every line after it.
+// early and shift every line after it. The text is encoded once, as a whole.
 class LineWriter {
 public:
     void add(const QString& line) {
-        QString text = line;
-        text.remove(u'\r');
-        m_bytes += Cp932Codec::encode(text);
-        m_bytes += "\r\n";
+        if (line.contains(u'\r'))
+            m_text += QString(line).remove(u'\r');
+        else
+            m_text += line;
+        m_text += QLatin1String("\r\n");
         ++m_lines;
     }
     void addEmpty(int count) {
@@ -34,10 +35,10 @@ public:
             add(QString());
     }
     int lines() const { return m_lines; }
-    QByteArray bytes() const { return m_bytes; }
+    QByteArray bytes() const { return Cp932Codec::encode(m_text); }
 
 private:
-    QByteArray m_bytes;
+    QString m_text;
     int m_lines = 0;
 };
 
