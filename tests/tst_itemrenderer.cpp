@@ -88,6 +88,23 @@ QPointF inkBalance(const QImage& image, const QRect& ink) {
     return QPointF(sx / n / ink.width(), sy / n / ink.height());
 }
 
+int darkPixels(const QImage& image, const QRect& within = {}) {
+    const QRect area = within.isNull() ? image.rect() : within.intersected(image.rect());
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += qGray(image.pixel(x, y)) < 128;
+    return n;
+}
+
+QString describe(const QRectF& r) {
+    return QStringLiteral("(%1, %2) %3 x %4 mm")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ItemStyle)
@@ -293,13 +310,6 @@ void TestItemRenderer::fakedBoldAndItalic() {
         return render(ItemRenderer::layout(style(fontName, 24, bold, italic), text), QPointF(2, 2),
                       QSizeF(20, 20), dpi);
     };
-    const auto darkPixels = [](const QImage& image) {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += qGray(image.pixel(x, y)) < 128;
-        return n;
-    };
     const QImage regular = draw(false, false);
     const QRectF plain = inkMm(regular, dpi);
     QVERIFY(darkPixels(draw(true, false)) > 1.2 * darkPixels(regular));
@@ -340,27 +350,14 @@ void TestItemRenderer::sameInkAtEveryResolution() {
     // One screen pixel is 0.26 mm.
     const double tolerance = 0.35;
     const auto near = [tolerance](double a, double b) { return qAbs(a - b) < tolerance; };
-    QVERIFY2(near(screen.left(), paper.left()) && near(screen.right(), paper.right()) &&
-                 near(screen.top(), paper.top()) && near(screen.bottom(), paper.bottom()),
-             qPrintable(QStringLiteral("96 dpi %1,%2 %3x%4; 600 dpi %5,%6 %7x%8")
-                            .arg(screen.x())
-                            .arg(screen.y())
-                            .arg(screen.width())
-                            .arg(screen.height())
-                            .arg(paper.x())
-                            .arg(paper.y())
-                            .arg(paper.width())
-                            .arg(paper.height())));
+    QVERIFY2(
+        near(screen.left(), paper.left()) && near(screen.right(), paper.right()) &&
+            near(screen.top(), paper.top()) && near(screen.bottom(), paper.bottom()),
+        qPrintable(QStringLiteral("96 dpi %1; 600 dpi %2").arg(describe(screen), describe(paper))));
     const QRectF box(at, layout.sizeMm());
     const double slack = overhangs ? 0.25 * box.height() : 0.05;
     QVERIFY2(box.adjusted(-0.05, -0.05, slack, 0.05).contains(paper),
-             qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside %5x%6")
-                            .arg(paper.x())
-                            .arg(paper.y())
-                            .arg(paper.width())
-                            .arg(paper.height())
-                            .arg(box.width())
-                            .arg(box.height())));
+             qPrintable(QStringLiteral("ink %1 outside %2").arg(describe(paper), describe(box))));
     // The ink fills the line: it reaches both ends within most of an em (a vertical
     // bracket sits in the far half of its cell).
     QVERIFY(paper.left() - box.left() < 0.75 * box.height());
@@ -368,19 +365,34 @@ void TestItemRenderer::sameInkAtEveryResolution() {
 }
 
 void TestItemRenderer::pdfMatchesImage() {
+    // Paper goes through QPdfWriter and QPrinter, whose painter has another resolution
+    // and engine: each item must print where and as dark as it shows.
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty())
         QSKIP("pdftoppm is not installed");
-    const ItemRenderer::Layout horizontal = ItemRenderer::layout(
-        style(QStringLiteral("ＭＳ Ｐゴシック"), 14, true), QStringLiteral("山田 太郎"));
-    const ItemRenderer::Layout vertical = ItemRenderer::layout(
-        style(QStringLiteral("@ＭＳ 明朝"), 10), QStringLiteral("「名刺」ー株式会社 ABC"));
-    const QSizeF page(60, 30);
-    const QPointF hAt(3, 3), vAt(5, 18);
+    const struct {
+        ItemRenderer::Layout layout;
+        QPointF at;
+    } items[] = {
+        {ItemRenderer::layout(style(QStringLiteral("ＭＳ Ｐゴシック"), 14),
+                              QStringLiteral("山田 太郎 Ab")),
+         {3, 3}},
+        {ItemRenderer::layout(style(QStringLiteral("ＭＳ Ｐゴシック"), 14, true, false, true),
+                              QStringLiteral("山田 太郎 Ab")),
+         {3, 18}},
+        {ItemRenderer::layout(style(QStringLiteral("@ＭＳ 明朝"), 10),
+                              QStringLiteral("「名刺」ー株式会社 ABC")),
+         {5, 33}},
+        {ItemRenderer::layout(style(QStringLiteral("@ＭＳ 明朝"), 10, true, true),
+                              QStringLiteral("「名刺」ー株式会社 ABC")),
+         {5, 48}},
+    };
+    const double band = 15;
+    const QSizeF page(60, band * std::size(items));
     const auto draw = [&](QPainter& painter, double dotsPerMm) {
         painter.scale(dotsPerMm, dotsPerMm);
-        ItemRenderer::paint(painter, hAt, horizontal);
-        ItemRenderer::paint(painter, vAt, vertical);
+        for (const auto& item : items)
+            ItemRenderer::paint(painter, item.at, item.layout);
     };
 
     QTemporaryDir dir;
@@ -410,22 +422,20 @@ void TestItemRenderer::pdfMatchesImage() {
         draw(painter, dpi / 25.4);
     }
     const double k = dpi / 25.4;
-    for (const QRectF& band : {QRectF(0, 0, 60, 15), QRectF(0, 15, 60, 15)}) {
-        const QRect pixels(QRectF(band.topLeft() * k, band.size() * k).toRect());
+    for (int i = 0; i < int(std::size(items)); ++i) {
+        const QRect pixels(QRectF(0, i * band * k, page.width() * k, band * k).toRect());
         const QRectF want = inkMm(expected, dpi, pixels);
         const QRectF got = inkMm(printed, dpi, pixels);
         QVERIFY(!want.isNull());
-        QVERIFY2(qAbs(want.left() - got.left()) < 0.2 && qAbs(want.right() - got.right()) < 0.2 &&
-                     qAbs(want.top() - got.top()) < 0.2 && qAbs(want.bottom() - got.bottom()) < 0.2,
-                 qPrintable(QStringLiteral("image %1,%2 %3x%4; pdf %5,%6 %7x%8")
-                                .arg(want.x())
-                                .arg(want.y())
-                                .arg(want.width())
-                                .arg(want.height())
-                                .arg(got.x())
-                                .arg(got.y())
-                                .arg(got.width())
-                                .arg(got.height())));
+        const auto near = [](double a, double b) { return qAbs(a - b) < 0.2; };
+        QVERIFY2(near(want.left(), got.left()) && near(want.right(), got.right()) &&
+                     near(want.top(), got.top()) && near(want.bottom(), got.bottom()),
+                 qPrintable(QStringLiteral("item %1: image %2, pdf %3")
+                                .arg(i)
+                                .arg(describe(want), describe(got))));
+        const double ratio = double(darkPixels(printed, pixels)) / darkPixels(expected, pixels);
+        QVERIFY2(ratio > 0.8 && ratio < 1.25,
+                 qPrintable(QStringLiteral("item %1: pdf/image ink %2").arg(i).arg(ratio)));
     }
 }
 

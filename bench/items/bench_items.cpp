@@ -103,10 +103,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     fontaliases::load(folders::programFolder());
-    const QStringList args = app.arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--sample"));
-        at > 0 && at + 1 < args.size())
-        writeSample(args.at(at + 1));
 
     const ItemStyle horizontal = style(QStringLiteral("ＭＳ Ｐゴシック"), 14);
     const ItemStyle vertical = style(QStringLiteral("@ＭＳ 明朝"), 10);
@@ -117,8 +113,13 @@ int main(int argc, char** argv) {
     QElapsedTimer cold;
     cold.start();
     ItemRenderer::layout(vertical, line);
-    std::printf("%-52s %10.1f us\n", "first vertical layout (opens the face)",
+    std::printf("%-52s %10.1f us\n", "first vertical layout (finds and opens the face)",
                 cold.nsecsElapsed() / 1000.0);
+
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--sample"));
+        at > 0 && at + 1 < args.size())
+        writeSample(args.at(at + 1));
 
     report("layout, horizontal item", 20000, [&] { ItemRenderer::layout(horizontal, name); });
     report("relayout, vertical item", 20000, [&] { ItemRenderer::layout(vertical, line); });
