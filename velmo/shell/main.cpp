@@ -3,6 +3,9 @@
 #include "FontAliases.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -12,5 +15,12 @@ int main(int argc, char** argv)
     QApplication::setFont(QFont(fontaliases::defaultFamily(), 9));
     Form1 window;
     window.show();
+    if (qEnvironmentVariableIsSet("VELMO_REPORT_SHOWN")) {
+        // For the start-up benchmark: say when the first frame has been handled.
+        QTimer::singleShot(0, &window, [] {
+            std::puts("shown");
+            std::fflush(stdout);
+        });
+    }
     return app.exec();
 }
