@@ -8,7 +8,9 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QTransform>
+#include <QtEndian>
 
 namespace {
 
@@ -66,6 +68,15 @@ QSizeF ItemRenderer::Layout::sizeMm() const {
 
 namespace {
 
+// Whether Qt fakes the bold of this font: the face it chose is not a bold one.
+bool lacksBoldFace(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (os2.size() >= 6)
+        return qFromBigEndian<quint16>(os2.constData() + 4) < 600; // usWeightClass
+    return !raw.styleName().contains(QLatin1String("bold"), Qt::CaseInsensitive);
+}
+
 void layOutHorizontal(ItemRenderer::Layout::Data& d) {
     d.font = QFont(d.style.family());
     d.font.setPixelSize(referencePixelSize);
@@ -77,8 +88,7 @@ void layOutHorizontal(ItemRenderer::Layout::Data& d) {
     d.ascent = metrics.ascent();
     d.lineWidth = metrics.horizontalAdvance(d.text);
     d.size = QSizeF(d.lineWidth * d.scale, metrics.height() * d.scale);
-    if (d.style.bold && !d.text.isEmpty() &&
-        ShapingFont::find(d.style.family(), true, d.style.italic).emboldened) {
+    if (d.style.bold && !d.text.isEmpty() && lacksBoldFace(d.font)) {
         QFont outlineFont = d.font;
         outlineFont.setUnderline(false);
         d.emboldenedOutline.addText(QPointF(0, d.ascent), outlineFont, d.text);
@@ -116,7 +126,7 @@ bool layOutVertical(ItemRenderer::Layout::Data& d) {
                                       : QTransform::fromTranslate(run.start, d.ascent);
         if (match.emboldened) {
             for (qsizetype i = 0; i < run.glyphs.size(); ++i) {
-                const QPainterPath glyph = raw.pathForGlyph(run.glyphs.at(i));
+                const QPainterPath glyph = font.glyphPath(run.glyphs.at(i));
                 d.emboldenedOutline.addPath(
                     piece.placement.map(glyph.translated(run.positions.at(i))));
             }

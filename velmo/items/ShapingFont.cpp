@@ -172,3 +172,10 @@ quint32 ShapingFont::nominalGlyph(char32_t codePoint) const {
         return 0;
     return glyph;
 }
+
+const QPainterPath& ShapingFont::glyphPath(quint32 glyph) const {
+    auto it = m_glyphPaths.find(glyph);
+    if (it == m_glyphPaths.end())
+        it = m_glyphPaths.insert(glyph, m_raw.pathForGlyph(glyph));
+    return *it;
+}

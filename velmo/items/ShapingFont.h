@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QString>
 
@@ -42,6 +44,9 @@ public:
     QString fileName() const { return m_fileName; }
     int faceIndex() const { return m_faceIndex; }
 
+    // A glyph's outline at referencePixelSize, kept once made.
+    const QPainterPath& glyphPath(quint32 glyph) const;
+
     // The glyph the character map gives, before any substitution; 0 when missing.
     quint32 nominalGlyph(char32_t codePoint) const;
     // Height of the centre of the ideographic em box above the baseline, in reference
@@ -61,4 +66,5 @@ private:
     hb_font_t* m_hbFont = nullptr;
     double m_pixelsPerUnit = 0;
     double m_ideographicCentre = 0;
+    mutable QHash<quint32, QPainterPath> m_glyphPaths;
 };
