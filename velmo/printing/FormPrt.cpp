@@ -16,6 +16,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 
 namespace {
@@ -157,7 +158,9 @@ void FormPrt::buildControls() {
     m_textPrt = new QLineEdit(QStringLiteral("1"), this);
     m_textPrt->setObjectName(QStringLiteral("TextPrt"));
     m_textPrt->setFont(listFont());
-    m_textPrt->setMaxLength(copiesMaxLength);
+    // Typing stops at three characters; the ▲ button may still go past 999.
+    m_textPrt->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(copiesMaxLength)), m_textPrt));
     place(m_textPrt, 1200, 3360, 615, 420);
     m_textPrt->installEventFilter(this);
 
