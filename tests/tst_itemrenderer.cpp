@@ -154,6 +154,10 @@ void TestItemRenderer::lineSize_data() {
                                               << "ｱｲｳｰ" << 0 << "ｱｲｳｰ";
     QTest::newRow("vertical circled digit") << "@IPAGothic"
                                             << "①②" << 2 << "";
+    QTest::newRow("vertical line feed") << "@IPAMincho"
+                                        << "名\n刺" << 2 << "";
+    QTest::newRow("horizontal line feed") << "IPAMincho"
+                                          << "名\n刺" << 2 << "";
     QTest::newRow("horizontal kanji") << "IPAMincho"
                                       << "名刺株式" << 4 << "";
     QTest::newRow("vertical empty") << "@IPAMincho"

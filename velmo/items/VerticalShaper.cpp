@@ -80,7 +80,11 @@ bool VerticalShaper::isRotated(char32_t c) {
     return false;
 }
 
-VerticalShaper::Line VerticalShaper::shape(const ShapingFont& font, const QString& text) {
+VerticalShaper::Line VerticalShaper::shape(const ShapingFont& font, const QString& input) {
+    // Control characters (a stray line feed) take no room, as in horizontal text, rather
+    // than showing the font's missing-glyph box.
+    QString text = input;
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     Line line;
     hb_buffer_t* buffer = sharedBuffer();
     const double f = font.pixelsPerUnit();
