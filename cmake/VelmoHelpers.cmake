@@ -1,17 +1,23 @@
-# velmo_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# velmo_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
+#                [FIXTURES_REQUIRED <fixtures...>] [ENVIRONMENT <VAR=value...>])
 # Builds a Qt Test executable and registers it with CTest. Every test runs offscreen;
 # the test's own main (VELMO_TEST_MAIN) gives it a fresh HOME and XDG folders.
 function(velmo_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES_REQUIRED;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE velmo_test_support Qt6::Test ${T_LIBS})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
-    TIMEOUT ${T_TIMEOUT})
+  set(T_ENV "QT_QPA_PLATFORM=offscreen;VELMO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  if(T_ENVIRONMENT)
+    list(APPEND T_ENV ${T_ENVIRONMENT})
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT ${T_TIMEOUT})
+  if(T_FIXTURES_REQUIRED)
+    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES_REQUIRED}")
+  endif()
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()

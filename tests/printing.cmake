@@ -3,3 +3,22 @@ velmo_add_test(NAME tst_printlayout SOURCES tst_printlayout.cpp LIBS velmo_print
 velmo_add_test(NAME tst_printoutput SOURCES tst_printoutput.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_printing)
 velmo_add_test(NAME tst_printdialog SOURCES tst_printdialog.cpp LIBS velmo_printing)
+
+# A private CUPS server with a cups-pdf queue for the tests that print on a real printer;
+# started and stopped around them. Without root or CUPS the start is skipped, and so are
+# those tests.
+string(MD5 velmo_cups_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${velmo_cups_hash}" 0 8 velmo_cups_hash)
+set(VELMO_CUPS_DIR /tmp/velmo-cups-${velmo_cups_hash})
+add_test(NAME printing_cups_start
+  COMMAND sh ${CMAKE_SOURCE_DIR}/scripts/cups-test-printer.sh start ${VELMO_CUPS_DIR})
+add_test(NAME printing_cups_stop
+  COMMAND sh ${CMAKE_SOURCE_DIR}/scripts/cups-test-printer.sh stop ${VELMO_CUPS_DIR})
+set_tests_properties(printing_cups_start PROPERTIES FIXTURES_SETUP cups_printer
+  SKIP_RETURN_CODE 77 RESOURCE_LOCK cups_printer)
+set_tests_properties(printing_cups_stop PROPERTIES FIXTURES_CLEANUP cups_printer
+  RESOURCE_LOCK cups_printer)
+velmo_add_test(NAME tst_printcups SOURCES tst_printcups.cpp tst_printpdf.h tst_printpdf.cpp
+  LIBS velmo_printing FIXTURES_REQUIRED cups_printer
+  ENVIRONMENT CUPS_SERVER=${VELMO_CUPS_DIR}/cups.sock VELMO_CUPS_OUT=${VELMO_CUPS_DIR}/pdf)
+set_tests_properties(tst_printcups PROPERTIES RESOURCE_LOCK cups_printer)
