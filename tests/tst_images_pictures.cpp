@@ -22,6 +22,7 @@ private Q_SLOTS:
     void naturalSize_data();
     void naturalSize();
 
+    void flattenedOverWindowColour_data();
     void flattenedOverWindowColour();
     void rotation_data();
     void rotation();
@@ -146,12 +147,48 @@ void TestImagesPictures::naturalSize() {
              qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
 }
 
+void TestImagesPictures::flattenedOverWindowColour_data() {
+    QTest::addColumn<QImage>("picture");
+    QImage ramp(256, 3, QImage::Format_ARGB32);
+    for (int a = 0; a < 256; ++a) {
+        ramp.setPixel(a, 0, qRgba(255, 0, 128, a));
+        ramp.setPixel(a, 1, qRgba(0, 255, 7, a));
+        ramp.setPixel(a, 2, qRgba(a, 255 - a, 60, a));
+    }
+    QTest::newRow("every alpha") << ramp;
+    QTest::newRow("every alpha, premultiplied")
+        << ramp.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("holes") << patternWithHoles(60, 40);
+    QTest::newRow("indexed") << indexedWithHoles(20, 10);
+    QTest::newRow("opaque") << pattern(30, 20);
+}
+
+// What a painter gives drawing the picture on the colour, give or take one in a channel.
 void TestImagesPictures::flattenedOverWindowColour() {
+    QFETCH(QImage, picture);
     const QColor window(239, 235, 231);
-    const QImage flat = picturetransforms::flattened(patternWithHoles(60, 40), window);
+    QImage expected(picture.size(), QImage::Format_RGB32);
+    expected.fill(window);
+    QPainter(&expected).drawImage(0, 0, picture);
+
+    const QImage flat = picturetransforms::flattened(picture, window);
     QCOMPARE(flat.format(), QImage::Format_RGB32);
-    QCOMPARE(flat.pixel(0, 0), window.rgb());
-    QCOMPARE(flat.pixel(30, 20), pattern(60, 40).pixel(30, 20));
+    QCOMPARE(flat.size(), picture.size());
+    for (int y = 0; y < flat.height(); ++y)
+        for (int x = 0; x < flat.width(); ++x) {
+            const QRgb got = flat.pixel(x, y);
+            const QRgb want = expected.pixel(x, y);
+            QVERIFY2(qAbs(qRed(got) - qRed(want)) <= 1 && qAbs(qGreen(got) - qGreen(want)) <= 1 &&
+                         qAbs(qBlue(got) - qBlue(want)) <= 1 && qAlpha(got) == 255,
+                     qPrintable(QStringLiteral("pixel %1,%2: %3 for %4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(got, 8, 16)
+                                    .arg(want, 8, 16)));
+        }
+    // Fully transparent and fully opaque pixels are exact.
+    if (picture.pixel(0, 0) >> 24 == 0)
+        QCOMPARE(flat.pixel(0, 0), window.rgb());
 }
 
 void TestImagesPictures::rotation_data() {

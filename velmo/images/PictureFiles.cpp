@@ -1,5 +1,6 @@
 #include "PictureFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -11,12 +12,25 @@ QString workingPath(const QString& folder, const QString& name) {
 }
 
 bool saveBmp(const QImage& picture, const QString& path) {
+    const QByteArray bytes = encodeBmp(picture);
+    return !bytes.isEmpty() && writeFile(bytes, path);
+}
+
+QByteArray encodeBmp(const QImage& picture) {
+    QByteArray bytes;
     if (picture.isNull())
-        return false;
+        return bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP"))
+        return {};
+    return bytes;
+}
+
+bool writeFile(const QByteArray& bytes, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!picture.save(&file, "BMP")) {
+    if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -27,6 +28,12 @@ QString workingPath(const QString& folder, const QString& name);
 
 // Writes the picture as a BMP file, replacing the target. False when nothing was written.
 bool saveBmp(const QImage& picture, const QString& path);
+
+// The picture as the bytes of a BMP file; empty for a null picture.
+QByteArray encodeBmp(const QImage& picture);
+
+// Writes bytes to a file, replacing the target only when all of them are written.
+bool writeFile(const QByteArray& bytes, const QString& path);
 
 // Copies a regular file byte for byte, replacing the target; copying a file onto itself
 // leaves it as it is. False when the source cannot be read or the target not written.

@@ -60,7 +60,7 @@ PictureIntake::Result PictureIntake::take(const QString& path, bool convertPng,
                                           const QString& targetName) const {
     if (path.isEmpty())
         return {};
-    QString source = path;
+    const QString target = workingPath(targetName);
     if (convertPng) {
         // An old conversion must not stand in for a failed new one.
         const QString pngTmp = workingPath(picturefiles::pngTmpName());
@@ -68,12 +68,13 @@ PictureIntake::Result PictureIntake::take(const QString& path, bool convertPng,
         const std::optional<QImage> converted = pngconversion::convertPng(path);
         if (!converted)
             return {Outcome::Refused, {}};
-        if (!picturefiles::saveBmp(*converted, pngTmp))
+        // "pngtmp" and its copy are the same bytes: encoded once, written twice.
+        const QByteArray bmp = picturefiles::encodeBmp(*converted);
+        if (bmp.isEmpty() || !picturefiles::writeFile(bmp, pngTmp) ||
+            !picturefiles::writeFile(bmp, target))
             return {};
-        source = pngTmp;
-    }
-    const QString target = workingPath(targetName);
-    if (!picturefiles::copyFile(source, target))
+    } else if (!picturefiles::copyFile(path, target)) {
         return {};
+    }
     return {Outcome::Taken, target};
 }

@@ -8,8 +8,9 @@
 namespace picturetransforms {
 
 // The picture composited over a background colour: an opaque RGB32 picture of the same
-// size. The one-point image is shown this way over the window colour.
-QImage flattened(const QImage& picture, const QColor& background);
+// size. The one-point image is shown this way over the window colour. Pass a picture
+// that is not needed afterwards with std::move: it is then flattened in place.
+QImage flattened(QImage picture, const QColor& background);
 
 // The picture turned 90 degrees clockwise: pixel (x, y) of a W x H picture goes to
 // (H - 1 - y, x). Transparent parts turn black, since the turn is made on a black

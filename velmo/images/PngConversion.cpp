@@ -1,6 +1,7 @@
 #include "PngConversion.h"
 
 #include "PictureLoader.h"
+#include "PictureTransforms.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,10 +35,13 @@ std::optional<QImage> convertPng(const QString& path) {
         qint64(size->width()) * size->height() > pictureloader::maxPixels)
         return std::nullopt;
 
-    const QImage decoded = pictureloader::load(path, pictureloader::Accept::PngOnly);
+    QImage decoded = pictureloader::load(path, pictureloader::Accept::PngOnly);
     if (decoded.isNull())
         return std::nullopt;
+    if (decoded.size() == *size)
+        return picturetransforms::flattened(std::move(decoded), surfaceColour());
 
+    // Only when a side reached 65536 pixels or more does the header's size differ.
     QImage surface(*size, QImage::Format_RGB32);
     surface.fill(surfaceColour());
     QPainter painter(&surface);
