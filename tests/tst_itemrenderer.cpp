@@ -321,6 +321,11 @@ void TestItemRenderer::fakedBoldAndItalic() {
     const QRectF slanted = inkMm(draw(false, true), dpi);
     QVERIFY2(slanted.width() > plain.width() + 0.1 * plain.height(),
              qPrintable(QStringLiteral("%1 -> %2").arg(plain.width()).arg(slanted.width())));
+    // Both at once: the faked bold keeps the slant.
+    const QRectF bold = inkMm(draw(true, false), dpi);
+    const QRectF both = inkMm(draw(true, true), dpi);
+    QVERIFY2(both.width() > bold.width() + 0.1 * bold.height(),
+             qPrintable(QStringLiteral("%1 -> %2").arg(bold.width()).arg(both.width())));
 }
 
 void TestItemRenderer::sameInkAtEveryResolution_data() {
