@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -24,13 +25,22 @@ ItemStyle style(const QString& fontName, float pointSize, bool bold = false, boo
     return s;
 }
 
+// The machine is shared: of five rounds, the fastest says most about the code.
 void report(const char* what, int iterations, const std::function<void()>& op) {
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < iterations; ++i)
-        op();
-    const double us = timer.nsecsElapsed() / 1000.0 / iterations;
-    std::printf("%-52s %10.1f us/op  (%d ops)\n", what, us, iterations);
+    constexpr int rounds = 5;
+    double best = 0;
+    double total = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < iterations; ++i)
+            op();
+        const double us = timer.nsecsElapsed() / 1000.0 / iterations;
+        best = round == 0 ? us : std::min(best, us);
+        total += us;
+    }
+    std::printf("%-48s best %9.1f  mean %9.1f us/op  (%d x %d ops)\n", what, best, total / rounds,
+                rounds, iterations);
 }
 
 struct Item {
@@ -113,7 +123,7 @@ int main(int argc, char** argv) {
     QElapsedTimer cold;
     cold.start();
     ItemRenderer::layout(vertical, line);
-    std::printf("%-52s %10.1f us\n", "first vertical layout (finds and opens the face)",
+    std::printf("%-48s once %9.1f us\n", "first vertical layout (finds, opens the face)",
                 cold.nsecsElapsed() / 1000.0);
 
     const QStringList args = app.arguments();
@@ -121,9 +131,9 @@ int main(int argc, char** argv) {
         at > 0 && at + 1 < args.size())
         writeSample(args.at(at + 1));
 
-    report("layout, horizontal item", 20000, [&] { ItemRenderer::layout(horizontal, name); });
-    report("relayout, vertical item", 20000, [&] { ItemRenderer::layout(vertical, line); });
-    report("relayout, vertical item, bold underlined", 5000,
+    report("layout, horizontal item", 4000, [&] { ItemRenderer::layout(horizontal, name); });
+    report("relayout, vertical item", 4000, [&] { ItemRenderer::layout(vertical, line); });
+    report("relayout, vertical item, bold underlined", 1000,
            [&] { ItemRenderer::layout(verticalBold, line); });
 
     const std::vector<Item> items = card();
@@ -133,7 +143,7 @@ int main(int argc, char** argv) {
     for (const double dpi : {96.0, 600.0}) {
         QImage image(qRound(91 * dpi / 25.4), qRound(55 * dpi / 25.4), QImage::Format_RGB32);
         const QByteArray what = QStringLiteral("paint 13 items, card at %1 dpi").arg(dpi).toUtf8();
-        report(what.constData(), dpi < 100 ? 500 : 50, [&] {
+        report(what.constData(), dpi < 100 ? 100 : 10, [&] {
             image.fill(Qt::white);
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
