@@ -26,7 +26,7 @@ private Q_SLOTS:
     void flattenedOverWindowColour();
     void rotation_data();
     void rotation();
-    void fourTurnsGiveTheOriginal();
+    void fourTurnsGiveTheStartingPicture();
 
     void surfacePicture_data();
     void surfacePicture();
@@ -69,7 +69,7 @@ QImage indexedWithHoles(int width, int height) {
     return image;
 }
 
-// The turn as the original made it, one pixel at a time from a black surface.
+// The turn done one pixel at a time, reading each from the picture drawn on black.
 QImage turnedPixelByPixel(const QImage& source) {
     const int w = source.width();
     const int h = source.height();
@@ -210,7 +210,7 @@ void TestImagesPictures::rotation() {
     QCOMPARE(turned, turnedPixelByPixel(picture));
 }
 
-void TestImagesPictures::fourTurnsGiveTheOriginal() {
+void TestImagesPictures::fourTurnsGiveTheStartingPicture() {
     const QImage original = patternWithHoles(300, 200);
     QImage picture = original;
     for (int i = 0; i < 4; ++i)

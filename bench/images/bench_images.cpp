@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -53,17 +54,29 @@ QImage logoArt(int width, int height) {
     return image;
 }
 
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Wall time and this process's processor time: on a shared machine the second shows the
+// work itself, the first also the waiting for a core and the disk.
 void report(const char* what, const std::function<void()>& op) {
-    std::vector<double> ms;
+    std::vector<double> wall;
+    std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const double cpuStart = cpuMs();
         timer.start();
         op();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - cpuStart);
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-58s median %7.1f ms  best %7.1f ms  (%d runs)\n", what, ms[ms.size() / 2],
-                ms.front(), runs);
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%-54s wall median %6.0f best %6.0f ms, cpu median %6.0f ms\n", what,
+                wall[wall.size() / 2], wall.front(), cpu[cpu.size() / 2]);
 }
 
 QString saved(const QTemporaryDir& dir, const QString& name, const QImage& image,
