@@ -55,7 +55,7 @@ QString Bindlex::commandLineFrom(const QStringList& arguments) {
 
 std::optional<qint16> Bindlex::wholeNumber(const QString& field) {
     static const QRegularExpression number(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
+        QStringLiteral(R"(^[ \t]*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eEdD][+-]?[0-9]+)?[ \t]*$)"));
     if (!number.match(field).hasMatch())
         return std::nullopt;
     return numbers::toInt16(numbers::leadingNumber(field));

@@ -13,7 +13,8 @@
 #include <QtEndian>
 
 // Random mutations of valid bundles against the reader. A few thousand run by default;
-// VELMO_FUZZ_ITERATIONS runs more, VELMO_FUZZ_SEED repeats a run.
+// VELMO_FUZZ_ITERATIONS runs more (with QTEST_FUNCTION_TIMEOUT, in milliseconds, raised
+// for runs beyond five minutes), VELMO_FUZZ_SEED repeats a run.
 class TestBundleFuzz : public QObject {
     Q_OBJECT
 
@@ -128,6 +129,7 @@ void TestBundleFuzz::mutations() {
     const QString scratch = root + QStringLiteral("/_Bindlex");
     const QString bundle = dir.filePath(QStringLiteral("fuzz.oxu"));
     QVERIFY(QDir().mkpath(sources));
+    QVERIFY(QDir().mkpath(scratch));
 
     int extracted = 0;
     QByteArray valid;
@@ -137,8 +139,6 @@ void TestBundleFuzz::mutations() {
         QByteArray bytes = valid;
         mutate(random, bytes);
         QVERIFY(writeAll(bundle, bytes));
-        QDir(root).removeRecursively();
-        QVERIFY(QDir().mkpath(scratch));
 
         BundleReader reader;
         BundleReader::Status status = reader.open(bundle);
@@ -160,10 +160,12 @@ void TestBundleFuzz::mutations() {
         }
         ++extracted;
         QVERIFY2(inScratch.size() == reader.entries().size(), qPrintable(where));
-        for (const BundleEntry& entry : reader.entries())
+        for (const BundleEntry& entry : reader.entries()) {
             QVERIFY2(readAll(scratch + u'/' + entry.name) ==
                          bytes.mid(entry.dataOffset, entry.dataSize),
                      qPrintable(where));
+            QVERIFY(QFile::remove(scratch + u'/' + entry.name));
+        }
     }
     qInfo("%d of %d mutated bundles extracted", extracted, iterations);
     QVERIFY(extracted > 0);
