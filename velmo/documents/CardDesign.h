@@ -1,28 +1,16 @@
 #pragma once
 
-#include "ItemStyle.h"
+#include "CardItem.h"
 
 #include <QColor>
 #include <QString>
 
 #include <array>
 
-// One text item as the card document stores it: its text, style, place on the card in
-// millimetres and its centred mark.
-struct CardItem {
-    QString text;
-    ItemStyle style;
-    float left = 0;
-    float top = 0;
-    int centred = 0;
-
-    bool operator==(const CardItem&) const = default;
-};
-
 // The design as the card document writer takes it, free of widgets: the window fills it
 // from its controls. The paper and image fields are kept as the texts the fields hold,
 // because the document stores some of them as typed and others as their numeric value.
-// A default-constructed design is a new card on a 91 x 55 mm card.
+// A default-constructed design is a new 91 x 55 mm card.
 struct CardDesign {
     static constexpr int itemCount = 13;
 
