@@ -22,3 +22,7 @@ velmo_add_test(NAME tst_printcups SOURCES tst_printcups.cpp tst_printpdf.h tst_p
   LIBS velmo_printing FIXTURES_REQUIRED cups_printer
   ENVIRONMENT CUPS_SERVER=${VELMO_CUPS_DIR}/cups.sock VELMO_CUPS_OUT=${VELMO_CUPS_DIR}/pdf)
 set_tests_properties(tst_printcups PROPERTIES RESOURCE_LOCK cups_printer)
+
+velmo_add_test(NAME tst_printcommand SOURCES tst_printcommand.cpp tst_printpdf.h tst_printpdf.cpp
+  LIBS velmo_printing)
+add_dependencies(tst_printcommand velmo-print)

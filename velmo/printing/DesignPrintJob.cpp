@@ -1,0 +1,104 @@
+#include "DesignPrintJob.h"
+
+#include "CardDesign.h"
+#include "NumberRules.h"
+#include "Screen.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+namespace {
+
+constexpr int scaleEntries = 19;
+
+// Transparent parts of a picture show the window colour behind the image control.
+QImage overWindowColour(const QImage& picture) {
+    if (!picture.hasAlphaChannel())
+        return picture;
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, picture);
+    return opaque;
+}
+
+QImage readPicture(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.read();
+}
+
+} // namespace
+
+QString DesignPrintJob::scaleText(int scaleIndex) {
+    if (scaleIndex < 0 || scaleIndex >= scaleEntries)
+        return {};
+    return numbers::formatOneDecimal(0.2 + 0.1 * scaleIndex);
+}
+
+QString DesignPrintJob::onePointFile(const QString& onePointPath, const QString& designPath) {
+    if (onePointPath.isEmpty())
+        return {};
+    if (QFileInfo(onePointPath).isFile())
+        return onePointPath;
+    // Documents from Windows name the picture with backslashes.
+    const qsizetype slash =
+        std::max(onePointPath.lastIndexOf(u'/'), onePointPath.lastIndexOf(u'\\'));
+    const QString inCompanion =
+        designPath + QStringLiteral(".files/") + onePointPath.mid(slash + 1);
+    return QFileInfo(inCompanion).isFile() ? inCompanion : QString();
+}
+
+PrintJob DesignPrintJob::fromReading(const CardReading& reading, const QString& designPath) {
+    PrintJob job;
+    const CardDesign defaults;
+    for (int i = 0; i < PrintJob::itemCount; ++i) {
+        const ItemReading& read = reading.items[i];
+        const CardItem& base = defaults.items[i];
+        PrintJob::Item& item = job.items[i];
+        item.text = read.text.value_or(base.text);
+        if (i >= 9 && reading.form == CardReading::Form::NineItems)
+            item.text.clear();
+        item.style = base.style;
+        item.style.colour = read.colour.value_or(base.style.colour);
+        item.style.pointSize = read.pointSize.value_or(base.style.pointSize);
+        item.style.fontName = read.fontName.value_or(base.style.fontName);
+        item.style.bold = read.bold.value_or(base.style.bold);
+        item.style.italic = read.italic.value_or(base.style.italic);
+        item.style.underline = read.underline.value_or(base.style.underline);
+        item.left = read.left.value_or(base.left);
+        item.top = read.top.value_or(base.top);
+    }
+
+    job.cardWidth = reading.cardWidth.value_or(job.cardWidth);
+    job.cardHeight = reading.cardHeight.value_or(job.cardHeight);
+    job.gapAcross = reading.gapAcross.value_or(job.gapAcross);
+    job.gapDown = reading.gapDown.value_or(job.gapDown);
+    job.marginLeft = reading.marginLeft.value_or(job.marginLeft);
+    job.marginTop = reading.marginTop.value_or(job.marginTop);
+    job.rows = reading.rows.value_or(job.rows);
+    job.cardColour = reading.background.value_or(Qt::white);
+    // The canvas has the card's size.
+    job.canvasWidth = static_cast<float>(numbers::leadingNumber(job.cardWidth));
+    job.canvasHeight = static_cast<float>(numbers::leadingNumber(job.cardHeight));
+
+    if (!reading.companionBackground.isEmpty())
+        job.surface = readPicture(reading.companionBackground);
+
+    PrintJob::OnePoint& image = job.onePoint;
+    image.path = reading.onePointPath;
+    image.shown = reading.onePointShown.value_or(0) == 1;
+    image.scale = scaleText(reading.scaleIndex.value_or(8));
+    image.left = static_cast<float>(numbers::leadingNumber(reading.imageLeft.value_or(QString())));
+    image.top = static_cast<float>(numbers::leadingNumber(reading.imageTop.value_or(QString())));
+    const QString file = onePointFile(reading.onePointPath, designPath);
+    if (!file.isEmpty())
+        image.picture = overWindowColour(readPicture(file));
+    if (!image.picture.isNull()) {
+        image.naturalMm = QSizeF(image.picture.size()) * screen::mmPerPixel();
+        const double k = numbers::leadingNumber(image.scale);
+        image.width = static_cast<float>(image.naturalMm.width() * k);
+        image.height = static_cast<float>(image.naturalMm.height() * k);
+    }
+    return job;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CardReading.h"
+#include "PrintJob.h"
+
+#include <QString>
+
+// A saved card document made into a print job, as the main window would hold it after
+// opening the document: the items, the paper fields, the background from the companion
+// folder and the one-point picture at its place and scale.
+class DesignPrintJob {
+public:
+    static PrintJob fromReading(const CardReading& reading, const QString& designPath);
+
+    // The one-point picture: onePointPath when that file exists, otherwise the file of
+    // that name in the design's companion folder. Empty when neither exists.
+    static QString onePointFile(const QString& onePointPath, const QString& designPath);
+
+    // The text ComboIbai shows at a list index (0.2 to 2.0), empty for no selection.
+    static QString scaleText(int scaleIndex);
+};

@@ -1,0 +1,59 @@
+#include "CardDocumentReader.h"
+#include "CardPrinter.h"
+#include "DesignPrintJob.h"
+#include "Folders.h"
+#include "FontAliases.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+// velmo-print DESIGN OUT.pdf [--cut] [--copies N] [--test] [--frame]: prints a saved card
+// design to a PDF file with the paper settings the design holds.
+int main(int argc, char** argv) {
+    // A command-line tool needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    fontaliases::load(folders::programFolder());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prints a saved card design to a PDF file."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("DESIGN"), QStringLiteral("the card document"));
+    parser.addPositionalArgument(QStringLiteral("OUT.pdf"),
+                                 QStringLiteral("the PDF file to write"));
+    const QCommandLineOption cut(QStringLiteral("cut"), QStringLiteral("cut cards of 55 x 91 mm"));
+    const QCommandLineOption copies(QStringLiteral("copies"), QStringLiteral("pages to print"),
+                                    QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption test(QStringLiteral("test"), QStringLiteral("only the first row"));
+    const QCommandLineOption frame(QStringLiteral("frame"),
+                                   QStringLiteral("a frame round each card"));
+    parser.addOptions({cut, copies, test, frame});
+    parser.process(app);
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() != 2) {
+        std::fputs(qPrintable(parser.helpText()), stderr);
+        return 2;
+    }
+
+    const QString design = arguments.at(0);
+    const CardReading reading = CardDocumentReader::read(design);
+    if (reading.outcome != CardReading::Outcome::Read) {
+        std::fprintf(stderr, "velmo-print: cannot read %s%s%s\n", qPrintable(design),
+                     reading.errorText.isEmpty() ? "" : ": ", qPrintable(reading.errorText));
+        return 1;
+    }
+    PrintJob job = DesignPrintJob::fromReading(reading, design);
+    job.paperKind = parser.isSet(cut) ? 1 : 0;
+    job.copies = parser.value(copies);
+    job.testPrint = parser.isSet(test);
+    job.frame = parser.isSet(frame);
+
+    if (!CardPrinter::writePdf(arguments.at(1), job)) {
+        std::fprintf(stderr, "velmo-print: cannot write %s\n", qPrintable(arguments.at(1)));
+        return 1;
+    }
+    return 0;
+}
