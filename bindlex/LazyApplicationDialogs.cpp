@@ -9,6 +9,11 @@ LazyApplicationDialogs::LazyApplicationDialogs(char* programName)
 LazyApplicationDialogs::~LazyApplicationDialogs() = default;
 
 void LazyApplicationDialogs::ensureApplication() {
+    // Scripts and tests ask for a platform that cannot show a box; the message then goes
+    // to standard error, which needs no application object at all.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform == "offscreen" || platform == "minimal")
+        return;
     if (!QCoreApplication::instance())
         m_application = std::make_unique<QApplication>(m_argc, m_argv);
 }

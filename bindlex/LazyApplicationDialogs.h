@@ -7,7 +7,7 @@
 #include <memory>
 
 // Bindlex's dialogs: the application object, with its window system connection, is made
-// only when the first message is shown, so a run that shows none stays light.
+// only when the first message is shown on a screen, so a run that shows none stays light.
 class LazyApplicationDialogs : public platform::Dialogs {
 public:
     explicit LazyApplicationDialogs(char* programName);

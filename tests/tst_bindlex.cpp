@@ -1,7 +1,9 @@
 #include "TestMain.h"
 
+#include "Bindlex.h"
 #include "BundleFormat.h"
 #include "BundleWriter.h"
+#include "ScriptedDialogs.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+Q_DECLARE_METATYPE(platform::MessageIcon)
 
 namespace {
 
@@ -60,6 +64,8 @@ private Q_SLOTS:
     void packWritesSortedBundle();
     void packReplacesTarget();
     void packUnpackRoundTrip();
+    void messageBoxes_data();
+    void messageBoxes();
 
 private:
     Run bindlex(const QStringList& arguments) const;
@@ -279,6 +285,54 @@ void TestBindlex::packUnpackRoundTrip() {
     QCOMPARE(readAll(scratch() + "/big"), big);
     QCOMPARE(readAll(scratch() + "/empty"), QByteArray());
     QCOMPARE(readAll(scratch() + "/背景"), QByteArray("\x01\x02\x03", 3));
+}
+
+void TestBindlex::messageBoxes_data() {
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<platform::MessageIcon>("icon");
+    QTest::addColumn<int>("exitCode");
+
+    const auto warning = platform::MessageIcon::Warning;
+    QTest::newRow("empty") << ""
+                           << "コードがありません..."
+                           << "Orvantex" << warning << 1;
+    QTest::newRow("mode") << "?"
+                          << "ロードエラー"
+                          << "Orvantex" << warning << 1;
+    QTest::newRow("saved") << "0,9,%1/target.oxu,%1/src/empty"
+                           << "保存しました\r\n%1/target.oxu"
+                           << "Orvantex" << platform::MessageIcon::Information << 0;
+    QTest::newRow("save failed") << "0,9,%1/target.oxu,%1/src/gone"
+                                 << "保存に失敗しました"
+                                 << "Orvantex" << warning << 1;
+    QTest::newRow("wrong file") << "1,9,%1/v8.oxu"
+                                << "読み込めないファイルです"
+                                << "読み込み" << warning << 1;
+    QTest::newRow("read failed") << "1,9,%1/22.oxu"
+                                 << "読込みに失敗しました"
+                                 << "Orvantex" << warning << 1;
+}
+
+void TestBindlex::messageBoxes() {
+    QFETCH(QString, commandLine);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(platform::MessageIcon, icon);
+    QFETCH(int, exitCode);
+
+    auto scripted = std::make_unique<platform::ScriptedDialogs>();
+    platform::ScriptedDialogs& dialogs = *scripted;
+    platform::installDialogs(std::move(scripted));
+    QCOMPARE(Bindlex(scratch()).run(commandLine.replace("%1", m_work)), exitCode);
+    QCOMPARE(dialogs.messages().size(), 1u);
+    const platform::MessageRequest& shown = dialogs.messages().front();
+    QCOMPARE(shown.text, text.replace("%1", m_work));
+    QCOMPARE(shown.title, title);
+    QCOMPARE(shown.icon, icon);
+    QCOMPARE(shown.buttons, platform::MessageButtons::Ok);
+    platform::installDialogs(nullptr);
 }
 
 VELMO_TEST_MAIN(TestBindlex)

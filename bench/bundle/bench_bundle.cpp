@@ -151,10 +151,16 @@ int main(int argc, char** argv) {
 
     const QString copy = dir.filePath(QStringLiteral("copy"));
     const QString bundle = dir.filePath(QStringLiteral("bench.oxu"));
-    std::vector<Measure> cp, pack, unpack;
+    std::vector<Measure> cp, cpSync, pack, unpack;
     for (int r = 0; r < runs; ++r) {
         QDir(copy).removeRecursively();
         cp.push_back(runProgram({QStringLiteral("/bin/cp"), QStringLiteral("-r"), src, copy}, {}));
+        // Bindlex commits its target to disk before it reports; this is cp doing the same.
+        QDir(copy).removeRecursively();
+        cpSync.push_back(
+            runProgram({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                        QStringLiteral("cp -r \"$0\" \"$1\" && sync \"$1\"/*"), src, copy},
+                       {}));
         QFile::remove(bundle);
         pack.push_back(runProgram(
             {bindlex, QStringLiteral("0,9,") + bundle + u',' + files.join(u',')}, environment));
@@ -162,6 +168,7 @@ int main(int argc, char** argv) {
     }
     const Measure cpBest = best(cp);
     report("cp -r", bytes, cpBest, nullptr);
+    report("cp -r, then sync", bytes, best(cpSync), &cpBest);
     report("bindlex pack", bytes, best(pack), &cpBest);
     report("bindlex unpack", bytes, best(unpack), &cpBest);
 
