@@ -1,2 +1,3 @@
 # Tests of the main window.
 velmo_add_test(NAME tst_mainwindow SOURCES tst_mainwindow.cpp LIBS velmo_shell)
+velmo_add_test(NAME tst_handover SOURCES tst_handover.cpp LIBS velmo_shell)
