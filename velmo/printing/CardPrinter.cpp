@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -25,15 +26,20 @@ void drawPictureCut(QPainter& painter, const QImage& picture, const QRectF& sour
         return;
     const double sx = target.width() / source.width();
     const double sy = target.height() / source.height();
-    if (source == QRectF(picture.rect())) {
+    // Millimetres and back leave a trace of rounding on a picture that is wholly shown.
+    const QRectF whole(picture.rect());
+    constexpr double slack = 0.01;
+    if (std::abs(source.left()) < slack && std::abs(source.top()) < slack &&
+        std::abs(source.right() - whole.right()) < slack &&
+        std::abs(source.bottom() - whole.bottom()) < slack) {
         painter.drawImage(target, picture);
         return;
     }
-    const QRectF whole(target.x() - source.x() * sx, target.y() - source.y() * sy,
-                       picture.width() * sx, picture.height() * sy);
+    const QRectF placed(target.x() - source.x() * sx, target.y() - source.y() * sy,
+                        picture.width() * sx, picture.height() * sy);
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
-    painter.drawImage(whole, picture);
+    painter.drawImage(placed, picture);
     painter.restore();
 }
 

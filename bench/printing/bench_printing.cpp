@@ -1,0 +1,166 @@
+#include "CardDesign.h"
+#include "CardDocument.h"
+#include "Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// A photo-like background: gradients with noise, so it does not compress to nothing.
+QImage photo(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, width, height);
+    sky.setColorAt(0, QColor(40, 90, 160));
+    sky.setColorAt(0.6, QColor(230, 200, 150));
+    sky.setColorAt(1, QColor(60, 120, 60));
+    painter.fillRect(image.rect(), sky);
+    painter.end();
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int n = int(random.bounded(24)) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255),
+                           std::clamp(qBlue(p) + n, 0, 255));
+        }
+    }
+    return image;
+}
+
+struct Run {
+    double seconds = 0;
+    double peakMb = 0;
+    int status = -1;
+};
+
+// Runs a program and reports its wall time and its own peak resident memory.
+Run runProgram(const QString& program, const QStringList& arguments) {
+    std::vector<QByteArray> storage;
+    storage.push_back(program.toLocal8Bit());
+    for (const QString& a : arguments)
+        storage.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& s : storage)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    Run run;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = timer.nsecsElapsed() / 1e9;
+    run.peakMb = usage.ru_maxrss / 1024.0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString tool = QDir(folders::programFolder()).filePath(QStringLiteral("velmo-print"));
+    if (!QFileInfo(tool).isExecutable()) {
+        std::fprintf(stderr, "velmo-print not found beside this program\n");
+        return 1;
+    }
+
+    // bench_printing [FOLDER]: keeps the design and the PDF files in FOLDER.
+    QTemporaryDir temporary;
+    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
+    dir.mkpath(QStringLiteral("."));
+    const QString design = dir.filePath(QStringLiteral("bench"));
+    const QString companion = design + QStringLiteral(".files");
+    QDir().mkpath(companion);
+    photo(1000, 650).save(companion + QStringLiteral("/背景"), "BMP");
+    photo(180, 180).save(companion + QStringLiteral("/velmOPic"), "PNG");
+
+    CardDesign card;
+    const QStringList lines = {QStringLiteral("株式会社オルバンテックス"),
+                               QStringLiteral("営業部　課長"),
+                               QStringLiteral("山田　太郎"),
+                               QStringLiteral("〒100-0001 東京都千代田区千代田1-1"),
+                               QStringLiteral("TEL 03-1234-5678"),
+                               QStringLiteral("FAX 03-1234-5679"),
+                               QStringLiteral("yamada@example.jp"),
+                               QStringLiteral("https://example.jp/")};
+    for (int i = 0; i < CardDesign::itemCount; ++i)
+        card.items[i].text.clear();
+    for (int i = 0; i < lines.size(); ++i) {
+        card.items[i].text = lines.at(i);
+        card.items[i].style.fontName =
+            i % 2 ? QStringLiteral("ＭＳ Ｐゴシック") : QStringLiteral("ＭＳ Ｐ明朝");
+        card.items[i].left = 8;
+        card.items[i].top = 4 + 5.5f * i;
+    }
+    card.items[8].text = QStringLiteral("縦書き「名刺」ー");
+    card.items[8].style.fontName = QStringLiteral("@ＭＳ ゴシック");
+    card.items[8].style.pointSize = 11;
+    card.items[8].left = 80;
+    card.items[8].top = 5;
+    card.onePointPath = companion + QStringLiteral("/velmOPic");
+    card.onePointShown = true;
+    card.imageLeft = QStringLiteral("60");
+    card.imageTop = QStringLiteral("20");
+    card.rows = QStringLiteral("5");
+    CardDocument::save(card, design);
+
+    const QString one = dir.filePath(QStringLiteral("one.pdf"));
+    const QString ten = dir.filePath(QStringLiteral("ten.pdf"));
+    runProgram(tool, {design, one}); // warm the caches
+
+    constexpr int runs = 5;
+    std::vector<double> times;
+    double peak = 0;
+    for (int i = 0; i < runs; ++i) {
+        const Run r = runProgram(tool, {design, one});
+        if (r.status != 0) {
+            std::fprintf(stderr, "velmo-print failed (%d)\n", r.status);
+            return 1;
+        }
+        times.push_back(r.seconds);
+        peak = std::max(peak, r.peakMb);
+    }
+    std::sort(times.begin(), times.end());
+    const Run tenRun =
+        runProgram(tool, {design, ten, QStringLiteral("--copies"), QStringLiteral("10")});
+    const qint64 oneSize = QFileInfo(one).size();
+    const qint64 tenSize = QFileInfo(ten).size();
+
+    std::printf("velmo-print, A4 sheet of 10 cards (1000 x 650 background, one-point picture,\n"
+                "8 lines in two fonts, one vertical line)\n");
+    std::printf("  1 sheet:   median %.3f s (min %.3f, max %.3f over %d runs), peak %.1f MB, "
+                "PDF %lld bytes\n",
+                times[runs / 2], times.front(), times.back(), runs, peak, oneSize);
+    std::printf("  10 sheets: %.3f s, peak %.1f MB, PDF %lld bytes (%.2f x the 1-sheet PDF)\n",
+                tenRun.seconds, tenRun.peakMb, tenSize, double(tenSize) / double(oneSize));
+    std::printf("  goals: 1 sheet < 0.3 s: %s; < 60 MB: %s; 10 sheets < 2 x size: %s\n",
+                times[runs / 2] < 0.3 ? "met" : "missed", peak < 60 ? "met" : "missed",
+                tenSize < 2 * oneSize ? "met" : "missed");
+    return 0;
+}
