@@ -24,6 +24,7 @@ namespace {
 const QString caption = QStringLiteral("印刷");
 const QString listFontName = QStringLiteral("ＭＳ Ｐゴシック");
 constexpr double listFontSize = 14.25;
+constexpr double formFontSize = 9;
 constexpr double arrowFontSize = 6;
 constexpr int copiesMaxLength = 3;
 
@@ -79,6 +80,10 @@ FormPrt::FormPrt(const QString& settingsPath, PrinterSource source, QWidget* par
     , m_source(std::move(source))
     , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(caption);
+    // The form's own font, which the labels, check box and buttons take.
+    QFont formFont(listFontName);
+    formFont.setPointSizeF(formFontSize);
+    setFont(formFont);
     setFixedSize(px(5415), px(3960));
     buildControls();
     m_currentPrinter = m_source.defaultName ? m_source.defaultName() : QString();
