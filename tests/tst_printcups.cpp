@@ -109,15 +109,17 @@ QString TestPrintCups::waitForNewPdf(const QStringList& before) const {
 void TestPrintCups::printsThroughQueue_data() {
     QTest::addColumn<int>("paperKind");
     QTest::addColumn<QString>("copies");
-    QTest::addColumn<QSizeF>("pageMm");
-    QTest::newRow("cut paper, 3 copies") << 1 << "3" << QSizeF(55, 91);
-    QTest::newRow("sheet paper, 2 copies") << 0 << "2" << QSizeF(210, 297);
+    QTest::addColumn<QSizeF>("pagePoints");
+    // In points, as the driver lists them: the card is the driver's own 155.91 x 257.95, not
+    // a size of Qt's rounded to whole points.
+    QTest::newRow("cut paper, 3 copies") << 1 << "3" << QSizeF(155.91, 257.95);
+    QTest::newRow("sheet paper, 2 copies") << 0 << "2" << QSizeF(595, 842);
 }
 
 void TestPrintCups::printsThroughQueue() {
     QFETCH(int, paperKind);
     QFETCH(QString, copies);
-    QFETCH(QSizeF, pageMm);
+    QFETCH(QSizeF, pagePoints);
     FormPrt form(m_dir.filePath(QStringLiteral("oxprtvelmo")));
     PrintJob job;
     job.items[0].text = QStringLiteral("Velmo");
@@ -136,12 +138,11 @@ void TestPrintCups::printsThroughQueue() {
     QVERIFY2(!arrived.isEmpty(), "no PDF arrived from the queue");
     const PdfProbe pdf(arrived);
     QCOMPARE(pdf.pageCount(), copies.toInt());
-    // The card may arrive turned; either way it is the 55 x 91 mm paper.
-    const QSizeF size = pdf.pageSizeMm();
-    const double shortSide = std::min(size.width(), size.height());
-    const double longSide = std::max(size.width(), size.height());
-    QVERIFY2(std::abs(shortSide - pageMm.width()) < 1 && std::abs(longSide - pageMm.height()) < 1,
-             qPrintable(QStringLiteral("%1 x %2 mm").arg(size.width()).arg(size.height())));
+    // The landscape card arrives turned onto the paper as it is fed, in portrait.
+    const QSizeF size = pdf.pageSizeMm() * (72 / 25.4);
+    QVERIFY2(std::abs(size.width() - pagePoints.width()) < 0.02 &&
+                 std::abs(size.height() - pagePoints.height()) < 0.02,
+             qPrintable(QStringLiteral("%1 x %2 pt").arg(size.width()).arg(size.height())));
 }
 
 VELMO_TEST_MAIN(TestPrintCups)

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void fullWidthCopies();
     void noPrinter();
     void pdfButton();
+    void propertiesButton();
 
 private:
     std::unique_ptr<FormPrt> makeForm(const QByteArray* settings = nullptr);
@@ -451,6 +454,23 @@ void TestPrintDialog::pdfButton() {
     form->show();
     QTest::mouseClick(control<QPushButton>(*form, "CommandPrt0"), Qt::LeftButton);
     QCOMPARE(form->pdfPath(), QString());
+}
+
+void TestPrintDialog::propertiesButton() {
+    auto form = makeForm();
+    form->show();
+    QPrinter* shown = nullptr;
+    // The page setup dialog is modal: note which printer it edits, then close it.
+    QTimer::singleShot(0, this, [&shown] {
+        if (auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget())) {
+            shown = dialog->printer();
+            dialog->reject();
+        }
+    });
+    QTest::mouseClick(control<QPushButton>(*form, "Command2"), Qt::LeftButton);
+    QCOMPARE(shown, &form->printer());
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->outcome(), QStringLiteral("*"));
 }
 
 VELMO_TEST_MAIN(TestPrintDialog)
