@@ -49,6 +49,18 @@ QString DesignPrintJob::onePointFile(const QString& onePointPath, const QString&
     return QFileInfo(inCompanion).isFile() ? inCompanion : QString();
 }
 
+void DesignPrintJob::clampToCanvas(PrintJob::OnePoint& image, float canvasWidth,
+                                   float canvasHeight) {
+    if (image.top + image.height < 0)
+        image.top = 0;
+    if (image.left + image.width < 0)
+        image.left = 0;
+    if (image.top > canvasHeight)
+        image.top = canvasHeight - image.height;
+    if (image.left > canvasWidth)
+        image.left = canvasWidth - image.width;
+}
+
 PrintJob DesignPrintJob::fromReading(const CardReading& reading, const QString& designPath) {
     PrintJob job;
     const CardDesign defaults;
@@ -99,6 +111,7 @@ PrintJob DesignPrintJob::fromReading(const CardReading& reading, const QString& 
         const double k = numbers::leadingNumber(image.scale);
         image.width = static_cast<float>(image.naturalMm.width() * k);
         image.height = static_cast<float>(image.naturalMm.height() * k);
+        clampToCanvas(image, job.canvasWidth, job.canvasHeight);
     }
     return job;
 }

@@ -16,6 +16,10 @@ public:
     // that name in the design's companion folder. Empty when neither exists.
     static QString onePointFile(const QString& onePointPath, const QString& designPath);
 
+    // Puts an image that lies wholly off the canvas back onto it, as the window does when
+    // it shows the image; one that overlaps the canvas even partly stays.
+    static void clampToCanvas(PrintJob::OnePoint& image, float canvasWidth, float canvasHeight);
+
     // The text ComboIbai shows at a list index (0.2 to 2.0), empty for no selection.
     static QString scaleText(int scaleIndex);
 };
