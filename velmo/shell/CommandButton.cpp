@@ -59,4 +59,6 @@ void CommandButton::mouseMoveEvent(QMouseEvent* event)
 {
     Q_EMIT mouseMoved(m_index);
     QAbstractButton::mouseMoveEvent(event);
+    // A move over a button stays with it: the window behind would take the highlight away.
+    event->accept();
 }

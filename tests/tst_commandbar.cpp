@@ -1,0 +1,206 @@
+#include "TestMain.h"
+
+#include "CommandBar.h"
+#include "CommandButton.h"
+#include "Form1.h"
+#include "HoverMask.h"
+#include "ItemLabel.h"
+#include "PaperSettingsPanel.h"
+#include "RecordingLauncher.h"
+#include "ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <memory>
+
+// The command bar: the commands that belong to no other part, the questions' default
+// buttons, and the hover highlight.
+class TestCommandBar : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void settingsButtonToggles();
+    void closeButtons();
+    void newCardQuestion_data();
+    void newCardQuestion();
+    void logoTool_data();
+    void logoTool();
+    void manualAndHomePage();
+    void commandsWithoutPicture();
+    void hoverMovesBetweenPlaces();
+    void hoverMasksPixels();
+
+private:
+    static void moveOver(QWidget* widget, const QPoint& pos);
+    std::unique_ptr<Form1> m_form;
+    platform::ScriptedDialogs* m_dialogs = nullptr;
+    platform::RecordingLauncher* m_launcher = nullptr;
+};
+
+void TestCommandBar::init()
+{
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    platform::installDialogs(std::move(dialogs));
+    auto launcher = std::make_unique<platform::RecordingLauncher>();
+    m_launcher = launcher.get();
+    platform::installLauncher(std::move(launcher));
+    m_form = std::make_unique<Form1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void TestCommandBar::cleanup()
+{
+    m_form.reset();
+}
+
+// A mouse move with no button held, as the window system delivers it to the widget
+// under the pointer.
+void TestCommandBar::moveOver(QWidget* widget, const QPoint& pos)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+void TestCommandBar::settingsButtonToggles()
+{
+    QTest::mouseClick(m_form->CommandOption(0), Qt::LeftButton);
+    QVERIFY(m_form->PictureOption()->isVisible());
+    QTest::mouseClick(m_form->CommandOption(0), Qt::LeftButton);
+    QVERIFY(m_form->PictureOption()->isHidden());
+    QTest::mouseClick(m_form->CommandOption(0), Qt::LeftButton);
+    QVERIFY(m_form->PictureOption()->isVisible());
+}
+
+void TestCommandBar::closeButtons()
+{
+    m_form->PictureOption()->show();
+    QTest::mouseClick(m_form->CommandOption(6), Qt::LeftButton);
+    QVERIFY(m_form->PictureOption()->isHidden());
+    m_form->PictureM()->show();
+    QTest::mouseClick(m_form->CommandOption(20), Qt::LeftButton);
+    QVERIFY(m_form->PictureM()->isHidden());
+}
+
+void TestCommandBar::newCardQuestion_data()
+{
+    QTest::addColumn<bool>("answerYes");
+    QTest::newRow("default answer keeps the card") << false;
+    QTest::newRow("yes makes a new card") << true;
+}
+
+void TestCommandBar::newCardQuestion()
+{
+    QFETCH(bool, answerYes);
+    m_form->Text1(0)->setText(QStringLiteral("山田太郎"));
+    if (answerYes)
+        m_dialogs->answer(platform::Answer::Yes);
+    QTest::mouseClick(m_form->CommandOption(11), Qt::LeftButton);
+    QCOMPARE(int(m_dialogs->messages().size()), 1);
+    const platform::MessageRequest& asked = m_dialogs->messages().front();
+    QCOMPARE(asked.text, QStringLiteral("現在の編集は破棄しますか？"));
+    QCOMPARE(asked.title, QStringLiteral("新規作成"));
+    QCOMPARE(asked.icon, platform::MessageIcon::None);
+    QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
+    QCOMPARE(asked.defaultAnswer, platform::Answer::No);
+    QCOMPARE(m_form->Text1(0)->text(), answerYes ? QStringLiteral("②") : QStringLiteral("山田太郎"));
+}
+
+void TestCommandBar::logoTool_data()
+{
+    QTest::addColumn<bool>("install");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
+void TestCommandBar::logoTool()
+{
+    QFETCH(bool, install);
+    m_dialogs->answer(install ? platform::Answer::Yes : platform::Answer::No);
+    m_dialogs->cancel(); // the picture dialog that ticking the box opens
+    QTest::mouseClick(m_form->CommandOption(5), Qt::LeftButton);
+    QCOMPARE(m_dialogs->messageTexts().value(0),
+             QStringLiteral("装飾文字（ロゴ） Ver24 をインストールする必要があります。\r\nインストールしますか？"));
+    QCOMPARE(m_dialogs->messages().front().title, Form1::caption());
+    QCOMPARE(int(m_launcher->urls.size()), install ? 1 : 0);
+    if (install)
+        QCOMPARE(m_launcher->urls.front(), QUrl(CommandBar::homePageAddress()));
+    // Either way the one-point box is ticked, which asks for a picture.
+    QVERIFY(m_form->CheckImg1()->isChecked());
+    QCOMPARE(int(m_dialogs->fileRequests().size()), 1);
+}
+
+void TestCommandBar::manualAndHomePage()
+{
+    QTest::mouseClick(m_form->CommandOption(1), Qt::LeftButton);
+    QTest::mouseClick(m_form->CommandOption(2), Qt::LeftButton);
+    QCOMPARE(int(m_launcher->urls.size()), 2);
+    QVERIFY(m_launcher->urls[0].isLocalFile());
+    QVERIFY(m_launcher->urls[0].toLocalFile().endsWith(QStringLiteral("/velmo.htm")));
+    QCOMPARE(m_launcher->urls[1].scheme(), QStringLiteral("https"));
+}
+
+void TestCommandBar::commandsWithoutPicture()
+{
+    QTest::mouseClick(m_form->CommandOption(13), Qt::LeftButton);
+    QTest::mouseClick(m_form->CommandOption(16), Qt::LeftButton);
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList({QStringLiteral("先にワンポイント画像を読み込んで下さい"),
+                          QStringLiteral("先にワンポイント画像を読み込んで下さい")}));
+    m_dialogs->clear();
+    QTest::mouseClick(m_form->CommandOption(15), Qt::LeftButton);
+    QVERIFY(m_dialogs->messageTexts().value(0).startsWith(QStringLiteral("すべての入力欄を ")));
+}
+
+void TestCommandBar::hoverMovesBetweenPlaces()
+{
+    CommandBar* bar = m_form->part<CommandBar>();
+    m_form->PictureOption()->show();
+    moveOver(m_form->CommandOption(4), QPoint(10, 10));
+    QVERIFY(bar->ShapeCMask(0)->isVisible());
+    QCOMPARE(bar->ShapeCMask(0)->geometry(), m_form->CommandOption(4)->geometry());
+    // Straight on to the next button: the highlight follows.
+    moveOver(m_form->CommandOption(9), QPoint(10, 10));
+    QCOMPARE(bar->ShapeCMask(0)->geometry(), m_form->CommandOption(9)->geometry());
+    // Across the panel to its close button: only the panel's highlight stays.
+    moveOver(m_form->PictureOption(), QPoint(200, 200));
+    QVERIFY(bar->ShapeCMask(0)->isHidden());
+    moveOver(m_form->CommandOption(6), QPoint(10, 10));
+    QVERIFY(bar->ShapeCMask(1)->isVisible());
+    QVERIFY(bar->ShapeCMask(0)->isHidden());
+    QCOMPARE(m_form->state().hoverMaskIndex, std::int16_t(1));
+    // A click hides it.
+    QTest::mouseClick(m_form->CommandOption(6), Qt::LeftButton);
+    QVERIFY(bar->ShapeCMask(1)->isHidden());
+}
+
+void TestCommandBar::hoverMasksPixels()
+{
+    CommandButton* button = m_form->CommandOption(4);
+    const QImage before = m_form->grab(button->geometry()).toImage();
+    m_form->part<CommandBar>()->hoverOver(4);
+    const QImage after = m_form->grab(button->geometry()).toImage();
+    QCOMPARE(after.size(), before.size());
+    bool tinted = false;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const QRgb b = before.pixel(x, y);
+            const QRgb a = after.pixel(x, y);
+            QCOMPARE(qRed(a), qRed(b) & 255);
+            QCOMPARE(qGreen(a), qGreen(b) & 255);
+            QCOMPARE(qBlue(a), qBlue(b) & 128);
+            tinted = tinted || qBlue(a) != qBlue(b);
+        }
+    }
+    QVERIFY(tinted);
+}
+
+VELMO_TEST_MAIN(TestCommandBar)
+#include "tst_commandbar.moc"

@@ -1,0 +1,172 @@
+#include "CommandBar.h"
+
+#include "BackgroundPicture.h"
+#include "CommandButton.h"
+#include "Dialogs.h"
+#include "Folders.h"
+#include "Form1.h"
+#include "HoverMask.h"
+#include "Launcher.h"
+#include "LibraryPanel.h"
+#include "OnePointPicture.h"
+#include "PaperSettingsPanel.h"
+#include "StyleBar.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QSettings>
+#include <QUrl>
+
+CommandBar::CommandBar(Form1& form)
+    : QObject(&form)
+    , m_form(form)
+{
+    m_masks[0] = new HoverMask(&form);
+    m_masks[1] = new HoverMask(form.PictureOption());
+    m_masks[2] = new HoverMask(form.PictureM());
+
+    for (int i = 0; i <= 20; ++i) {
+        CommandButton* button = form.CommandOption(i);
+        connect(button, &CommandButton::commandClicked, this, &CommandBar::dispatch);
+        connect(button, &CommandButton::mouseMoved, this, &CommandBar::hoverOver);
+    }
+    // The backdrops: crossing any of them takes the highlight away.
+    for (QWidget* backdrop : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Label3()),
+                              static_cast<QWidget*>(form.LabelVVer(0)),
+                              static_cast<QWidget*>(form.LabelVVer(1)),
+                              static_cast<QWidget*>(form.LabelVVer(2)),
+                              static_cast<QWidget*>(form.PictureOption()),
+                              static_cast<QWidget*>(form.PictureM())}) {
+        backdrop->setMouseTracking(true);
+        backdrop->installEventFilter(this);
+    }
+}
+
+QString CommandBar::homePageAddress()
+{
+    QSettings settings;
+    return settings.value(QStringLiteral("homePage"), QStringLiteral("https://www.orvantex.jp/"))
+        .toString();
+}
+
+QString CommandBar::logoToolQuestion()
+{
+    return QStringLiteral("装飾文字（ロゴ）") + QStringLiteral(" Ver") + QString::number(Form1::majorVersion)
+         + QStringLiteral(" をインストールする必要があります。") + QStringLiteral("\r\n")
+         + QStringLiteral("インストールしますか？");
+}
+
+void CommandBar::dispatch(int index)
+{
+    hideHover();
+    switch (index) {
+    case 0:
+        toggleSettingsPanel();
+        break;
+    case 1:
+        openManual();
+        break;
+    case 2:
+        openHomePage();
+        break;
+    case 3:
+        m_form.part<OnePointPicture>()->openImageCommand();
+        break;
+    case 5:
+        startLogoTool();
+        break;
+    case 6:
+        m_form.PictureOption()->hide();
+        break;
+    case 9:
+    case 10:
+        m_form.part<LibraryPanel>()->showLibraryPanel(index);
+        break;
+    case 11:
+        askNewCard();
+        break;
+    case 12:
+        m_form.part<BackgroundPicture>()->backgroundCommand();
+        break;
+    case 13:
+        m_form.part<OnePointPicture>()->rotate();
+        break;
+    case 15:
+        m_form.part<StyleBar>()->applyFontToAll();
+        break;
+    case 16:
+        m_form.part<BackgroundPicture>()->pasteIntoBackground();
+        break;
+    case 20:
+        m_form.PictureM()->hide();
+        break;
+    default:
+        // The position buttons act on the press.
+        break;
+    }
+}
+
+void CommandBar::toggleSettingsPanel()
+{
+    QWidget* panel = m_form.PictureOption();
+    panel->setVisible(panel->isHidden());
+    if (panel->isVisible())
+        panel->raise();
+}
+
+void CommandBar::openManual()
+{
+    platform::launcher().openUrl(
+        QUrl::fromLocalFile(folders::programFolder() + QStringLiteral("/velmo.htm")));
+}
+
+void CommandBar::openHomePage()
+{
+    platform::launcher().openUrl(QUrl(homePageAddress()));
+}
+
+void CommandBar::startLogoTool()
+{
+    const QString tool = folders::programFolder() + QStringLiteral("/glyfaro");
+    if (QFileInfo(tool).isFile()) {
+        platform::launcher().startDetached(tool, {QStringLiteral("velmora")});
+    } else if (platform::dialogs().askYesNo(logoToolQuestion(), Form1::caption(),
+                                            platform::MessageIcon::None)) {
+        openHomePage();
+    }
+    m_form.CheckImg1()->setChecked(true);
+}
+
+void CommandBar::askNewCard()
+{
+    if (platform::dialogs().askYesNo(QStringLiteral("現在の編集は破棄しますか？"),
+                                     QStringLiteral("新規作成"), platform::MessageIcon::None,
+                                     platform::Answer::No))
+        m_form.newCard();
+}
+
+void CommandBar::hoverOver(int index)
+{
+    CommandButton* button = m_form.CommandOption(index);
+    const std::int16_t mask = index == 6 ? 1 : index == 20 ? 2 : 0;
+    m_form.state().hoverMaskIndex = mask;
+    HoverMask* shape = m_masks[mask];
+    shape->setGeometry(button->geometry());
+    shape->show();
+    shape->raise();
+}
+
+void CommandBar::hideHover()
+{
+    m_masks[m_form.state().hoverMaskIndex]->hide();
+}
+
+bool CommandBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove)
+        hideHover();
+    return QObject::eventFilter(watched, event);
+}

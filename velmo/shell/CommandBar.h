@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class Form1;
+class HoverMask;
+
+// The command bar: what a click on each `CommandOption` button does, the commands that
+// belong to no other part (settings panel, manual, home page, logo-text tool, new card,
+// panel close buttons), and the hover highlight.
+class CommandBar : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CommandBar(Form1& form);
+
+    // A click on CommandOption(index).
+    void dispatch(int index);
+
+    void toggleSettingsPanel();
+    void openManual();
+    void openHomePage();
+    void startLogoTool();
+    void askNewCard();
+
+    // The highlight in use and the one shown over a button.
+    HoverMask* ShapeCMask(int i) const { return m_masks.at(i); }
+    void hoverOver(int index);
+    void hideHover();
+
+    // The maker's home page; a setting ("homePage" in the program's settings) may name
+    // another address.
+    static QString homePageAddress();
+    static QString logoToolQuestion();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Form1& m_form;
+    std::array<HoverMask*, 3> m_masks{};
+};
