@@ -5,3 +5,12 @@ velmo_add_test(NAME tst_carddocumentnames SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_
   LIBS velmo_documents)
 velmo_add_test(NAME tst_carddocumentfuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_carddocumentfuzz.cpp
   LIBS velmo_documents)
+# The card document, the library panel and the resume state in the main window.
+velmo_add_test(NAME tst_documentwindow SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_documentwindow.cpp
+  LIBS velmo_shell)
+velmo_add_test(NAME tst_library SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_library.cpp
+  LIBS velmo_shell)
+velmo_add_test(NAME tst_resume SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume.cpp
+  LIBS velmo_shell)
+# The resume test restarts the real program.
+add_dependencies(tst_resume velmo)

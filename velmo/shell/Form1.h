@@ -95,6 +95,14 @@ public:
     // The one-point image's left and top, written into the image position fields.
     void writeImagePosition();
 
+    // The card document: the design written to a file (false when it could not be),
+    // and a file read into the design.
+    bool writeCardDocument(const QString& path);
+    void readCardDocument(const QString& path);
+
+    // The card library panel in save mode (9) or open mode (10).
+    void showLibraryPanel(int mode);
+
     // The parts of the program that plug into the window: QObject children made before
     // the start-up steps, found by their type.
     template <typename Part>

@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "Folders.h"
 #include "FontAliases.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -9,11 +10,13 @@
 
 int main(int argc, char** argv)
 {
+    TerminationSignals::install();
     // The aliases for the Windows font names must be in fontconfig before Qt reads it.
     fontaliases::load(folders::programFolderOf(argc > 0 ? argv[0] : nullptr));
     QApplication app(argc, argv);
     QApplication::setFont(QFont(fontaliases::defaultFamily(), 9));
     Form1 window;
+    new TerminationSignals(window);
     window.show();
     if (qEnvironmentVariableIsSet("VELMO_REPORT_SHOWN")) {
         // For the start-up benchmark: say when the first frame has been handled.

@@ -1,0 +1,250 @@
+#include "TestMain.h"
+
+#include "BackgroundPicture.h"
+#include "CardCanvas.h"
+#include "CardDocument.h"
+#include "Form1.h"
+#include "ItemLabel.h"
+#include "OnePointImage.h"
+#include "Screen.h"
+#include "ScriptedDialogs.h"
+#include "tst_documentwindow_design.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace designfixture;
+
+// The card document as the window writes it from its controls and reads it back into
+// them, with the reader's side effects: card size, places, pictures and the DPI message.
+class TestDocumentWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void roundTrip();
+    void newCardSizeKeepsStoredPlaces();
+    void displayCheck_data();
+    void displayCheck();
+    void emptyPathAndMissingFile();
+    void onePointFlag_data();
+    void onePointFlag();
+    void nineItemDocument();
+    void companionBackground();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    void showWindow();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Form1> m_form;
+    platform::ScriptedDialogs* m_dialogs = nullptr;
+};
+
+void TestDocumentWindow::init() {
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    platform::installDialogs(std::move(dialogs));
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_form = std::make_unique<Form1>();
+}
+
+void TestDocumentWindow::cleanup() {
+    m_form.reset();
+    screen::overrideDotsPerInch(0);
+}
+
+void TestDocumentWindow::showWindow() {
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestDocumentWindow::roundTrip() {
+    makeRichDesign(*m_form, writePicture(path(QStringLiteral("pic.bmp")), Qt::blue));
+    const CardDesign written = designOf(*m_form);
+    QVERIFY(m_form->writeCardDocument(path(QStringLiteral("design"))));
+
+    m_form->newCard();
+    m_form->TextMS(0)->setText(QStringLiteral("91"));
+    m_form->TextMS(1)->setText(QStringLiteral("55"));
+    QVERIFY(!firstDifference(written, designOf(*m_form)).isEmpty());
+
+    m_form->readCardDocument(path(QStringLiteral("design")));
+    QCOMPARE(firstDifference(written, designOf(*m_form)), QString());
+    QCOMPARE(m_form->CommandCo(1)->property("colour").value<QColor>(), QColor(255, 250, 200));
+    QVERIFY(m_form->CheckImg1()->isChecked());
+    QVERIFY(!m_form->Image1()->isHidden());
+    QCOMPARE(m_form->Image1()->left(), 20.5f);
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+}
+
+void TestDocumentWindow::newCardSizeKeepsStoredPlaces() {
+    CardDesign design;
+    design.cardWidth = QStringLiteral("100");
+    design.cardHeight = QStringLiteral("60");
+    for (int i = 0; i < 13; ++i)
+        design.items[i].left = 1.5f + float(i), design.items[i].top = 2.25f + 3 * float(i);
+    QVERIFY(CardDocument::save(design, path(QStringLiteral("big"))).ok);
+
+    m_form->readCardDocument(path(QStringLiteral("big")));
+    QCOMPARE(m_form->TextMS(0)->text(), QStringLiteral("100"));
+    QCOMPARE(m_form->TextMS(1)->text(), QStringLiteral("60"));
+    QVERIFY(std::abs(m_form->Picture1()->outerWidthMm() - 100) < 0.3);
+    for (int i = 0; i < 13; ++i) {
+        QCOMPARE(m_form->Label1(i)->left(), design.items[i].left);
+        QCOMPARE(m_form->Label1(i)->top(), design.items[i].top);
+    }
+}
+
+void TestDocumentWindow::displayCheck_data() {
+    QTest::addColumn<double>("dotsPerInch");
+    QTest::addColumn<int>("storedTwips");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QString>("message");
+    const QString at120 =
+        QStringLiteral("このファイルは現在コンピュータで設定されているDPI設定(120)と異なるDPI(96)"
+                       "で保存されたファイルです\r\n"
+                       "文字や画像の配置やサイズが正しく読み込めない場合があります\r\n"
+                       "コントロールパネルの画面設定のDPI設定を 96 に設定しいから読み込んで下さい");
+    QTest::newRow("96 file on 120 screen") << 120.0 << 15 << true << at120;
+    QTest::newRow("while starting up") << 120.0 << 15 << false << QString();
+    QTest::newRow("same resolution") << 96.0 << 15 << true << QString();
+    QTest::newRow("no stored value") << 120.0 << 0 << true << QString();
+}
+
+void TestDocumentWindow::displayCheck() {
+    QFETCH(double, dotsPerInch);
+    QFETCH(int, storedTwips);
+    QFETCH(bool, visible);
+    QFETCH(QString, message);
+    CardDesign design;
+    design.twipsPerPixel = float(storedTwips);
+    design.items[12].text = QStringLiteral("after the check");
+    QVERIFY(CardDocument::save(design, path(QStringLiteral("dpi"))).ok);
+    screen::overrideDotsPerInch(dotsPerInch);
+    if (visible)
+        showWindow();
+
+    m_form->readCardDocument(path(QStringLiteral("dpi")));
+    if (message.isEmpty()) {
+        QCOMPARE(m_dialogs->messages().size(), size_t(0));
+    } else {
+        QCOMPARE(m_dialogs->messages().size(), size_t(1));
+        const platform::MessageRequest& shown = m_dialogs->messages().front();
+        QCOMPARE(shown.text, message);
+        QCOMPARE(shown.title, Form1::caption());
+        QCOMPARE(shown.icon, platform::MessageIcon::Critical);
+        QCOMPARE(shown.buttons, platform::MessageButtons::Ok);
+    }
+    // Reading goes on after the message, values unchanged.
+    QCOMPARE(m_form->Text1(12)->text(), QStringLiteral("after the check"));
+}
+
+void TestDocumentWindow::emptyPathAndMissingFile() {
+    m_form->Text1(0)->setText(QStringLiteral("kept"));
+    m_form->Label1(0)->setPlace(30, 30);
+    m_form->readCardDocument(QString());
+    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("kept"));
+    QCOMPARE(m_form->Label1(0)->left(), 30.0f);
+
+    m_form->readCardDocument(path(QStringLiteral("no such design")));
+    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("②"));
+    QCOMPARE(m_form->Label1(0)->left(), 10.0f);
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+}
+
+void TestDocumentWindow::onePointFlag_data() {
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("pathKept");
+    QTest::newRow("0 empties the path") << "0" << int(Qt::Unchecked) << false;
+    QTest::newRow("1 shows the image") << "1" << int(Qt::Checked) << true;
+    QTest::newRow("2 is greyed") << "2" << int(Qt::PartiallyChecked) << true;
+}
+
+void TestDocumentWindow::onePointFlag() {
+    QFETCH(QString, flag);
+    QFETCH(int, state);
+    QFETCH(bool, pathKept);
+    const QString picture = writePicture(path(QStringLiteral("pic")), Qt::green);
+    CardDesign design;
+    design.onePointShown = true;
+    design.onePointPath = picture;
+    QByteArray bytes = CardDocument::content(design);
+    QList<QByteArray> lines = bytes.split('\n');
+    lines[101] = flag.toLatin1() + '\r';
+    QFile file(path(QStringLiteral("flag")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lines.join('\n'));
+    file.close();
+
+    m_form->readCardDocument(file.fileName());
+    QCOMPARE(int(m_form->CheckImg1()->checkState()), state);
+    QCOMPARE(m_form->state().onePointPath, pathKept ? picture : QString());
+    // A path that survives the flag is loaded, which shows the image.
+    QCOMPARE(m_form->Image1()->isHidden(), !pathKept);
+}
+
+void TestDocumentWindow::nineItemDocument() {
+    CardDesign design;
+    const QByteArray full = CardDocument::content(design);
+    // The first 113 lines: an old document without items 9 to 12.
+    const QByteArray nine = full.left(int(full.indexOf("Ex15.07")));
+    QFile file(path(QStringLiteral("nine")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(nine);
+    file.close();
+    ItemStyle style = m_form->Label1(10)->style();
+    style.pointSize = 17;
+    m_form->Label1(10)->setStyle(style);
+    m_form->Label1(10)->setPlace(33, 44);
+
+    m_form->readCardDocument(file.fileName());
+    for (int i = 9; i < 13; ++i)
+        QCOMPARE(m_form->Text1(i)->text(), QString());
+    QCOMPARE(m_form->Label1(10)->text(), QString());
+    QCOMPARE(m_form->Label1(10)->style().pointSize, 17.0f);
+    QCOMPARE(m_form->Label1(10)->left(), 33.0f);
+    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("②"));
+}
+
+void TestDocumentWindow::companionBackground() {
+    const QString document = path(QStringLiteral("with background"));
+    QVERIFY(CardDocument::save(CardDesign(), document).ok);
+    QVERIFY(QDir().mkdir(document + QStringLiteral(".files")));
+    writePicture(document + QStringLiteral(".files/背景"), QColor(1, 2, 3));
+    const QString copy = m_form->state().userFolder + QStringLiteral("/背景");
+
+    m_form->readCardDocument(document);
+    QCOMPARE(m_form->state().backgroundPath, copy);
+    QVERIFY(m_form->CheckImg2()->isChecked());
+    QCOMPARE(QImage(copy).pixelColor(0, 0), QColor(1, 2, 3));
+    auto* background = m_form->part<BackgroundPicture>();
+    QVERIFY(background->hasPicture());
+    QCOMPARE(background->drawingSurface().pixelColor(0, 0), QColor(1, 2, 3));
+
+    // A second design with a different background is read afresh over the ticked box.
+    writePicture(document + QStringLiteral(".files/背景"), QColor(9, 8, 7));
+    m_form->readCardDocument(document);
+    QCOMPARE(background->drawingSurface().pixelColor(0, 0), QColor(9, 8, 7));
+
+    // A design without one leaves the card without a background.
+    QVERIFY(CardDocument::save(CardDesign(), path(QStringLiteral("plain"))).ok);
+    m_form->readCardDocument(path(QStringLiteral("plain")));
+    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->state().backgroundPath.isEmpty());
+    QVERIFY(!background->hasPicture());
+}
+
+VELMO_TEST_MAIN(TestDocumentWindow)
+#include "tst_documentwindow.moc"

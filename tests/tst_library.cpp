@@ -1,0 +1,432 @@
+#include "TestMain.h"
+
+#include "BackgroundPicture.h"
+#include "CardCanvas.h"
+#include "CardDocument.h"
+#include "Cp932Codec.h"
+#include "Form1.h"
+#include "ItemLabel.h"
+#include "LibraryPanel.h"
+#include "Screen.h"
+#include "ScriptedDialogs.h"
+#include "tst_documentwindow_design.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace designfixture;
+
+// The card library panel as the user works it: saving, opening and deleting designs by
+// name, with their companion folders, through the panel's own controls.
+class TestLibrary : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void panelModes_data();
+    void panelModes();
+    void listAndNameBox();
+    void saveAndOpenRoundTrip();
+    void savingAgainKeepsOnePointCopy();
+    void nameCleaning_data();
+    void nameCleaning();
+    void overwriteDeclined();
+    void backgroundInCompanion();
+    void deleteDesign();
+    void deleteTakesNamesLiterally_data();
+    void deleteTakesNamesLiterally();
+    void emptyNameDoesNothing();
+    void openMissingName();
+    void displayMessageOnOpen();
+    void saveFailureIsReported();
+    void bundleHook();
+
+private:
+    LibraryPanel* panel() const { return m_form->part<LibraryPanel>(); }
+    QString library(const QString& name = QString()) const {
+        return name.isEmpty() ? m_form->state().libraryFolder
+                              : m_form->state().libraryFolder + u'/' + name;
+    }
+    void showWindow();
+    // Types a name into the panel and presses the main button.
+    void run(int mode, const QString& name);
+    QStringList listed() const;
+
+    std::unique_ptr<Form1> m_form;
+    platform::ScriptedDialogs* m_dialogs = nullptr;
+};
+
+void TestLibrary::init() {
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    platform::installDialogs(std::move(dialogs));
+    QDir(QDir::homePath() + QStringLiteral("/名刺_Data")).removeRecursively();
+    m_form = std::make_unique<Form1>();
+    showWindow();
+}
+
+void TestLibrary::cleanup() {
+    m_form.reset();
+    screen::overrideDotsPerInch(0);
+}
+
+void TestLibrary::showWindow() {
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void TestLibrary::run(int mode, const QString& name) {
+    m_form->showLibraryPanel(mode);
+    panel()->TextAlb()->setText(name);
+    QTest::keyClick(panel()->TextAlb(), Qt::Key_Return);
+}
+
+QStringList TestLibrary::listed() const {
+    QStringList names;
+    for (int row = 0; row < panel()->FileAlb()->count(); ++row)
+        names << panel()->FileAlb()->item(row)->text();
+    return names;
+}
+
+void TestLibrary::panelModes_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<double>("heightTwips");
+    QTest::addColumn<bool>("bundleBox");
+    QTest::newRow("save") << 9 << "　保存"
+                          << "保存" << 5415.0 << true;
+    QTest::newRow("open") << 10 << "　開く"
+                          << "開く" << 5055.0 << false;
+}
+
+void TestLibrary::panelModes() {
+    QFETCH(int, mode);
+    QFETCH(QString, title);
+    QFETCH(QString, button);
+    QFETCH(double, heightTwips);
+    QFETCH(bool, bundleBox);
+    panel()->TextAlb()->setText(QStringLiteral("kept name"));
+    m_form->showLibraryPanel(mode);
+    QVERIFY(m_form->PictureM()->isVisible());
+    QCOMPARE(m_form->PictureM()->pos(), QPoint(0, 0));
+    QCOMPARE(m_form->LabelVVer(2)->text(), title);
+    QCOMPARE(panel()->Command1(0)->text(), button);
+    QCOMPARE(panel()->isOpenMode(), mode == 10);
+    QCOMPARE(m_form->PictureM()->height(), int(std::lround(heightTwips / 15)));
+    QCOMPARE(panel()->CheckOXU()->isVisible(), bundleBox);
+    QCOMPARE(panel()->CheckOXU()->text(), QStringLiteral("デスクトップに入稿用ファイルも作成する"));
+    QCOMPARE(panel()->TextAlb()->acceptDrops(), mode == 10);
+    QCOMPARE(panel()->LabelM()->text(), QStringLiteral("ファイル名"));
+    QCOMPARE(panel()->Command1(1)->text(), QStringLiteral("削除"));
+    QCOMPARE(m_form->LabelAlb()->text(), library() + u'/');
+    QCOMPARE(QApplication::focusWidget(), panel()->TextAlb());
+    QCOMPARE(panel()->TextAlb()->text(), QStringLiteral("kept name"));
+    QTRY_COMPARE(panel()->TextAlb()->selectedText(), QStringLiteral("kept name"));
+}
+
+void TestLibrary::listAndNameBox() {
+    QVERIFY(QDir().mkdir(library(QStringLiteral("b.files"))));
+    for (const char* name : {"b", "A", "c"}) {
+        QFile file(library(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    panel()->CheckOXU()->setChecked(true);
+    m_form->showLibraryPanel(10);
+    QCOMPARE(listed(), (QStringList{"A", "b", "c"}));
+
+    QListWidget* list = panel()->FileAlb();
+    const QRect second = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(panel()->TextAlb()->text(), QStringLiteral("b"));
+    QCOMPARE(QApplication::focusWidget(), panel()->TextAlb());
+
+    // A file added behind the panel's back appears when the panel is shown again.
+    QFile(library(QStringLiteral("d"))).open(QIODevice::WriteOnly);
+    m_form->PictureM()->hide();
+    m_form->showLibraryPanel(9);
+    QCOMPARE(listed().size(), 4);
+    QVERIFY(panel()->CheckOXU()->isChecked());
+}
+
+void TestLibrary::saveAndOpenRoundTrip() {
+    const QString picture =
+        writePicture(m_form->state().userFolder + QStringLiteral("/velmOPic"), Qt::red);
+    makeRichDesign(*m_form, picture);
+    CardDesign saved = designOf(*m_form);
+
+    run(9, QStringLiteral("山田"));
+    QVERIFY(m_form->PictureM()->isHidden());
+    QCOMPARE(listed(), QStringList{QStringLiteral("山田")});
+    const QString copy = library(QStringLiteral("山田.files/velmOPic"));
+    QVERIFY(QFile::exists(copy));
+    QCOMPARE(m_form->state().onePointPath, copy);
+    const QStringList lines = Cp932Codec::decode([&] {
+                                  QFile f(library(QStringLiteral("山田")));
+                                  f.open(QIODevice::ReadOnly);
+                                  return f.readAll();
+                              }())
+                                  .split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.at(102), copy);
+    QCOMPARE(QDir(library(QStringLiteral("山田.files"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("velmOPic")});
+
+    m_form->newCard();
+    QFile::remove(picture);
+    run(10, QStringLiteral("山田"));
+    QVERIFY(m_form->PictureM()->isHidden());
+    saved.onePointPath = copy;
+    QCOMPARE(firstDifference(saved, designOf(*m_form)), QString());
+    QVERIFY(m_form->CheckImg1()->isChecked());
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+}
+
+void TestLibrary::savingAgainKeepsOnePointCopy() {
+    const QString picture =
+        writePicture(m_form->state().userFolder + QStringLiteral("/velmOPic"), Qt::red);
+    makeRichDesign(*m_form, picture);
+    run(9, QStringLiteral("same"));
+    const QString copy = library(QStringLiteral("same.files/velmOPic"));
+    QCOMPARE(m_form->state().onePointPath, copy);
+    const QByteArray first = [&] {
+        QFile f(copy);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    m_dialogs->answer(platform::Answer::Yes);
+    run(9, QStringLiteral("same"));
+    QFile f(copy);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), first);
+    QCOMPARE(m_form->state().onePointPath, copy);
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{QStringLiteral("same は既に存在します。上書き保存しますか？")});
+}
+
+void TestLibrary::nameCleaning_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("colon") << "a:b"
+                           << "ａ：ｂ";
+    QTest::newRow("backslash") << "x\\y 1"
+                               << "ｘ￥ｙ　１";
+    QTest::newRow("slash") << "a/b"
+                           << "ａ／ｂ";
+    QTest::newRow("plain") << "a b"
+                           << "a b";
+}
+
+void TestLibrary::nameCleaning() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    run(9, typed);
+    QCOMPARE(panel()->TextAlb()->text(), stored);
+    QVERIFY(QFileInfo(library(stored)).isFile());
+    QVERIFY(QFileInfo(library(stored + QStringLiteral(".files"))).isDir());
+    QCOMPARE(listed(), QStringList{stored});
+}
+
+void TestLibrary::overwriteDeclined() {
+    run(9, QStringLiteral("taken"));
+    const QByteArray before = [&] {
+        QFile f(library(QStringLiteral("taken")));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QVERIFY(QDir(library(QStringLiteral("taken.files"))).removeRecursively());
+    m_form->Text1(0)->setText(QStringLiteral("changed"));
+
+    m_dialogs->answer(platform::Answer::No);
+    run(9, QStringLiteral("taken"));
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    const platform::MessageRequest& asked = m_dialogs->messages().front();
+    QCOMPARE(asked.text, QStringLiteral("taken は既に存在します。上書き保存しますか？"));
+    QCOMPARE(asked.title, QStringLiteral("保存"));
+    QCOMPARE(asked.icon, platform::MessageIcon::Warning);
+    QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
+    QVERIFY(m_form->PictureM()->isHidden());
+    QFile f(library(QStringLiteral("taken")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QVERIFY(!QFileInfo::exists(library(QStringLiteral("taken.files"))));
+}
+
+void TestLibrary::backgroundInCompanion() {
+    m_form->state().backgroundPath = writePicture(
+        m_form->state().userFolder + QStringLiteral("/背景"), QColor(0, 100, 0), {30, 30});
+    m_form->CheckImg2()->setChecked(true);
+    QVERIFY(m_form->part<BackgroundPicture>()->hasDrawingSurface());
+    run(9, QStringLiteral("with bg"));
+    const QString stored = library(QStringLiteral("with bg.files/背景"));
+    const QImage image(stored);
+    QCOMPARE(image.size(), m_form->part<BackgroundPicture>()->drawingSurface().size());
+    QCOMPARE(image.pixelColor(0, 0), QColor(0, 100, 0));
+    QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::white));
+
+    // Opened again, the design shows the stored background through the working copy.
+    m_form->CheckImg2()->setChecked(false);
+    run(10, QStringLiteral("with bg"));
+    QVERIFY(m_form->CheckImg2()->isChecked());
+    QCOMPARE(m_form->state().backgroundPath, m_form->state().userFolder + QStringLiteral("/背景"));
+
+    m_form->CheckImg2()->setChecked(false);
+    m_dialogs->answer(platform::Answer::Yes);
+    run(9, QStringLiteral("with bg"));
+    QVERIFY(!QFileInfo::exists(stored));
+    QVERIFY(QFileInfo(library(QStringLiteral("with bg.files"))).isDir());
+}
+
+void TestLibrary::deleteDesign() {
+    run(9, QStringLiteral("gone"));
+    run(9, QStringLiteral("stays"));
+    writePicture(library(QStringLiteral("gone.files/velmOPic")), Qt::red);
+    QVERIFY(QDir().mkdir(library(QStringLiteral("gone.files/inner"))));
+    m_form->showLibraryPanel(10);
+    panel()->TextAlb()->setText(QStringLiteral("gone"));
+
+    m_dialogs->answer(platform::Answer::No);
+    QTest::mouseClick(panel()->Command1(1), Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(library(QStringLiteral("gone"))));
+
+    m_dialogs->answer(platform::Answer::Yes);
+    QTest::mouseClick(panel()->Command1(1), Qt::LeftButton);
+    QCOMPARE(m_dialogs->messages().size(), size_t(2));
+    const platform::MessageRequest& asked = m_dialogs->messages().back();
+    QCOMPARE(asked.text, QStringLiteral("gone を削除しますか？"));
+    QCOMPARE(asked.title, QStringLiteral("削除"));
+    QCOMPARE(asked.icon, platform::MessageIcon::Warning);
+    QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
+    QVERIFY(!QFileInfo::exists(library(QStringLiteral("gone"))));
+    QVERIFY(!QFileInfo::exists(library(QStringLiteral("gone.files"))));
+    QVERIFY(QFileInfo::exists(library(QStringLiteral("stays.files"))));
+    QVERIFY(m_form->PictureM()->isVisible());
+    QCOMPARE(listed(), QStringList{QStringLiteral("stays")});
+}
+
+void TestLibrary::deleteTakesNamesLiterally_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("star") << "*";
+    QTest::newRow("question mark") << "d?";
+    QTest::newRow("outside the library") << "../outside";
+    QTest::newRow("companion folder") << "d1.files";
+}
+
+void TestLibrary::deleteTakesNamesLiterally() {
+    QFETCH(QString, name);
+    run(9, QStringLiteral("d1"));
+    QFile outside(QDir::homePath() + QStringLiteral("/outside"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    m_form->showLibraryPanel(10);
+    panel()->TextAlb()->setText(name);
+    m_dialogs->answer(platform::Answer::Yes);
+    QTest::mouseClick(panel()->Command1(1), Qt::LeftButton);
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+    QVERIFY(QFileInfo::exists(library(QStringLiteral("d1"))));
+    QVERIFY(QFileInfo::exists(library(QStringLiteral("d1.files"))));
+    QVERIFY(outside.exists());
+}
+
+void TestLibrary::emptyNameDoesNothing() {
+    for (int mode : {9, 10}) {
+        m_form->showLibraryPanel(mode);
+        panel()->TextAlb()->clear();
+        QTest::mouseClick(panel()->Command1(0), Qt::LeftButton);
+        QVERIFY(m_form->PictureM()->isVisible());
+    }
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+    QCOMPARE(QDir(library()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestLibrary::openMissingName() {
+    m_form->Text1(0)->setText(QStringLiteral("untouched"));
+    QVERIFY(QDir().mkdir(library(QStringLiteral("folder only"))));
+    for (const QString& name : {QStringLiteral("nothing"), QStringLiteral("folder only")}) {
+        m_dialogs->clear();
+        run(10, name);
+        QCOMPARE(m_dialogs->messages().size(), size_t(1));
+        QCOMPARE(m_dialogs->messages().front().text, QStringLiteral("ファイルがありません"));
+        QCOMPARE(m_dialogs->messages().front().title, QStringLiteral("開く"));
+        QCOMPARE(m_dialogs->messages().front().icon, platform::MessageIcon::Warning);
+        QVERIFY(m_form->PictureM()->isHidden());
+    }
+    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("untouched"));
+}
+
+void TestLibrary::displayMessageOnOpen() {
+    CardDesign design;
+    design.twipsPerPixel = 15;
+    QVERIFY(CardDocument::save(design, library(QStringLiteral("at96"))).ok);
+    screen::overrideDotsPerInch(120);
+    run(10, QStringLiteral("at96"));
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    QVERIFY(m_dialogs->messages().front().text.startsWith(QStringLiteral(
+        "このファイルは現在コンピュータで設定されているDPI設定(120)と異なるDPI(96)で")));
+
+    // Saved at 120, the document carries 12 and opens without a word there.
+    m_dialogs->clear();
+    m_dialogs->answer(platform::Answer::Yes);
+    run(9, QStringLiteral("at96"));
+    run(10, QStringLiteral("at96"));
+    QCOMPARE(m_dialogs->messages().size(), size_t(1)); // the overwrite question only
+}
+
+void TestLibrary::saveFailureIsReported() {
+    // A folder where the document would go: the write itself fails.
+    QVERIFY(QDir().mkdir(library(QStringLiteral("blocked"))));
+    m_dialogs->answer(platform::Answer::Yes);
+    run(9, QStringLiteral("blocked"));
+    QCOMPARE(m_dialogs->messages().size(), size_t(2));
+    const platform::MessageRequest& failure = m_dialogs->messages().back();
+    QVERIFY2(failure.text.startsWith(QStringLiteral("保存に失敗しました\r\n")),
+             qPrintable(failure.text));
+    QVERIFY(failure.text.size() > QStringLiteral("保存に失敗しました\r\n").size());
+    QCOMPARE(failure.title, QStringLiteral("保存"));
+    QCOMPARE(failure.icon, platform::MessageIcon::Warning);
+    QVERIFY(m_form->PictureM()->isHidden());
+
+    // A file where the companion folder would go: nothing is written, the picture path
+    // on screen is kept.
+    const QString picture =
+        writePicture(m_form->state().userFolder + QStringLiteral("/velmOPic"), Qt::red);
+    m_form->state().onePointPath = picture;
+    QFile(library(QStringLiteral("lone.files"))).open(QIODevice::WriteOnly);
+    m_dialogs->clear();
+    run(9, QStringLiteral("lone"));
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    QVERIFY(
+        m_dialogs->messages().front().text.startsWith(QStringLiteral("保存に失敗しました\r\n")));
+    QVERIFY(!QFileInfo::exists(library(QStringLiteral("lone"))));
+    QCOMPARE(m_form->state().onePointPath, picture);
+}
+
+void TestLibrary::bundleHook() {
+    QSignalSpy spy(panel(), &LibraryPanel::bundleRequested);
+    run(9, QStringLiteral("no bundle"));
+    QCOMPARE(spy.size(), 0);
+    m_form->showLibraryPanel(9);
+    QTest::mouseClick(panel()->CheckOXU(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(panel()->CheckOXU()->isChecked());
+    run(9, QStringLiteral("山田"));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.front().front().toString(), library(QStringLiteral("山田")));
+    // A declined overwrite makes no bundle.
+    m_dialogs->answer(platform::Answer::No);
+    run(9, QStringLiteral("山田"));
+    QCOMPARE(spy.size(), 1);
+}
+
+VELMO_TEST_MAIN(TestLibrary)
+#include "tst_library.moc"

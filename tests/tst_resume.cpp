@@ -1,0 +1,238 @@
+#include "TestMain.h"
+
+#include "BackgroundPicture.h"
+#include "CardDocument.h"
+#include "Form1.h"
+#include "OnePointImage.h"
+#include "ResumeState.h"
+#include "Screen.h"
+#include "ScriptedDialogs.h"
+#include "tst_documentwindow_design.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace designfixture;
+
+// The design carried over from one run to the next: in-process through a closed and a
+// new window, and across real restarts of the program ended by SIGTERM.
+class TestResume : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void firstStart();
+    void closeAndStartAgain();
+    void backgroundBitmap();
+    void otherResolutionAtStartUp();
+    void savedOncePerRun();
+    void realRestart();
+
+private:
+    QString userFile(const QString& name) const { return m_form->state().userFolder + u'/' + name; }
+    void removeResumeFiles();
+    // Starts the program, waits until it catches SIGTERM, sends it and waits for its end.
+    void runProgramUntilTerminated();
+
+    std::unique_ptr<Form1> m_form;
+    platform::ScriptedDialogs* m_dialogs = nullptr;
+};
+
+void TestResume::init() {
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    platform::installDialogs(std::move(dialogs));
+    m_form = std::make_unique<Form1>();
+    removeResumeFiles();
+}
+
+void TestResume::cleanup() {
+    m_form.reset();
+    screen::overrideDotsPerInch(0);
+}
+
+void TestResume::removeResumeFiles() {
+    QFile::remove(userFile(ResumeState::documentName()));
+    QFile::remove(userFile(ResumeState::bitmapName()));
+}
+
+void TestResume::firstStart() {
+    m_form = std::make_unique<Form1>();
+    QCOMPARE(firstDifference(CardDesign(), designOf(*m_form)), QString());
+    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->state().backgroundPath.isEmpty());
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+}
+
+void TestResume::closeAndStartAgain() {
+    makeRichDesign(*m_form, writePicture(userFile(QStringLiteral("velmOPic")), Qt::red));
+    const CardDesign before = designOf(*m_form);
+    m_form->close();
+    QVERIFY(QFileInfo(userFile(ResumeState::documentName())).isFile());
+    QVERIFY(!QFileInfo::exists(userFile(ResumeState::bitmapName())));
+
+    m_form = std::make_unique<Form1>();
+    QCOMPARE(firstDifference(before, designOf(*m_form)), QString());
+    QVERIFY(m_form->CheckImg1()->isChecked());
+    QCOMPARE(m_form->Image1()->left(), 20.5f);
+    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+}
+
+void TestResume::backgroundBitmap() {
+    m_form->state().backgroundPath =
+        writePicture(userFile(QStringLiteral("背景")), QColor(0, 0, 120), {25, 25});
+    m_form->CheckImg2()->setChecked(true);
+    const QImage surface = m_form->part<BackgroundPicture>()->drawingSurface();
+    m_form->close();
+    const QImage saved(userFile(ResumeState::bitmapName()));
+    QCOMPARE(saved.size(), surface.size());
+    QCOMPARE(saved.pixelColor(0, 0), QColor(0, 0, 120));
+
+    m_form = std::make_unique<Form1>();
+    QVERIFY(m_form->CheckImg2()->isChecked());
+    QCOMPARE(m_form->state().backgroundPath, userFile(ResumeState::bitmapName()));
+    QCOMPARE(m_form->part<BackgroundPicture>()->drawingSurface().pixelColor(0, 0),
+             QColor(0, 0, 120));
+
+    // Without a background at exit the old bitmap goes; deleted between runs, none comes back.
+    m_form->CheckImg2()->setChecked(false);
+    m_form->close();
+    QVERIFY(!QFileInfo::exists(userFile(ResumeState::bitmapName())));
+    m_form = std::make_unique<Form1>();
+    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->state().backgroundPath.isEmpty());
+}
+
+void TestResume::otherResolutionAtStartUp() {
+    CardDesign design;
+    design.twipsPerPixel = 15;
+    design.items[0].text = QStringLiteral("from 96");
+    QVERIFY(CardDocument::save(design, userFile(ResumeState::documentName())).ok);
+    screen::overrideDotsPerInch(120);
+    m_form = std::make_unique<Form1>();
+    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("from 96"));
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+}
+
+void TestResume::savedOncePerRun() {
+    m_form->Text1(0)->setText(QStringLiteral("at close"));
+    m_form->close();
+    const QString path = userFile(ResumeState::documentName());
+    QVERIFY(QFile::exists(path));
+    QVERIFY(QFile::remove(path));
+    // The application quitting after the close does not write it again.
+    QMetaObject::invokeMethod(qApp, "aboutToQuit");
+    QVERIFY(!QFile::exists(path));
+
+    // Quitting without a close keeps the design too.
+    m_form = std::make_unique<Form1>();
+    m_form->Text1(0)->setText(QStringLiteral("at quit"));
+    QMetaObject::invokeMethod(qApp, "aboutToQuit");
+    m_form = std::make_unique<Form1>();
+    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("at quit"));
+}
+
+void TestResume::runProgramUntilTerminated() {
+    QProcess program;
+    program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmo"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start();
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+
+    // Ready once the program catches SIGTERM (bit 15 of the caught-signal mask).
+    const QString status = QStringLiteral("/proc/%1/status").arg(program.processId());
+    const auto catchesTerm = [&] {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith("SigCgt:"))
+                return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(), 20000);
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void TestResume::realRestart() {
+    m_form.reset();
+    const QString userFolder = QDir::homePath() + QStringLiteral("/.local/share/velmo");
+    const QString ini = userFolder + u'/' + ResumeState::documentName();
+    const QString bmp = userFolder + u'/' + ResumeState::bitmapName();
+    QFile::remove(ini);
+    QFile::remove(bmp);
+
+    runProgramUntilTerminated();
+    QVERIFY(QFileInfo(ini).isFile());
+    QCOMPARE(QFileInfo(ini).size(), CardDocument::content(CardDesign()).size());
+    QVERIFY(!QFileInfo::exists(bmp));
+
+    // A known design and background, written as a previous run would have left them.
+    CardDesign design;
+    for (int i = 0; i < 13; ++i) {
+        CardItem& item = design.items[i];
+        item.text = QStringLiteral("山田 太郎,%1，様").arg(i);
+        item.style.pointSize = 9.5f + float(i);
+        item.style.bold = i % 2 == 0;
+        item.style.colour = QColor(i, 2 * i, 3 * i);
+        item.left = 1.5f + float(i);
+        item.top = 2.25f + 3.0f * float(i);
+        item.centred = i == 4 ? 1 : 0;
+    }
+    design.cardWidth = QStringLiteral("86");
+    design.cardHeight = QStringLiteral("50.5");
+    design.gapAcross = QStringLiteral("0.5");
+    design.marginTop = QStringLiteral("-0.25");
+    design.rows = QStringLiteral("4");
+    design.onePointShown = true;
+    design.onePointPath = writePicture(userFolder + QStringLiteral("/velmOPic"), Qt::red, {30, 30});
+    design.imageLeft = QStringLiteral("12.5");
+    design.imageTop = QStringLiteral("7");
+    design.scaleIndex = 10;
+    design.background = QColor(250, 240, 230);
+    design.twipsPerPixel = float(screen::twipsPerPixel());
+    const QByteArray known = CardDocument::content(design);
+    QVERIFY(CardDocument::save(design, ini).ok);
+    writePicture(bmp, QColor(0, 90, 0), {20, 20});
+
+    runProgramUntilTerminated();
+    QFile written(ini);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray back = written.readAll();
+    written.close();
+    if (back != known) {
+        // Say which line came back changed.
+        const QStringList a = Cp932Codec::decode(known).split(QStringLiteral("\r\n"));
+        const QStringList b = Cp932Codec::decode(back).split(QStringLiteral("\r\n"));
+        for (int n = 0; n < std::min(a.size(), b.size()); ++n)
+            QVERIFY2(a[n] == b[n],
+                     qPrintable(QStringLiteral("line %1: %2 | %3").arg(n + 1).arg(a[n], b[n])));
+    }
+    QCOMPARE(back, known);
+    // The background came back as the card's picture and was kept again at the end.
+    const QImage surface(bmp);
+    QVERIFY(!surface.isNull());
+    QCOMPARE(surface.pixelColor(0, 0), QColor(0, 90, 0));
+    QCOMPARE(surface.pixelColor(surface.width() - 1, surface.height() - 1), QColor(250, 240, 230));
+}
+
+VELMO_TEST_MAIN(TestResume)
+#include "tst_resume.moc"

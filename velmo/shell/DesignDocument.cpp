@@ -1,0 +1,203 @@
+#include "DesignDocument.h"
+
+#include "BackgroundPicture.h"
+#include "CardCanvas.h"
+#include "CardDocumentReader.h"
+#include "Dialogs.h"
+#include "Form1.h"
+#include "ItemLabel.h"
+#include "OnePointPicture.h"
+#include "PictureFiles.h"
+#include "Screen.h"
+#include "StyleBar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace {
+
+// Items 0 to 8 keep the places a document gives them when the card size changes.
+constexpr int firstNineItems = 9;
+
+} // namespace
+
+DesignDocument::DesignDocument(Form1& form)
+    : QObject(&form)
+    , m_form(form) {}
+
+CardDesign DesignDocument::currentDesign() const {
+    CardDesign design;
+    const WindowState& s = m_form.state();
+    for (int i = 0; i < CardDesign::itemCount; ++i) {
+        const ItemLabel* label = m_form.Label1(i);
+        CardItem& item = design.items[i];
+        item.text = label->text();
+        item.style = label->style();
+        item.left = label->left();
+        item.top = label->top();
+        item.centred = s.itemCentred[i];
+    }
+    design.gapAcross = m_form.TextMS(2)->text();
+    design.gapDown = m_form.TextMS(3)->text();
+    design.onePointShown = m_form.CheckImg1()->checkState() == Qt::Checked;
+    design.onePointPath = s.onePointPath;
+    design.imageLeft = m_form.TextImg1Ichi(0)->text();
+    design.cardWidth = m_form.TextMS(0)->text();
+    design.marginLeft = m_form.TextIchi(0)->text();
+    design.imageTop = m_form.TextImg1Ichi(1)->text();
+    design.cardHeight = m_form.TextMS(1)->text();
+    design.marginTop = m_form.TextIchi(1)->text();
+    design.rows = m_form.TextTK()->text();
+    design.scaleIndex = m_form.ComboIbai()->currentIndex();
+    design.background = m_form.Picture1()->cardColour();
+    design.twipsPerPixel = float(screen::twipsPerPixel());
+    return design;
+}
+
+CardDocument::SaveResult DesignDocument::writeCardDocument(const QString& path) const {
+    return CardDocument::save(currentDesign(), path);
+}
+
+CardReading DesignDocument::readCardDocument(const QString& path) {
+    CardReading reading = CardDocumentReader::read(path);
+    switch (reading.outcome) {
+    case CardReading::Outcome::NothingToRead:
+    case CardReading::Outcome::CannotOpen:
+        break;
+    case CardReading::Outcome::NoFile:
+        m_form.newCard();
+        break;
+    case CardReading::Outcome::Read:
+        applyReading(reading);
+        break;
+    }
+    return reading;
+}
+
+void DesignDocument::applyItem(int index, const ItemReading& item) {
+    // The text goes through the input field, whose change rule carries it to the label.
+    if (item.text)
+        m_form.Text1(index)->setText(*item.text);
+    ItemLabel* label = m_form.Label1(index);
+    ItemStyle style = label->style();
+    if (item.colour)
+        style.colour = *item.colour;
+    if (item.pointSize)
+        style.pointSize = *item.pointSize;
+    if (item.fontName)
+        style.fontName = *item.fontName;
+    if (item.bold)
+        style.bold = *item.bold;
+    if (item.italic)
+        style.italic = *item.italic;
+    if (item.underline)
+        style.underline = *item.underline;
+    label->setStyle(style);
+    if (item.left)
+        label->setLeft(*item.left);
+    if (item.top)
+        label->setTop(*item.top);
+    if (item.centred)
+        m_form.state().itemCentred[index] = std::int16_t(*item.centred);
+}
+
+void DesignDocument::putItemsBack(const CardReading& reading) {
+    for (int i = 0; i < firstNineItems; ++i) {
+        const ItemReading& item = reading.items[i];
+        if (item.left)
+            m_form.Label1(i)->setLeft(*item.left);
+        if (item.top)
+            m_form.Label1(i)->setTop(*item.top);
+    }
+}
+
+void DesignDocument::applyReading(const CardReading& reading) {
+    WindowState& s = m_form.state();
+    for (int i = 0; i < firstNineItems; ++i)
+        applyItem(i, reading.items[i]);
+
+    if (reading.gapAcross)
+        m_form.TextMS(2)->setText(*reading.gapAcross);
+    if (reading.gapDown)
+        m_form.TextMS(3)->setText(*reading.gapDown);
+
+    s.onePointPath = reading.onePointPath;
+    if (reading.onePointShown) {
+        QCheckBox* box = m_form.CheckImg1();
+        if (*reading.onePointShown == 2) {
+            // The greyed state has no rule of its own: the image stays as it is.
+            const QSignalBlocker quiet(box);
+            box->setCheckState(Qt::PartiallyChecked);
+        } else {
+            box->setCheckState(*reading.onePointShown == 1 ? Qt::Checked : Qt::Unchecked);
+            box->setTristate(false);
+        }
+    }
+
+    const std::optional<QString>* imagePlace[] = {&reading.imageLeft, &reading.imageTop};
+    const std::optional<QString>* cardSize[] = {&reading.cardWidth, &reading.cardHeight};
+    const std::optional<QString>* margin[] = {&reading.marginLeft, &reading.marginTop};
+    for (int j = 0; j < 2; ++j) {
+        if (*imagePlace[j])
+            m_form.TextImg1Ichi(j)->setText(**imagePlace[j]);
+        if (*cardSize[j]) {
+            // A new size puts every item at its default place; the document's places win.
+            m_form.TextMS(j)->setText(**cardSize[j]);
+            putItemsBack(reading);
+        }
+        if (*margin[j])
+            m_form.TextIchi(j)->setText(**margin[j]);
+    }
+
+    if (reading.rows)
+        m_form.TextTK()->setText(*reading.rows);
+    if (reading.scaleIndex)
+        m_form.ComboIbai()->setCurrentIndex(*reading.scaleIndex);
+    if (reading.background) {
+        if (StyleBar* styleBar = m_form.part<StyleBar>()) {
+            styleBar->setCardColour(*reading.background);
+        } else {
+            m_form.Picture1()->setCardColour(*reading.background);
+            StyleBar::setSwatch(m_form.CommandCo(1), *reading.background);
+        }
+    }
+
+    // Never while the window starts up: the resume state is read before it is shown.
+    if (const std::optional<QString> message =
+            CardDocument::displayCheckMessage(reading.storedTwipsPerPixel, screen::twipsPerPixel());
+        message && m_form.isVisible())
+        platform::dialogs().inform(*message, Form1::caption(), platform::MessageIcon::Critical);
+
+    for (int i = firstNineItems; i < CardDesign::itemCount; ++i)
+        applyItem(i, reading.items[i]);
+    m_form.trackSelectedItem();
+
+    if (!s.onePointPath.isEmpty()) {
+        if (OnePointPicture* picture = m_form.part<OnePointPicture>())
+            picture->loadOnePointImage();
+    }
+
+    applyBackground(reading.companionBackground);
+}
+
+void DesignDocument::applyBackground(const QString& companionBackground) {
+    BackgroundPicture* background = m_form.part<BackgroundPicture>();
+    if (!background)
+        return;
+    WindowState& s = m_form.state();
+    if (!companionBackground.isEmpty()) {
+        // The design's own file stays untouched: the card shows, and pastes write into,
+        // a working copy.
+        const QString copy =
+            picturefiles::workingPath(s.userFolder, picturefiles::backgroundName());
+        if (picturefiles::copyFile(companionBackground, copy)) {
+            s.backgroundPath = copy;
+            background->showBackgroundFromPath();
+            return;
+        }
+    }
+    // A copy that failed would leave the previous design's working copy behind it.
+    background->clearBackground();
+}

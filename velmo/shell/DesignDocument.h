@@ -1,0 +1,42 @@
+#pragma once
+
+#include "CardDesign.h"
+#include "CardDocument.h"
+#include "CardReading.h"
+
+#include <QObject>
+#include <QString>
+
+class Form1;
+
+// The card document as the window meets it: the design taken from the controls for the
+// writer, and a reading applied to the controls in the reader's order, each value going
+// through the control that owns it so that the window's own change rules run.
+class DesignDocument : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DesignDocument(Form1& form);
+
+    // The design as the controls hold it now.
+    CardDesign currentDesign() const;
+
+    // Writes the current design to path; the file is replaced only once complete.
+    CardDocument::SaveResult writeCardDocument(const QString& path) const;
+
+    // Replaces the design by the document at path. An empty path changes nothing, a
+    // missing file gives a new card, a file that cannot be opened changes nothing (the
+    // outcome and its reason go back to the caller).
+    CardReading readCardDocument(const QString& path);
+
+    // Applies what a document said, in the reader's order. The background comes from
+    // the reading's companionBackground.
+    void applyReading(const CardReading& reading);
+
+private:
+    void applyItem(int index, const ItemReading& item);
+    void putItemsBack(const CardReading& reading);
+    void applyBackground(const QString& companionBackground);
+
+    Form1& m_form;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class Form1;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The card library panel (inside `PictureM(0)`): designs saved, opened and deleted by
+// name in the card library folder, each document with its companion folder ".files"
+// holding the background "背景" and a copy of the one-point image. The mode is the main
+// button's caption: open mode while it reads "開く", save mode otherwise.
+class LibraryPanel : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int saveMode = 9;
+    static constexpr int openMode = 10;
+
+    explicit LibraryPanel(Form1& form);
+
+    QListWidget* FileAlb() const { return m_fileAlb; }
+    QLineEdit* TextAlb() const { return m_textAlb; }
+    QPushButton* Command1(int i) const { return m_command1.at(i); }
+    QLabel* LabelM() const { return m_labelM; }
+    QCheckBox* CheckOXU() const { return m_checkOXU; }
+
+    // Shows the panel in save mode (9) or open mode (10), the list freshly read.
+    void showLibraryPanel(int mode);
+    bool isOpenMode() const;
+
+    // The files of the card library folder, by name.
+    void refreshList();
+
+    // The main button: opens or saves the name in the name box, then hides the panel.
+    void mainButton();
+    // The delete button: removes the named design and its companion folder, after asking.
+    void deleteDesign();
+
+    // Opens the design of that name from the library.
+    void openDesign(const QString& name);
+    // Saves the current design under that name; false when it was not saved (declined or
+    // failed, the failure told to the user).
+    bool saveDesign(const QString& name);
+
+    // The companion folder of a document.
+    static QString companionFolder(const QString& documentPath);
+
+Q_SIGNALS:
+    // A save with "デスクトップに入稿用ファイルも作成する" ticked has written this document
+    // and its companion folder; the submission bundle is made from them.
+    void bundleRequested(const QString& documentPath);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString documentPath(const QString& name) const;
+    void reportSaveFailure(const QString& reason) const;
+
+    Form1& m_form;
+    QListWidget* m_fileAlb = nullptr;
+    QLineEdit* m_textAlb = nullptr;
+    std::array<QPushButton*, 2> m_command1{};
+    QLabel* m_labelM = nullptr;
+    QCheckBox* m_checkOXU = nullptr;
+};

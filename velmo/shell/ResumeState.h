@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Form1;
+
+// The design carried from one run to the next: "velmora.ini" (a card document) and
+// "velmora.bmp" (the drawing surface) in the per-user folder. Saved once per run, at
+// whichever end comes first: the window's close, a session ending, the application
+// quitting.
+class ResumeState : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ResumeState(Form1& form);
+
+    static QString documentName() { return QStringLiteral("velmora.ini"); }
+    static QString bitmapName() { return QStringLiteral("velmora.bmp"); }
+    QString documentPath() const;
+    QString bitmapPath() const;
+
+    // Writes both files; later calls in the same run do nothing.
+    void save();
+    // Reads the design back; a first start gives a new card without a message.
+    void restore();
+
+    // Whether the last save wrote everything it meant to.
+    bool lastSaveSucceeded() const { return m_lastSaveOk; }
+
+private:
+    Form1& m_form;
+    bool m_saved = false;
+    bool m_lastSaveOk = false;
+};
