@@ -72,4 +72,48 @@ float centredLeft(double canvasInnerWidth, double itemWidth)
     return float((canvasInnerWidth - itemWidth) / 2);
 }
 
+double snapToHalf(double value)
+{
+    return 0.5 * numbers::roundHalfEven(value / 0.5);
+}
+
+QPointF nudged(NudgeDirection direction, QPointF place, QSizeF canvasInner)
+{
+    constexpr double step = 0.5;
+    constexpr double nearMargin = 2;
+    constexpr double farMargin = 5;
+    double x = place.x();
+    double y = place.y();
+    switch (direction) {
+    case NudgeDirection::Left:
+        if (x > nearMargin)
+            x -= step;
+        x = snapToHalf(x);
+        break;
+    case NudgeDirection::Right:
+        if (x < canvasInner.width() - farMargin)
+            x += step;
+        x = snapToHalf(x);
+        break;
+    case NudgeDirection::Up:
+        if (y > nearMargin)
+            y -= step;
+        y = snapToHalf(y);
+        break;
+    case NudgeDirection::Down:
+        if (y < canvasInner.height() - farMargin)
+            y += step;
+        y = snapToHalf(y);
+        break;
+    }
+    return {x, y};
+}
+
+int nextRepeatInterval(int interval)
+{
+    constexpr int heldInterval = 10;
+    const int next = interval - 1;
+    return next < firstRepeatInterval - 1 ? heldInterval : next;
+}
+
 } // namespace cardrules

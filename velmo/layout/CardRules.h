@@ -41,4 +41,22 @@ QString itemReadout(float left, float top);
 // The left edge that centres an item of this width across the canvas.
 float centredLeft(double canvasInnerWidth, double itemWidth);
 
+// One step of a position button.
+enum class NudgeDirection { Left, Right, Up, Down };
+
+// Nearest point of the half-millimetre grid, an exact quarter going to the even half.
+double snapToHalf(double value);
+
+// The place after one step: the coordinate moves 0.5 mm only while the place before
+// the step lies strictly inside the margins (above 2 mm from the top-left, below the
+// inner size less 5 mm), and is snapped to the grid whether it moved or not.
+QPointF nudged(NudgeDirection direction, QPointF place, QSizeF canvasInner);
+
+// The repeat interval after a step: the first step shortens the 500 ms wait by 1 ms,
+// so the second one waits the full half second; from the third step on, 10 ms.
+int nextRepeatInterval(int interval);
+
+// The wait before the second step of a held button.
+inline constexpr int firstRepeatInterval = 500;
+
 } // namespace cardrules

@@ -3,20 +3,20 @@
 #include "CardCanvas.h"
 #include "CardRules.h"
 #include "CommandButton.h"
-#include "DesignDocument.h"
 #include "DesignGeometry.h"
 #include "Folders.h"
 #include "FontAliases.h"
+#include "FontCatalogue.h"
 #include "ItemInput.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
-#include "LibraryPanel.h"
 #include "MmPlacement.h"
 #include "NumberRules.h"
 #include "OnePointImage.h"
 #include "PaperSettingsPanel.h"
-#include "ResumeState.h"
+#include "PositionButtons.h"
 #include "Ruler.h"
+#include "StyleBar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -384,9 +384,8 @@ void Form1::buildHiddenControls()
 void Form1::attachParts()
 {
     // Each part connects its handlers to the window's controls as it is made.
-    new DesignDocument(*this);
-    new ResumeState(*this);
-    new LibraryPanel(*this);
+    new StyleBar(*this);
+    new PositionButtons(*this);
 }
 
 void Form1::runStartUp()
@@ -400,14 +399,7 @@ void Form1::runStartUp()
     m_pictureOption->move(mmplacement::toPixels(65), mmplacement::toPixels(17));
     m_pictureM->move(0, 0);
 
-    QStringList families = QFontDatabase::families();
-    for (const auto& alias : fontaliases::windowsNames()) {
-        if (families.contains(alias.family))
-            families << alias.windowsName;
-    }
-    families.sort(Qt::CaseInsensitive);
-    families.removeDuplicates();
-    m_comboFont->addItems(families);
+    m_comboFont->addItems(FontCatalogue::names());
     m_comboFont->setCurrentText(font().family());
 
     for (int size = 8; size <= 24; ++size)
@@ -449,28 +441,10 @@ void Form1::removeWindowHook() {}
 
 void Form1::restoreResumeState()
 {
-    part<ResumeState>()->restore();
+    newCard();
 }
 
-void Form1::saveResumeState()
-{
-    part<ResumeState>()->save();
-}
-
-void Form1::showLibraryPanel(int mode)
-{
-    part<LibraryPanel>()->showLibraryPanel(mode);
-}
-
-bool Form1::writeCardDocument(const QString& path)
-{
-    return part<DesignDocument>()->writeCardDocument(path).ok;
-}
-
-void Form1::readCardDocument(const QString& path)
-{
-    part<DesignDocument>()->readCardDocument(path);
-}
+void Form1::saveResumeState() {}
 
 void Form1::showEvent(QShowEvent* event)
 {

@@ -2,6 +2,9 @@
 
 #include "CommandButton.h"
 #include "DesignGeometry.h"
+#include "Dialogs.h"
+#include "Form1.h"
+#include "SheetIllustration.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -57,6 +60,7 @@ PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
     m_image2 = new QLabel(this);
     place(m_image2, 1800, 1320, 3450, 2235);
     m_image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_image2->setPixmap(sheetillustration::draw(m_image2->size(), devicePixelRatioF()));
 
     const auto label = [this](int index, const QString& text, double left, double top) {
         auto* l = new QLabel(text, this);
@@ -115,5 +119,22 @@ PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
     setTabOrder(m_textMS[3], m_textTK);
     setTabOrder(m_textTK, m_checkWaku);
     setTabOrder(m_checkWaku, m_command2);
+    connect(m_command2, &QPushButton::clicked, this, &PaperSettingsPanel::resetSettings);
     hide();
+}
+
+void PaperSettingsPanel::resetSettings()
+{
+    if (!platform::dialogs().askYesNo(QStringLiteral("用紙設定を初期設定に戻しますか？"),
+                                      Form1::caption(), platform::MessageIcon::Question))
+        return;
+    // The card size goes first: each of its changes resizes the card on its own.
+    m_textMS[0]->setText(QStringLiteral("91"));
+    m_textMS[1]->setText(QStringLiteral("55"));
+    m_textMS[2]->setText(QStringLiteral("0"));
+    m_textMS[3]->setText(QStringLiteral("0"));
+    m_textIchi[0]->setText(QStringLiteral("0"));
+    m_textIchi[1]->setText(QStringLiteral("0"));
+    m_textTK->setText(QStringLiteral("5"));
+    m_checkWaku->setChecked(false);
 }

@@ -28,6 +28,9 @@ public:
     QLabel* Image2() const { return m_image2; }
     QLabel* LabelF(int i) const { return m_labelF.at(i); }
 
+    // Puts every value back to its default, after asking (the click of `Command2`).
+    void resetSettings();
+
 private:
     std::array<QLineEdit*, 4> m_textMS{};
     std::array<QLineEdit*, 2> m_textIchi{};

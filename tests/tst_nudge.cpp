@@ -1,0 +1,326 @@
+#include "TestMain.h"
+
+#include "CardCanvas.h"
+#include "CardRules.h"
+#include "CommandButton.h"
+#include "Form1.h"
+#include "ItemLabel.h"
+#include "ItemNumbering.h"
+#include "ScriptedDialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// The position buttons: half-millimetre steps while an arrow is held, centring, and the
+// reset of every item's place.
+class TestNudge : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void step_data();
+    void step();
+    void stepStopsShortOfFarEdges_data();
+    void stepStopsShortOfFarEdges();
+    void heldArrowRepeats();
+    void anyMouseButtonPresses();
+    void centreThenStep();
+    void centreRule();
+    void everyPressChecksOverflow();
+    void resetNo();
+    void resetYes();
+    void resetKeepsCentredMark();
+
+private:
+    ItemLabel* selectItem(int index);
+    void press(int button, Qt::MouseButton mouseButton = Qt::LeftButton);
+    void release(int button, Qt::MouseButton mouseButton = Qt::LeftButton);
+    static void tick(QTimer* timer);
+
+    std::unique_ptr<Form1> m_form;
+    platform::ScriptedDialogs* m_dialogs = nullptr;
+};
+
+void TestNudge::init() {
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    platform::installDialogs(std::move(dialogs));
+    m_form = std::make_unique<Form1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestNudge::cleanup() {
+    m_form.reset();
+}
+
+ItemLabel* TestNudge::selectItem(int index) {
+    m_form->Text1(index)->setFocus(Qt::MouseFocusReason);
+    return m_form->Label1(index);
+}
+
+void TestNudge::press(int button, Qt::MouseButton mouseButton) {
+    QTest::mousePress(m_form->CommandOption(button), mouseButton);
+}
+
+void TestNudge::release(int button, Qt::MouseButton mouseButton) {
+    QTest::mouseRelease(m_form->CommandOption(button), mouseButton);
+}
+
+// The timer's tick as the event loop would deliver it, without waiting for it.
+void TestNudge::tick(QTimer* timer) {
+    QVERIFY(timer->isActive());
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+}
+
+void TestNudge::step_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<float>("left");
+    QTest::addColumn<float>("top");
+    QTest::addColumn<float>("newLeft");
+    QTest::addColumn<float>("newTop");
+
+    QTest::newRow("left, 11.8 snapped") << 7 << 12.3f << 10.f << 12.0f << 10.f;
+    QTest::newRow("right, 12.8 snapped") << 8 << 12.3f << 10.f << 13.0f << 10.f;
+    QTest::newRow("left from 2.2") << 7 << 2.2f << 10.f << 1.5f << 10.f;
+    QTest::newRow("left from 1.5 stops") << 7 << 1.5f << 10.f << 1.5f << 10.f;
+    QTest::newRow("left from 2.0 stays") << 7 << 2.0f << 10.f << 2.0f << 10.f;
+    QTest::newRow("left from 2.1") << 7 << 2.1f << 10.f << 1.5f << 10.f;
+    QTest::newRow("up from 2.25, half to even") << 17 << 10.f << 2.25f << 10.f << 2.0f;
+    QTest::newRow("up from 2.75, half to even") << 17 << 10.f << 2.75f << 10.f << 2.0f;
+    QTest::newRow("down from 3.25") << 18 << 10.f << 3.25f << 10.f << 4.0f;
+    QTest::newRow("down keeps left unsnapped") << 18 << 12.3f << 10.f << 12.3f << 10.5f;
+    QTest::newRow("right from centred 34.95") << 8 << 34.95f << 10.f << 35.5f << 10.f;
+    QTest::newRow("left from a negative place only snaps") << 7 << -3.3f << 10.f << -3.5f << 10.f;
+}
+
+void TestNudge::step() {
+    QFETCH(int, button);
+    QFETCH(float, left);
+    QFETCH(float, top);
+    QFETCH(float, newLeft);
+    QFETCH(float, newTop);
+
+    ItemLabel* label = selectItem(4);
+    label->setPlace(left, top);
+    m_form->state().itemCentred[4] = 1;
+    press(button);
+    QCOMPARE(label->left(), newLeft);
+    QCOMPARE(label->top(), newTop);
+    QCOMPARE(m_form->state().itemCentred[4], 0);
+    QCOMPARE(m_form->Label5()->text(), cardrules::itemReadout(newLeft, newTop));
+    QCOMPARE(m_form->state().nudgeButton, button);
+    release(button);
+    QCOMPARE(m_form->state().nudgeButton, 0);
+    QVERIFY(!m_form->Timer1()->isActive());
+    QCOMPARE(m_form->Timer1()->interval(), 500);
+}
+
+void TestNudge::stepStopsShortOfFarEdges_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<double>("fromEdge"); // place before the step: inner size less this
+    QTest::addColumn<bool>("moves");
+
+    QTest::newRow("right, just inside") << 8 << 5.2 << true;
+    QTest::newRow("right, on the limit") << 8 << 4.9 << false;
+    QTest::newRow("down, just inside") << 18 << 5.2 << true;
+    QTest::newRow("down, on the limit") << 18 << 4.9 << false;
+}
+
+void TestNudge::stepStopsShortOfFarEdges() {
+    QFETCH(int, button);
+    QFETCH(double, fromEdge);
+    QFETCH(bool, moves);
+
+    const bool across = button == 8;
+    const CardCanvas* canvas = m_form->Picture1();
+    const double inner = across ? canvas->innerWidthMm() : canvas->innerHeightMm();
+    const float start = float(inner - fromEdge);
+    ItemLabel* label = selectItem(0);
+    label->setPlace(across ? start : 10.f, across ? 10.f : start);
+    press(button);
+    release(button);
+    const float expected = float(cardrules::snapToHalf(moves ? start + 0.5 : start));
+    QCOMPARE(across ? label->left() : label->top(), expected);
+    QCOMPARE(across ? label->top() : label->left(), 10.f);
+}
+
+void TestNudge::heldArrowRepeats() {
+    QTimer* timer = m_form->Timer1();
+    ItemLabel* label = selectItem(0);
+    label->setPlace(10, 10);
+
+    press(8);
+    QCOMPARE(label->left(), 10.5f);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 499); // the second step comes after the full wait
+
+    tick(timer);
+    QCOMPARE(label->left(), 11.0f);
+    QCOMPARE(timer->interval(), 10);
+    for (int i = 0; i < 5; ++i)
+        tick(timer);
+    QCOMPARE(label->left(), 13.5f);
+    QCOMPARE(timer->interval(), 10);
+
+    release(8);
+    QVERIFY(!timer->isActive());
+    QCOMPARE(timer->interval(), 500);
+    QCOMPARE(m_form->state().nudgeButton, 0);
+
+    // The next press starts the pacing afresh.
+    press(17);
+    QCOMPARE(label->top(), 9.5f);
+    QCOMPARE(timer->interval(), 499);
+    // Releasing over another button of the bar ends the repeat too.
+    release(14);
+    QVERIFY(!timer->isActive());
+}
+
+void TestNudge::anyMouseButtonPresses() {
+    QTimer* timer = m_form->Timer1();
+    ItemLabel* label = selectItem(0);
+    label->setPlace(10, 10);
+    press(8, Qt::RightButton);
+    QCOMPARE(label->left(), 10.5f);
+    QVERIFY(timer->isActive());
+    // The release of a right button must reach the button, or the item runs on.
+    release(8, Qt::RightButton);
+    QVERIFY(!timer->isActive());
+    QCOMPARE(m_form->state().nudgeButton, 0);
+}
+
+void TestNudge::centreThenStep() {
+    ItemLabel* label = selectItem(2);
+    label->setPlace(3, 14.5f);
+    const float centred =
+        cardrules::centredLeft(m_form->Picture1()->innerWidthMm(), label->widthMm());
+    press(14);
+    release(14);
+    QCOMPARE(label->left(), centred); // not snapped
+    QCOMPARE(label->top(), 14.5f);
+    QCOMPARE(m_form->state().itemCentred[2], 1);
+
+    // A new text keeps it centred.
+    m_form->Text1(2)->setText(QStringLiteral("株式会社 山田商事 営業部"));
+    QCOMPARE(label->left(),
+             cardrules::centredLeft(m_form->Picture1()->innerWidthMm(), label->widthMm()));
+
+    const float before = label->left();
+    press(8);
+    release(8);
+    QCOMPARE(label->left(), float(cardrules::snapToHalf(before + 0.5)));
+    QCOMPARE(m_form->state().itemCentred[2], 0);
+}
+
+void TestNudge::centreRule() {
+    const float left = cardrules::centredLeft(89.9, 20);
+    QCOMPARE(left, 34.95f);
+    const QPointF next =
+        cardrules::nudged(cardrules::NudgeDirection::Right, QPointF(left, 6), QSizeF(89.9, 53.9));
+    QCOMPARE(float(next.x()), 35.5f);
+    QCOMPARE(next.y(), 6.0);
+}
+
+void TestNudge::everyPressChecksOverflow() {
+    QFrame* warning = m_form->PicturelblOut();
+    ItemLabel* label = selectItem(6);
+    const double innerWidth = m_form->Picture1()->innerWidthMm();
+
+    // An item sticking out: a press on any button of the bar, with or without a
+    // position action, shows the warning.
+    label->setPlace(float(innerWidth - 1), 20);
+    warning->hide();
+    press(11, Qt::RightButton);
+    release(11, Qt::RightButton);
+    QVERIFY(warning->isVisibleTo(m_form.get()));
+
+    // The check is of the selected item alone: a warning left by another item goes.
+    label->setPlace(10, 20);
+    press(7);
+    release(7);
+    QVERIFY(!warning->isVisibleTo(m_form.get()));
+
+    // Stepping right onto the edge shows it after the first step.
+    const float nearEdge = float(cardrules::snapToHalf(innerWidth - 5.5));
+    m_form->Text1(6)->setText(QStringLiteral("東京都千代田区丸の内一丁目"));
+    label->setPlace(nearEdge, 20);
+    press(8);
+    QVERIFY(warning->isVisibleTo(m_form.get()));
+    release(8);
+}
+
+void TestNudge::resetNo() {
+    QFrame* warning = m_form->PicturelblOut();
+    ItemLabel* label = selectItem(5);
+    // Sticking out, with the warning hidden: a check would show it.
+    label->setPlace(float(m_form->Picture1()->innerWidthMm() - 1), 30);
+    warning->hide();
+    m_dialogs->answer(platform::Answer::No);
+    press(19);
+    release(19);
+
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    const platform::MessageRequest& asked = m_dialogs->messages().front();
+    QCOMPARE(asked.text, QStringLiteral("文字位置をリセットしますか？"));
+    QCOMPARE(asked.title, Form1::caption());
+    QCOMPARE(asked.icon, platform::MessageIcon::Information);
+    QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
+    QCOMPARE(label->left(), float(m_form->Picture1()->innerWidthMm() - 1));
+    QVERIFY(!warning->isVisibleTo(m_form.get()));
+}
+
+void TestNudge::resetYes() {
+    QFrame* warning = m_form->PicturelblOut();
+    const double cardHeight = m_form->Picture1()->outerHeightMm();
+    for (int i = 0; i < itemnumbering::itemCount; ++i)
+        m_form->Label1(i)->setPlace(3 + i, 4 + i);
+    selectItem(1);
+
+    // Every item back in place, and a warning already shown stays shown.
+    warning->show();
+    m_dialogs->answer(platform::Answer::Yes);
+    press(19);
+    release(19);
+    for (int i = 0; i < itemnumbering::itemCount; ++i) {
+        const QPointF p = cardrules::defaultPlace(i, cardHeight);
+        QCOMPARE(m_form->Label1(i)->left(), float(p.x()));
+        QCOMPARE(m_form->Label1(i)->top(), float(p.y()));
+    }
+    QVERIFY(warning->isVisibleTo(m_form.get()));
+
+    // The warning shows when any item sticks out at its default place, whichever is
+    // selected.
+    m_form->Text1(12)->setText(QString(60, QChar(0x540D)));
+    warning->hide();
+    m_dialogs->answer(platform::Answer::Yes);
+    press(19);
+    release(19);
+    QVERIFY(warning->isVisibleTo(m_form.get()));
+}
+
+void TestNudge::resetKeepsCentredMark() {
+    ItemLabel* label = selectItem(8);
+    press(14);
+    release(14);
+    QVERIFY(label->left() != 10.f);
+
+    m_dialogs->answer(platform::Answer::Yes);
+    press(19);
+    release(19);
+    QCOMPARE(label->left(), 10.f);
+    QCOMPARE(m_form->state().itemCentred[8], 1);
+
+    m_form->Text1(8)->setText(QStringLiteral("代表取締役"));
+    QCOMPARE(label->left(),
+             cardrules::centredLeft(m_form->Picture1()->innerWidthMm(), label->widthMm()));
+}
+
+VELMO_TEST_MAIN(TestNudge)
+#include "tst_nudge.moc"

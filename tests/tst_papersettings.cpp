@@ -1,0 +1,167 @@
+#include "TestMain.h"
+
+#include "CardCanvas.h"
+#include "CardRules.h"
+#include "Form1.h"
+#include "ItemLabel.h"
+#include "ItemNumbering.h"
+#include "PaperSettingsPanel.h"
+#include "ScriptedDialogs.h"
+#include "SheetIllustration.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// The paper-settings panel: its reset and its drawing.
+class TestPaperSettings : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void resetYes();
+    void resetNo();
+    void illustration();
+
+private:
+    // Fields in the order the reset writes them.
+    QList<QLineEdit*> fields() const;
+    void setOddValues();
+
+    std::unique_ptr<Form1> m_form;
+    platform::ScriptedDialogs* m_dialogs = nullptr;
+};
+
+void TestPaperSettings::init() {
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    platform::installDialogs(std::move(dialogs));
+    m_form = std::make_unique<Form1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->PictureOption()->show();
+}
+
+void TestPaperSettings::cleanup() {
+    m_form.reset();
+}
+
+namespace {
+// Canvas sizes are whole pixels.
+bool sameSize(double mm, double expected) {
+    return qAbs(mm - expected) < 0.3;
+}
+} // namespace
+
+QList<QLineEdit*> TestPaperSettings::fields() const {
+    return {m_form->TextMS(0),   m_form->TextMS(1),   m_form->TextMS(2), m_form->TextMS(3),
+            m_form->TextIchi(0), m_form->TextIchi(1), m_form->TextTK()};
+}
+
+void TestPaperSettings::setOddValues() {
+    const QStringList values{QStringLiteral("100"), QStringLiteral("60"), QStringLiteral("2.5"),
+                             QStringLiteral("-1"),  QStringLiteral("4"),  QStringLiteral("-1.5"),
+                             QStringLiteral("3")};
+    const QList<QLineEdit*> all = fields();
+    for (int f = 0; f < all.size(); ++f) {
+        all[f]->selectAll();
+        QTest::keyClicks(all[f], values[f]);
+    }
+    QTest::mouseClick(m_form->CheckWaku(), Qt::LeftButton);
+    QVERIFY(m_form->CheckWaku()->isChecked());
+    QVERIFY(sameSize(m_form->Picture1()->outerWidthMm(), 100));
+}
+
+void TestPaperSettings::resetYes() {
+    setOddValues();
+    m_form->Text1(4)->setFocus();
+    m_form->Label1(4)->setPlace(30, 20);
+    m_form->Picture1()->setCardColour(Qt::yellow);
+    const QString text = m_form->Text1(4)->text();
+
+    QStringList written;
+    for (QLineEdit* field : fields())
+        connect(field, &QLineEdit::textChanged, this,
+                [&written](const QString& t) { written << t; });
+    QList<double> widths;
+    connect(m_form->TextMS(0), &QLineEdit::textChanged, this, [&] {
+        widths << m_form->Picture1()->outerWidthMm() << m_form->Picture1()->outerHeightMm();
+    });
+
+    m_dialogs->answer(platform::Answer::Yes);
+    QTest::mouseClick(m_form->PictureOption()->Command2(), Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    const platform::MessageRequest& asked = m_dialogs->messages().front();
+    QCOMPARE(asked.text, QStringLiteral("用紙設定を初期設定に戻しますか？"));
+    QCOMPARE(asked.title, Form1::caption());
+    QCOMPARE(asked.icon, platform::MessageIcon::Question);
+    QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
+
+    QCOMPARE(written, (QStringList{"91", "55", "0", "0", "0", "0", "5"}));
+    QVERIFY(!m_form->CheckWaku()->isChecked());
+    // The width comes first and takes effect with the old height.
+    QCOMPARE(widths.size(), 2);
+    QVERIFY(sameSize(widths[0], 91) && sameSize(widths[1], 60));
+
+    const CardCanvas* canvas = m_form->Picture1();
+    QVERIFY(sameSize(canvas->outerWidthMm(), 91));
+    QVERIFY(sameSize(canvas->outerHeightMm(), 55));
+    for (int i = 0; i < itemnumbering::itemCount; ++i) {
+        const QPointF p = cardrules::defaultPlace(i, canvas->outerHeightMm());
+        QCOMPARE(m_form->Label1(i)->left(), float(p.x()));
+        QCOMPARE(m_form->Label1(i)->top(), float(p.y()));
+    }
+    // Nothing else of the design changes.
+    QCOMPARE(m_form->Text1(4)->text(), text);
+    QCOMPARE(canvas->cardColour(), QColor(Qt::yellow));
+}
+
+void TestPaperSettings::resetNo() {
+    setOddValues();
+    m_form->Label1(4)->setPlace(30, 20);
+    QStringList before;
+    for (QLineEdit* field : fields())
+        before << field->text();
+
+    m_dialogs->answer(platform::Answer::No);
+    QTest::mouseClick(m_form->PictureOption()->Command2(), Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    QStringList after;
+    for (QLineEdit* field : fields())
+        after << field->text();
+    QCOMPARE(after, before);
+    QVERIFY(m_form->CheckWaku()->isChecked());
+    QVERIFY(sameSize(m_form->Picture1()->outerWidthMm(), 100));
+    QCOMPARE(m_form->Label1(4)->left(), 30.f);
+}
+
+void TestPaperSettings::illustration() {
+    const QLabel* image = m_form->PictureOption()->Image2();
+    const QPixmap pixmap = image->pixmap();
+    QCOMPARE(pixmap.size(), image->size());
+
+    // Design pixels scaled to the label: the sheet's outside corner is clear, the three
+    // cards are filled, the sheet between them is white.
+    const QImage drawn = pixmap.toImage();
+    const auto at = [&](double x, double y) {
+        return drawn.pixelColor(int(x * drawn.width() / sheetillustration::designSize.width()),
+                                int(y * drawn.height() / sheetillustration::designSize.height()));
+    };
+    QCOMPARE(at(0.5, 0.5).alpha(), 0);
+    const QColor cardFill = at(150, 90);
+    QVERIFY(cardFill.alpha() == 255 && cardFill != QColor(Qt::white));
+    QCOMPARE(at(215, 90), cardFill);  // the card to the right
+    QCOMPARE(at(150, 140), cardFill); // the card below
+    QCOMPARE(at(186, 140), QColor(Qt::white));
+}
+
+VELMO_TEST_MAIN(TestPaperSettings)
+#include "tst_papersettings.moc"

@@ -1,0 +1,347 @@
+#include "TestMain.h"
+
+#include "CardCanvas.h"
+#include "CommandButton.h"
+#include "FontCatalogue.h"
+#include "Form1.h"
+#include "ItemLabel.h"
+#include "ItemNumbering.h"
+#include "ScriptedDialogs.h"
+#include "StyleBar.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// The style bar: every control writes the selected item's style into its label.
+class TestStyleBar : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void fontBoxListsCatalogue();
+    void fontSelection();
+    void typedSize_data();
+    void typedSize();
+    void sizeFromList();
+    void flags_data();
+    void flags();
+    void selectionDoesNotWriteStyle();
+    void verticalToggleWithVariant();
+    void verticalToggleWithoutVariant();
+    void verticalLookupIsExact();
+    void colourPickerMemory();
+    void cardColour();
+    void applyFontToAll_data();
+    void applyFontToAll();
+
+private:
+    ItemLabel* selectItem(int index);
+    // A family in the font box with and without an "@" variant there.
+    QString fontWithVariant() const;
+    QString fontWithoutVariant() const;
+
+    std::unique_ptr<Form1> m_form;
+    platform::ScriptedDialogs* m_dialogs = nullptr;
+};
+
+void TestStyleBar::init() {
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    platform::installDialogs(std::move(dialogs));
+    m_form = std::make_unique<Form1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestStyleBar::cleanup() {
+    m_form.reset();
+}
+
+ItemLabel* TestStyleBar::selectItem(int index) {
+    m_form->Text1(index)->setFocus(Qt::MouseFocusReason);
+    return m_form->Label1(index);
+}
+
+QString TestStyleBar::fontWithVariant() const {
+    const QComboBox* fonts = m_form->ComboFont();
+    for (int i = 0; i < fonts->count(); ++i) {
+        const QString name = fonts->itemText(i);
+        if (!name.startsWith(u'@') &&
+            fonts->findText(u'@' + name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+            return name;
+    }
+    return {};
+}
+
+QString TestStyleBar::fontWithoutVariant() const {
+    const QComboBox* fonts = m_form->ComboFont();
+    for (int i = 0; i < fonts->count(); ++i) {
+        const QString name = fonts->itemText(i);
+        if (!name.startsWith(u'@') &&
+            fonts->findText(u'@' + name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            return name;
+    }
+    return {};
+}
+
+void TestStyleBar::fontBoxListsCatalogue() {
+    QStringList listed;
+    for (int i = 0; i < m_form->ComboFont()->count(); ++i)
+        listed << m_form->ComboFont()->itemText(i);
+    QCOMPARE(listed, FontCatalogue::names());
+    QVERIFY2(!fontWithVariant().isEmpty(),
+             "a Japanese font with its vertical variant is installed");
+}
+
+void TestStyleBar::fontSelection() {
+    ItemLabel* label = selectItem(3);
+    const QString name = fontWithoutVariant();
+    m_form->ComboFont()->setCurrentText(name);
+    QCOMPARE(label->style().fontName, name);
+    QCOMPARE(label->style().pointSize, 14.f);
+    QCOMPARE(m_form->Label1(0)->style().fontName, m_form->Text1(0)->font().family());
+}
+
+void TestStyleBar::typedSize_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<float>>("sizeAfterEachKey");
+
+    QTest::newRow("1 then 2") << QStringLiteral("12") << QList<float>{9, 12};
+    QTest::newRow("4") << QStringLiteral("4") << QList<float>{9};
+    QTest::newRow("5 is the smallest") << QStringLiteral("5") << QList<float>{5};
+    QTest::newRow("10.5") << QStringLiteral("10.5") << QList<float>{9, 10, 10, 10.5f};
+    QTest::newRow("4.99") << QStringLiteral("4.99") << QList<float>{9, 9, 9, 9};
+    QTest::newRow("past the list") << QStringLiteral("36") << QList<float>{9, 36};
+    QTest::newRow("letters") << QStringLiteral("pt") << QList<float>{9, 9};
+    QTest::newRow("number then letters") << QStringLiteral("7pt") << QList<float>{7, 7, 7};
+}
+
+void TestStyleBar::typedSize() {
+    QFETCH(QString, typed);
+    QFETCH(QList<float>, sizeAfterEachKey);
+
+    ItemLabel* label = selectItem(0);
+    QComboBox* box = m_form->ComboFS();
+    QCOMPARE(box->currentText(), QStringLiteral("9"));
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+    QCOMPARE(box->currentText(), QString());
+    QCOMPARE(label->style().pointSize, 9.f); // clearing changes nothing
+    for (int k = 0; k < typed.size(); ++k) {
+        QTest::keyClick(box->lineEdit(), typed.at(k).toLatin1());
+        QCOMPARE(box->currentText(), typed.left(k + 1));
+        QCOMPARE(label->style().pointSize, sizeAfterEachKey.at(k));
+    }
+}
+
+void TestStyleBar::sizeFromList() {
+    ItemLabel* label = selectItem(1);
+    QComboBox* box = m_form->ComboFS();
+    box->setFocus(Qt::MouseFocusReason);
+    box->setCurrentIndex(box->findText(QStringLiteral("20")));
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->currentText(), QStringLiteral("21"));
+    QCOMPARE(label->style().pointSize, 21.f);
+}
+
+void TestStyleBar::flags_data() {
+    QTest::addColumn<int>("toggle");
+    QTest::newRow("bold") << 0;
+    QTest::newRow("italic") << 1;
+    QTest::newRow("underline") << 2;
+}
+
+void TestStyleBar::flags() {
+    QFETCH(int, toggle);
+    const auto flag = [toggle](const ItemStyle& s) {
+        return toggle == 0 ? s.bold : toggle == 1 ? s.italic : s.underline;
+    };
+    ItemLabel* label = selectItem(7);
+    const ItemStyle before = label->style();
+    QTest::mouseClick(m_form->Check1(toggle), Qt::LeftButton);
+    QVERIFY(flag(label->style()));
+    ItemStyle expected = before;
+    (toggle == 0 ? expected.bold : toggle == 1 ? expected.italic : expected.underline) = true;
+    QCOMPARE(label->style(), expected); // nothing else changed
+    QTest::mouseClick(m_form->Check1(toggle), Qt::LeftButton);
+    QCOMPARE(label->style(), before);
+}
+
+void TestStyleBar::selectionDoesNotWriteStyle() {
+    ItemLabel* first = selectItem(0);
+    QTest::mouseClick(m_form->Check1(0), Qt::LeftButton);
+    const QString name = fontWithVariant();
+    m_form->ComboFont()->setCurrentText(u'@' + name);
+    QTest::keyClicks(m_form->ComboFS()->lineEdit(), QStringLiteral("1"));
+    const ItemStyle firstStyle = first->style();
+
+    // Loading the second item's style into the bar leaves both labels as they were.
+    ItemLabel* second = selectItem(1);
+    const ItemStyle secondStyle = second->style();
+    QVERIFY(!m_form->Check1(0)->isChecked());
+    QCOMPARE(m_form->ComboFS()->currentText(), QStringLiteral("12"));
+    QCOMPARE(second->style(), secondStyle);
+    QCOMPARE(first->style(), firstStyle);
+
+    // Coming back shows the first item's style, the vertical font with the toggle down.
+    selectItem(0);
+    QVERIFY(m_form->Check1(0)->isChecked());
+    QVERIFY(m_form->Check1(3)->isChecked());
+    QCOMPARE(m_form->ComboFont()->currentText(), u'@' + name);
+    QCOMPARE(first->style(), firstStyle);
+}
+
+void TestStyleBar::verticalToggleWithVariant() {
+    const QString name = fontWithVariant();
+    ItemLabel* label = selectItem(3);
+    m_form->ComboFont()->setCurrentText(name);
+    QPushButton* vertical = m_form->Check1(3);
+
+    QTest::mouseClick(vertical, Qt::LeftButton);
+    QVERIFY(vertical->isChecked());
+    QCOMPARE(m_form->ComboFont()->currentText(), u'@' + name);
+    QCOMPARE(label->style().fontName, u'@' + name);
+    QVERIFY(label->style().isVertical());
+
+    QTest::mouseClick(vertical, Qt::LeftButton);
+    QVERIFY(!vertical->isChecked());
+    QCOMPARE(m_form->ComboFont()->currentText(), name);
+    QCOMPARE(label->style().fontName, name);
+}
+
+void TestStyleBar::verticalToggleWithoutVariant() {
+    const QString name = fontWithoutVariant();
+    ItemLabel* label = selectItem(3);
+    m_form->ComboFont()->setCurrentText(name);
+    QTest::mouseClick(m_form->Check1(3), Qt::LeftButton);
+    QVERIFY(!m_form->Check1(3)->isChecked());
+    QCOMPARE(label->style().fontName, name);
+    QCOMPARE(m_form->ComboFont()->currentText(), name);
+
+    // A vertical font chosen in the box leaves the toggle up; pressing it then finds no
+    // "@@" font and it springs back, keeping the vertical font.
+    const QString withVariant = u'@' + fontWithVariant();
+    m_form->ComboFont()->setCurrentText(withVariant);
+    QVERIFY(!m_form->Check1(3)->isChecked());
+    QTest::mouseClick(m_form->Check1(3), Qt::LeftButton);
+    QVERIFY(!m_form->Check1(3)->isChecked());
+    QCOMPARE(label->style().fontName, withVariant);
+}
+
+void TestStyleBar::verticalLookupIsExact() {
+    QComboBox* fonts = m_form->ComboFont();
+    fonts->addItem(QStringLiteral("Velmo Test"));
+    fonts->addItem(QStringLiteral("@velmo test"));
+    ItemLabel* label = selectItem(2);
+    fonts->setCurrentText(QStringLiteral("Velmo Test"));
+    QTest::mouseClick(m_form->Check1(3), Qt::LeftButton);
+    QVERIFY(!m_form->Check1(3)->isChecked());
+    QCOMPARE(label->style().fontName, QStringLiteral("Velmo Test"));
+}
+
+void TestStyleBar::colourPickerMemory() {
+    const QColor red(200, 10, 30);
+    ItemLabel* first = selectItem(0);
+    m_dialogs->answerColour(red);
+    QTest::mouseClick(m_form->CommandCo(0), Qt::LeftButton);
+    QCOMPARE(m_dialogs->colourRequests().back(), QColor(Qt::black)); // starts black
+    QCOMPARE(first->style().colour, red);
+    QCOMPARE(m_form->CommandCo(0)->property("colour").value<QColor>(), red);
+
+    // Another item, still black: the picker opens on the colour chosen last. Cancelling
+    // leaves the item and the swatch.
+    ItemLabel* second = selectItem(1);
+    const ItemStyle secondStyle = second->style();
+    m_dialogs->cancel();
+    QTest::mouseClick(m_form->CommandCo(0), Qt::LeftButton);
+    QCOMPARE(m_dialogs->colourRequests().back(), red);
+    QCOMPARE(second->style(), secondStyle);
+    QCOMPARE(m_form->CommandCo(0)->property("colour").value<QColor>(), QColor(Qt::black));
+    QCOMPARE(m_form->part<StyleBar>()->pickerColour(), red);
+
+    // The colour buttons work even while the bar is being filled.
+    const QColor green(0, 140, 60);
+    m_form->state().suppressStyleEvents = 1;
+    m_dialogs->answerColour(green);
+    QTest::mouseClick(m_form->CommandCo(0), Qt::LeftButton);
+    m_form->state().suppressStyleEvents = 0;
+    QCOMPARE(second->style().colour, green);
+    QCOMPARE(first->style().colour, red);
+}
+
+void TestStyleBar::cardColour() {
+    const QColor blue(180, 200, 255);
+    CardCanvas* canvas = m_form->Picture1();
+    const ItemStyle itemStyle = selectItem(4)->style();
+    m_dialogs->cancel();
+    QTest::mouseClick(m_form->CommandCo(1), Qt::LeftButton);
+    QCOMPARE(canvas->cardColour(), QColor(Qt::white));
+    QCOMPARE(m_form->CommandCo(1)->property("colour").value<QColor>(), QColor(Qt::white));
+
+    m_dialogs->answerColour(blue);
+    QTest::mouseClick(m_form->CommandCo(1), Qt::LeftButton);
+    QCOMPARE(canvas->cardColour(), blue);
+    QCOMPARE(m_form->CommandCo(1)->property("colour").value<QColor>(), blue);
+    QCOMPARE(m_form->Label1(4)->style(), itemStyle);
+    // The text colour swatch keeps showing the item's colour.
+    QCOMPARE(m_form->CommandCo(0)->property("colour").value<QColor>(), QColor(Qt::black));
+    QCOMPARE(m_form->part<StyleBar>()->pickerColour(), blue);
+}
+
+void TestStyleBar::applyFontToAll_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestStyleBar::applyFontToAll() {
+    QFETCH(bool, yes);
+    const QString name = fontWithoutVariant();
+    const QString before = m_form->Label1(5)->style().fontName;
+    selectItem(3);
+    m_form->ComboFont()->setCurrentText(name);
+    m_form->Label1(6)->setStyle([&] {
+        ItemStyle s = m_form->Label1(6)->style();
+        s.bold = true;
+        s.colour = Qt::red;
+        return s;
+    }());
+    std::vector<ItemStyle> styles;
+    for (int i = 0; i < itemnumbering::itemCount; ++i)
+        styles.push_back(m_form->Label1(i)->style());
+
+    m_dialogs->answer(yes ? platform::Answer::Yes : platform::Answer::No);
+    m_form->part<StyleBar>()->applyFontToAll();
+
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    const platform::MessageRequest& asked = m_dialogs->messages().front();
+    QCOMPARE(asked.text,
+             QStringLiteral("すべての入力欄を ") + name + QStringLiteral(" に変更しますか？"));
+    QCOMPARE(asked.title, Form1::caption());
+    QCOMPARE(asked.icon, platform::MessageIcon::Question);
+    QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
+    for (int i = 0; i < itemnumbering::itemCount; ++i) {
+        ItemStyle expected = styles[i];
+        if (yes)
+            expected.fontName = name;
+        QCOMPARE(m_form->Label1(i)->style(), expected);
+    }
+    if (!yes)
+        QCOMPARE(m_form->Label1(5)->style().fontName, before);
+
+    // Nothing is asked while the bar is being filled.
+    m_form->state().suppressStyleEvents = 1;
+    m_form->part<StyleBar>()->applyFontToAll();
+    m_form->state().suppressStyleEvents = 0;
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+}
+
+VELMO_TEST_MAIN(TestStyleBar)
+#include "tst_stylebar.moc"

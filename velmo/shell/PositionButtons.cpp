@@ -1,0 +1,110 @@
+#include "PositionButtons.h"
+
+#include "CardCanvas.h"
+#include "CardRules.h"
+#include "CommandButton.h"
+#include "Dialogs.h"
+#include "Form1.h"
+#include "ItemLabel.h"
+#include "ItemNumbering.h"
+
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+constexpr int commandCount = 21;
+constexpr int centreButton = 14;
+constexpr int resetButton = 19;
+
+std::optional<cardrules::NudgeDirection> directionOf(int button) {
+    switch (button) {
+    case 7:
+        return cardrules::NudgeDirection::Left;
+    case 8:
+        return cardrules::NudgeDirection::Right;
+    case 17:
+        return cardrules::NudgeDirection::Up;
+    case 18:
+        return cardrules::NudgeDirection::Down;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+PositionButtons::PositionButtons(Form1& form)
+    : QObject(&form)
+    , m_form(form) {
+    for (int k = 0; k < commandCount; ++k) {
+        CommandButton* button = form.CommandOption(k);
+        if (!button)
+            continue;
+        connect(button, &CommandButton::mouseDown, this,
+                [this](int index, Qt::MouseButton) { press(index); });
+        connect(button, &CommandButton::mouseUp, this, &PositionButtons::release);
+    }
+    connect(form.Timer1(), &QTimer::timeout, this, &PositionButtons::nudgeStep);
+}
+
+void PositionButtons::press(int index) {
+    WindowState& state = m_form.state();
+    if (directionOf(index)) {
+        state.nudgeButton = std::int16_t(index);
+        nudgeStep();
+        m_form.Timer1()->start();
+    } else if (index == centreButton) {
+        centreSelectedItem();
+    } else if (index == resetButton) {
+        if (!resetPlaces())
+            return;
+        // Every item is checked and none hides the warning again, so it shows when any
+        // item sticks out.
+        for (int i = 0; i < itemnumbering::itemCount; ++i)
+            m_form.checkItemOverflow(i, true);
+        return;
+    }
+    m_form.checkItemOverflow(state.selectedItem, false);
+}
+
+void PositionButtons::release() {
+    m_form.state().nudgeButton = 0;
+    QTimer* timer = m_form.Timer1();
+    timer->stop();
+    timer->setInterval(cardrules::firstRepeatInterval);
+}
+
+void PositionButtons::nudgeStep() {
+    WindowState& state = m_form.state();
+    const auto direction = directionOf(state.nudgeButton);
+    if (!direction)
+        return;
+    ItemLabel* label = m_form.Label1(state.selectedItem);
+    const CardCanvas* canvas = m_form.Picture1();
+    const QPointF place =
+        cardrules::nudged(*direction, QPointF(label->left(), label->top()),
+                          QSizeF(canvas->innerWidthMm(), canvas->innerHeightMm()));
+    label->setPlace(float(place.x()), float(place.y()));
+    state.itemCentred[state.selectedItem] = 0;
+    m_form.trackSelectedItem();
+    QTimer* timer = m_form.Timer1();
+    timer->setInterval(cardrules::nextRepeatInterval(timer->interval()));
+}
+
+void PositionButtons::centreSelectedItem() {
+    WindowState& state = m_form.state();
+    ItemLabel* label = m_form.Label1(state.selectedItem);
+    label->setLeft(cardrules::centredLeft(m_form.Picture1()->innerWidthMm(), label->widthMm()));
+    state.itemCentred[state.selectedItem] = 1;
+}
+
+bool PositionButtons::resetPlaces() {
+    if (!platform::dialogs().askYesNo(QStringLiteral("文字位置をリセットしますか？"),
+                                      Form1::caption(), platform::MessageIcon::Information))
+        return false;
+    // The centred marks stay: a centred item is centred again when its text changes.
+    m_form.applyDefaultLayout();
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class Form1;
+
+// The position buttons of the style bar: four arrows that step the selected item by
+// half millimetres, repeating while held, one that centres it across the card and one
+// that puts every item back at its default place. They act on the mouse button going
+// down, and every press on a command bar button re-checks the selected item for
+// overflow.
+class PositionButtons : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PositionButtons(Form1& form);
+
+    // Mouse-down and mouse-up on `CommandOption`(index), whatever the mouse button.
+    void press(int index);
+    void release();
+
+    // One step of the arrow being held; runs at the press and on each timer tick.
+    void nudgeStep();
+    void centreSelectedItem();
+    // Asks first; false when the user said No.
+    bool resetPlaces();
+
+private:
+    Form1& m_form;
+};
