@@ -3,6 +3,7 @@
 #include "CardCanvas.h"
 #include "CardRules.h"
 #include "CommandButton.h"
+#include "DesignDocument.h"
 #include "DesignGeometry.h"
 #include "Folders.h"
 #include "FontAliases.h"
@@ -10,11 +11,13 @@
 #include "ItemInput.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
+#include "LibraryPanel.h"
 #include "MmPlacement.h"
 #include "NumberRules.h"
 #include "OnePointImage.h"
 #include "PaperSettingsPanel.h"
 #include "PositionButtons.h"
+#include "ResumeState.h"
 #include "Ruler.h"
 #include "StyleBar.h"
 
@@ -384,6 +387,9 @@ void Form1::buildHiddenControls()
 void Form1::attachParts()
 {
     // Each part connects its handlers to the window's controls as it is made.
+    new DesignDocument(*this);
+    new ResumeState(*this);
+    new LibraryPanel(*this);
     new StyleBar(*this);
     new PositionButtons(*this);
 }
@@ -441,10 +447,28 @@ void Form1::removeWindowHook() {}
 
 void Form1::restoreResumeState()
 {
-    newCard();
+    part<ResumeState>()->restore();
 }
 
-void Form1::saveResumeState() {}
+void Form1::saveResumeState()
+{
+    part<ResumeState>()->save();
+}
+
+void Form1::showLibraryPanel(int mode)
+{
+    part<LibraryPanel>()->showLibraryPanel(mode);
+}
+
+bool Form1::writeCardDocument(const QString& path)
+{
+    return part<DesignDocument>()->writeCardDocument(path).ok;
+}
+
+void Form1::readCardDocument(const QString& path)
+{
+    part<DesignDocument>()->readCardDocument(path);
+}
 
 void Form1::showEvent(QShowEvent* event)
 {
