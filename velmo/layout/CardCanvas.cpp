@@ -43,8 +43,11 @@ double CardCanvas::innerHeightMm() const
 
 void CardCanvas::setCardColour(const QColor& colour)
 {
+    const bool changed = colour != m_cardColour;
     m_cardColour = colour;
     update();
+    if (changed)
+        Q_EMIT cardColourChanged(colour);
 }
 
 void CardCanvas::setSurface(const QImage& surface)

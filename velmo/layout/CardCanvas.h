@@ -39,6 +39,11 @@ public:
     // The four guide lines as drawn: two horizontal, then two vertical.
     std::array<QLineF, 4> guideLines() const;
 
+Q_SIGNALS:
+    // The card's background colour became a different one; the drawing surface is
+    // redrawn from its picture.
+    void cardColourChanged(const QColor& colour);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "BackgroundPicture.h"
 #include "CardCanvas.h"
 #include "CardRules.h"
 #include "CommandButton.h"
@@ -8,6 +9,7 @@
 #include "Folders.h"
 #include "FontAliases.h"
 #include "FontCatalogue.h"
+#include "ImageDrag.h"
 #include "ItemInput.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
@@ -15,6 +17,7 @@
 #include "MmPlacement.h"
 #include "NumberRules.h"
 #include "OnePointImage.h"
+#include "OnePointPicture.h"
 #include "PaperSettingsPanel.h"
 #include "PositionButtons.h"
 #include "ResumeState.h"
@@ -387,6 +390,9 @@ void Form1::buildHiddenControls()
 void Form1::attachParts()
 {
     // Each part connects its handlers to the window's controls as it is made.
+    new ImageDrag(*this);
+    new OnePointPicture(*this);
+    new BackgroundPicture(*this);
     new DesignDocument(*this);
     new ResumeState(*this);
     new LibraryPanel(*this);

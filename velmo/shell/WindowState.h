@@ -20,6 +20,9 @@ struct WindowState {
     QString libraryFolder;
     std::array<std::int16_t, 13> itemCentred{};
     std::int16_t hoverMaskIndex = 0;
+    // The window's file dialogs share one dialog control: each starts with the file
+    // chosen last in any of them.
+    QString dialogFileName;
     // Program-wide: the per-user folder.
     QString userFolder;
 };

@@ -1,0 +1,790 @@
+#include "TestMain.h"
+
+#include "BackgroundPicture.h"
+#include "CardCanvas.h"
+#include "Form1.h"
+#include "ItemLabel.h"
+#include "MmPlacement.h"
+#include "NumberRules.h"
+#include "OnePointImage.h"
+#include "OnePointPicture.h"
+#include "PictureIntake.h"
+#include "Screen.h"
+#include "ScriptedDialogs.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDataStream>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFrame>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using platform::MessageIcon;
+
+// The one-point image, the intake of picture files and the background, driven through
+// the main window: its boxes, commands and real file drops.
+class TestPictureWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void scaleAndWarning_data();
+    void scaleAndWarning();
+    void warningFollowsTheBox();
+    void rotation();
+    void rotationWithoutImage();
+    void loadOutcomes_data();
+    void loadOutcomes();
+
+    void dropEndings_data();
+    void dropEndings();
+    void dropTakesFirstFileOnly();
+    void dropWithoutFilesDoesNothing();
+    void pngConvertedToBmp();
+    void pngRefused_data();
+    void pngRefused();
+    void unreadableContentOpensDialog();
+    void openImageCommand();
+    void boxRules();
+    void intakeKeepsPlaceAndScale();
+
+    void backgroundBox();
+    void backgroundBoxTakesPngUnconverted();
+    void backgroundCommand();
+    void cardColourRedrawsSurface();
+    void pasteWithBoxUnticked();
+    void pasteIntoTickedBackground();
+    void pasteRefusedOrDeclined();
+    void backgroundFromPath();
+
+private:
+    QString writePicture(const QString& name, const QImage& picture, const char* format) const;
+    QString writeBytes(const QString& name, const QByteArray& bytes) const;
+    QString userFile(const QString& name) const;
+    OnePointPicture* onePoint() const { return m_form->part<OnePointPicture>(); }
+    BackgroundPicture* background() const { return m_form->part<BackgroundPicture>(); }
+    void drop(QWidget* target, const QList<QUrl>& urls, const QString& text = {}) const;
+    void dropFile(QWidget* target, const QString& path) const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Form1> m_form;
+    platform::ScriptedDialogs* m_dialogs = nullptr;
+};
+
+namespace {
+
+QImage pattern(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 5 & 255));
+    return image;
+}
+
+QImage solid(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray encode(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A PNG signature and header claiming 60000 x 60000 pixels, and nothing else.
+QByteArray hugePngHeader() {
+    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+    bytes += QByteArray("\x00\x00\x00\x0dIHDR", 8);
+    bytes += QByteArray("\x00\x00\xea\x60\x00\x00\xea\x60\x08\x02\x00\x00\x00", 13);
+    bytes += QByteArray("\x12\x34\x56\x78", 4);
+    return bytes;
+}
+
+// An uncompressed BMP header claiming 60000 x 60000 pixels, with a few bytes of data.
+QByteArray hugeBmpHeader() {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("BM", 2);
+    out << quint32(54 + 64) << quint32(0) << quint32(54);
+    out << quint32(40) << qint32(60000) << qint32(60000) << quint16(1) << quint16(24) << quint32(0)
+        << quint32(0) << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    bytes += QByteArray(64, '\x7f');
+    return bytes;
+}
+
+QString caption() {
+    return Form1::caption();
+}
+
+QString refusal() {
+    return caption() + QStringLiteral(" では読み込めないファイルです");
+}
+
+QImage readFile(const QString& path, QByteArray* format = nullptr) {
+    QImageReader reader(path);
+    if (format)
+        *format = reader.format();
+    return reader.read();
+}
+
+} // namespace
+
+void TestPictureWindow::initTestCase() {
+    screen::overrideDotsPerInch(96);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestPictureWindow::init() {
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    platform::installDialogs(std::move(dialogs));
+    m_form = std::make_unique<Form1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // Working copies left by an earlier test must not stand in for new ones.
+    for (const char* name : {"velmOPic", "pngtmp", "背景"})
+        QFile::remove(userFile(QString::fromUtf8(name)));
+}
+
+void TestPictureWindow::cleanup() {
+    m_form.reset();
+}
+
+QString TestPictureWindow::writePicture(const QString& name, const QImage& picture,
+                                        const char* format) const {
+    return writeBytes(name, encode(picture, format));
+}
+
+QString TestPictureWindow::writeBytes(const QString& name, const QByteArray& bytes) const {
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write a fixture");
+    return path;
+}
+
+QString TestPictureWindow::userFile(const QString& name) const {
+    return m_form->state().userFolder + u'/' + name;
+}
+
+void TestPictureWindow::drop(QWidget* target, const QList<QUrl>& urls, const QString& text) const {
+    QMimeData mime;
+    if (!urls.isEmpty())
+        mime.setUrls(urls);
+    if (!text.isEmpty())
+        mime.setText(text);
+    // As the window system delivers it: a drop reaches only the widget that accepted the
+    // drag's entry.
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent event(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void TestPictureWindow::dropFile(QWidget* target, const QString& path) const {
+    drop(target, {QUrl::fromLocalFile(path)});
+}
+
+void TestPictureWindow::scaleAndWarning_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("warning");
+    QTest::newRow("0.2") << 0 << 10.583 << 5.292 << true;
+    QTest::newRow("0.5") << 3 << 26.458 << 13.229 << true;
+    QTest::newRow("0.7") << 5 << 37.042 << 18.521 << false;
+    QTest::newRow("1.3") << 11 << 68.792 << 34.396 << false;
+    QTest::newRow("1.4") << 12 << 74.083 << 37.042 << true;
+    QTest::newRow("2.0") << 18 << 105.833 << 52.917 << true;
+}
+
+void TestPictureWindow::scaleAndWarning() {
+    QFETCH(int, index);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(bool, warning);
+    dropFile(m_form->Picture1(), writePicture("wide.bmp", pattern(200, 100), "BMP"));
+    QVERIFY(m_form->CheckImg1()->isChecked());
+
+    m_form->ComboIbai()->setCurrentIndex(index);
+    const OnePointImage* image = m_form->Image1();
+    QVERIFY2(std::abs(image->widthMm() - width) < 0.001,
+             qPrintable(QString::number(image->widthMm())));
+    QVERIFY2(std::abs(image->heightMm() - height) < 0.001,
+             qPrintable(QString::number(image->heightMm())));
+    QCOMPARE(m_form->PictureIbai()->isVisible(), warning);
+    if (warning)
+        QCOMPARE(m_form->PictureIbai()->pos(),
+                 QPoint(mmplacement::toPixels(99.5), mmplacement::toPixels(36)));
+}
+
+void TestPictureWindow::warningFollowsTheBox() {
+    dropFile(m_form->Picture1(), writePicture("wide.bmp", pattern(200, 100), "BMP"));
+    QComboBox* scale = m_form->ComboIbai();
+    QFrame* panel = m_form->PictureIbai();
+    scale->setCurrentIndex(3);
+    QVERIFY(panel->isVisible());
+    scale->setCurrentIndex(11);
+    QVERIFY(!panel->isVisible());
+    scale->setCurrentIndex(12);
+    QVERIFY(panel->isVisible());
+
+    // With the box unticked the panel stays as it was.
+    m_form->CheckImg1()->setChecked(false);
+    scale->setCurrentIndex(11);
+    QVERIFY(!panel->isVisible());
+    scale->setCurrentIndex(0);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(m_dialogs->messages().empty());
+}
+
+void TestPictureWindow::rotation() {
+    const QImage source = pattern(300, 200);
+    dropFile(m_form->Picture1(), writePicture("turn.bmp", source, "BMP"));
+    m_form->TextImg1Ichi(0)->setText("12");
+    m_form->TextImg1Ichi(1)->setText("7");
+    OnePointImage* image = m_form->Image1();
+
+    onePoint()->rotate();
+    QCOMPARE(image->picture().size(), QSize(200, 300));
+    QCOMPARE(image->left(), 12.0f);
+    QCOMPARE(image->top(), 7.0f);
+    QVERIFY(std::abs(image->widthMm() - 200 * 25.4 / 96) < 1e-3);
+    QVERIFY(std::abs(image->heightMm() - 300 * 25.4 / 96) < 1e-3);
+    QCOMPARE(m_form->state().onePointPath, userFile("velmOPic"));
+    QByteArray format;
+    const QImage saved = readFile(userFile("velmOPic"), &format);
+    QCOMPARE(format, QByteArray("bmp"));
+    QCOMPARE(saved.size(), QSize(200, 300));
+    // The top-left corner goes to the top-right.
+    QCOMPARE(saved.pixel(199, 0), source.pixel(0, 0));
+    QCOMPARE(saved.pixel(0, 299), source.pixel(299, 199));
+
+    for (int turn = 0; turn < 3; ++turn)
+        onePoint()->rotate();
+    QCOMPARE(image->picture().convertToFormat(QImage::Format_RGB32), source);
+    QCOMPARE(image->left(), 12.0f);
+    QCOMPARE(image->top(), 7.0f);
+    QVERIFY(m_dialogs->messages().empty());
+}
+
+void TestPictureWindow::rotationWithoutImage() {
+    onePoint()->rotate();
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    const platform::MessageRequest& m = m_dialogs->messages().front();
+    QCOMPARE(m.text, QStringLiteral("先にワンポイント画像を読み込んで下さい"));
+    QCOMPARE(m.icon, MessageIcon::Warning);
+    QCOMPARE(m.title, caption());
+    QVERIFY(!QFile::exists(userFile("velmOPic")));
+    QVERIFY(m_form->state().onePointPath.isEmpty());
+    QVERIFY(!m_form->Image1()->isVisible());
+}
+
+void TestPictureWindow::loadOutcomes_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("invalidMessage");
+
+    QTest::newRow("moved into the current library") << "relocated" << true << false;
+    QTest::newRow("not in the library either") << "vanished" << false << false;
+    QTest::newRow("missing, no library in its path") << "nomarker" << false << true;
+    QTest::newRow("not a picture") << "junk" << false << true;
+    QTest::newRow("zero bytes") << "empty" << false << true;
+    QTest::newRow("cut-off JPEG") << "cut" << false << true;
+    QTest::newRow("BMP header of 60000 x 60000") << "hugebmp" << false << true;
+    QTest::newRow("a folder") << "folder" << false << true;
+}
+
+void TestPictureWindow::loadOutcomes() {
+    QFETCH(QString, setup);
+    QFETCH(bool, ticked);
+    QFETCH(bool, invalidMessage);
+    const QString library = m_form->state().libraryFolder;
+    QVERIFY(library.endsWith(QStringLiteral("名刺_Data")));
+
+    QString path;
+    QString relocated;
+    if (setup == "relocated") {
+        relocated = library + "/sample.files/velmOPic";
+        QVERIFY(QDir().mkpath(library + "/sample.files"));
+        QVERIFY(pattern(30, 20).save(relocated, "BMP"));
+        path = "/media/other/名刺_Data/sample.files/velmOPic";
+    } else if (setup == "vanished") {
+        path = "/media/other/名刺_Data/gone.files/velmOPic";
+    } else if (setup == "nomarker") {
+        path = m_dir.filePath("never-there.bmp");
+    } else if (setup == "junk") {
+        path = writeBytes("junk-load", QByteArray("this is no picture at all"));
+    } else if (setup == "empty") {
+        path = writeBytes("empty-load", {});
+    } else if (setup == "cut") {
+        const QByteArray jpeg = encode(pattern(120, 90), "JPG");
+        path = writeBytes("cut-load", jpeg.left(jpeg.size() / 2));
+    } else if (setup == "hugebmp") {
+        path = writeBytes("huge-load", hugeBmpHeader());
+    } else {
+        path = m_dir.filePath("folder-load");
+        QVERIFY(QDir().mkpath(path));
+    }
+
+    m_form->state().onePointPath = path;
+    m_form->CheckImg1()->setChecked(true);
+
+    QCOMPARE(m_form->CheckImg1()->isChecked(), ticked);
+    QCOMPARE(m_form->Image1()->isVisible(), ticked);
+    QCOMPARE(m_form->state().onePointPath, ticked ? relocated : QString());
+    if (ticked)
+        QCOMPARE(m_form->Image1()->picture().size(), QSize(30, 20));
+    if (invalidMessage) {
+        QCOMPARE(m_dialogs->messages().size(), size_t(1));
+        QCOMPARE(m_dialogs->messages().front().text, QStringLiteral("画像ファイルは不正です"));
+        QCOMPARE(m_dialogs->messages().front().icon, MessageIcon::Critical);
+        QCOMPARE(m_dialogs->messages().front().title, caption());
+    } else {
+        QVERIFY(m_dialogs->messages().empty());
+    }
+    QVERIFY(m_dialogs->fileRequests().empty());
+}
+
+void TestPictureWindow::dropEndings_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("photo.JPG on the canvas") << "photo.JPG"
+                                             << "canvas" << true;
+    QTest::newRow("photo.JPG on a label") << "photo.JPG"
+                                          << "label" << true;
+    QTest::newRow("photo.bmp on the image") << "photo.bmp"
+                                            << "image" << true;
+    QTest::newRow("photo.Jpg") << "photo.Jpg"
+                               << "canvas" << false;
+    QTest::newRow("photo.jpeg") << "photo.jpeg"
+                                << "label" << false;
+    QTest::newRow("photo.tif on the image") << "photo.tif"
+                                            << "image" << false;
+}
+
+void TestPictureWindow::dropEndings() {
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QFETCH(bool, taken);
+    const QString path = writePicture(name, pattern(64, 48), name.endsWith("bmp") ? "BMP" : "JPG");
+    OnePointImage* image = m_form->Image1();
+    QWidget* receiver = m_form->Picture1();
+    if (target == "label") {
+        receiver = m_form->Label1(3);
+    } else if (target == "image") {
+        dropFile(m_form->Picture1(), writePicture("first.bmp", pattern(10, 10), "BMP"));
+        QVERIFY(image->isVisible());
+        receiver = image;
+    }
+    const QString before = m_form->state().onePointPath;
+    const QSize sizeBefore = image->picture().size();
+
+    dropFile(receiver, path);
+
+    if (taken) {
+        QVERIFY(m_dialogs->messages().empty());
+        QVERIFY(m_form->CheckImg1()->isChecked());
+        QVERIFY(image->isVisible());
+        QCOMPARE(image->picture().size(), QSize(64, 48));
+        QCOMPARE(m_form->state().onePointPath, userFile("velmOPic"));
+        QCOMPARE(readFile(userFile("velmOPic")).size(), QSize(64, 48));
+    } else {
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{refusal()});
+        QCOMPARE(m_dialogs->messages().front().icon, MessageIcon::Warning);
+        QCOMPARE(m_dialogs->messages().front().title, caption());
+        QCOMPARE(m_form->state().onePointPath, before);
+        QCOMPARE(image->picture().size(), sizeBefore);
+    }
+}
+
+void TestPictureWindow::dropTakesFirstFileOnly() {
+    const QString a = writePicture("a.bmp", pattern(10, 12), "BMP");
+    const QString b = writePicture("b.bmp", pattern(20, 22), "BMP");
+    const QString c = writePicture("c.jpeg", pattern(30, 32), "JPG");
+    drop(m_form->Picture1(),
+         {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b), QUrl::fromLocalFile(c)});
+    QCOMPARE(m_form->Image1()->picture().size(), QSize(10, 12));
+    QVERIFY(m_dialogs->messages().empty());
+}
+
+void TestPictureWindow::dropWithoutFilesDoesNothing() {
+    drop(m_form->Picture1(), {}, QStringLiteral("some dragged text"));
+    drop(m_form->Label1(0), {QUrl(QStringLiteral("https://example.org/photo.JPG"))});
+    QVERIFY(m_dialogs->messages().empty());
+    QVERIFY(m_dialogs->fileRequests().empty());
+    QVERIFY(!m_form->CheckImg1()->isChecked());
+    QVERIFY(m_form->state().onePointPath.isEmpty());
+}
+
+void TestPictureWindow::pngConvertedToBmp() {
+    const QString path = writePicture("logo.png", pattern(640, 480), "PNG");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(24);
+    QCOMPARE(head.mid(18, 2), QByteArray("\x02\x80", 2));
+    QCOMPARE(head.mid(22, 2), QByteArray("\x01\xe0", 2));
+
+    dropFile(m_form->Label1(0), path);
+    QVERIFY(m_dialogs->messages().empty());
+    QByteArray format;
+    const QImage converted = readFile(userFile("pngtmp"), &format);
+    QCOMPARE(format, QByteArray("bmp"));
+    QCOMPARE(converted.size(), QSize(640, 480));
+    QCOMPARE(converted.pixel(17, 33), pattern(640, 480).pixel(17, 33));
+    QCOMPARE(m_form->state().onePointPath, userFile("velmOPic"));
+    QCOMPARE(readFile(userFile("velmOPic"), &format).size(), QSize(640, 480));
+    QCOMPARE(format, QByteArray("bmp"));
+    QCOMPARE(m_form->Image1()->picture().size(), QSize(640, 480));
+}
+
+void TestPictureWindow::pngRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("reloadReports");
+    // The loader reads by content, so a reload shows the JPEG; the others are reported.
+    QTest::newRow("a JPEG named .png") << encode(pattern(50, 40), "JPG") << false;
+    QTest::newRow("header of 60000 x 60000") << hugePngHeader() << true;
+    QTest::newRow("cut-off PNG") << encode(pattern(50, 40), "PNG").left(60) << true;
+    QTest::newRow("zero bytes") << QByteArray() << true;
+}
+
+void TestPictureWindow::pngRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, reloadReports);
+    dropFile(m_form->Picture1(), writePicture("ok.bmp", pattern(40, 30), "BMP"));
+    m_form->TextImg1Ichi(0)->setText("3");
+    m_form->TextImg1Ichi(1)->setText("4");
+    const QString refused = writeBytes("logo.png", bytes);
+
+    dropFile(m_form->Picture1(), refused);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{refusal()});
+    QCOMPARE(m_form->state().onePointPath, refused);
+    QVERIFY(!QFile::exists(userFile("pngtmp")));
+    // The image on the card is unchanged until its next reload, which reads the file.
+    QCOMPARE(m_form->Image1()->picture().size(), QSize(40, 30));
+    QVERIFY(m_form->Image1()->isVisible());
+    QCOMPARE(m_form->Image1()->left(), 3.0f);
+
+    m_form->ComboIbai()->setCurrentIndex(9);
+    if (reloadReports) {
+        QCOMPARE(m_dialogs->messageTexts(),
+                 (QStringList{refusal(), QStringLiteral("画像ファイルは不正です")}));
+        QVERIFY(!m_form->CheckImg1()->isChecked());
+        QVERIFY(!m_form->Image1()->isVisible());
+        QVERIFY(m_form->state().onePointPath.isEmpty());
+    } else {
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{refusal()});
+        QCOMPARE(m_form->Image1()->picture().size(), QSize(50, 40));
+    }
+}
+
+void TestPictureWindow::unreadableContentOpensDialog() {
+    // An accepted ending with no picture inside: reported, then the box asks for a file.
+    dropFile(m_form->Picture1(), writeBytes("junk.jpg", QByteArray(300, 'x')));
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("画像ファイルは不正です")});
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
+    QVERIFY(m_form->state().onePointPath.isEmpty());
+    QVERIFY(!m_form->Image1()->isVisible());
+    QVERIFY(m_form->CheckImg1()->isChecked());
+}
+
+void TestPictureWindow::openImageCommand() {
+    onePoint()->openImageCommand();
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
+    QCOMPARE(m_dialogs->fileRequests().back().filter,
+             QStringLiteral("ピクチャ (*.bmp *.jpg *.png *.gif *.ico)"));
+    QVERIFY(!m_form->CheckImg1()->isChecked());
+    QVERIFY(m_form->state().onePointPath.isEmpty());
+
+    // Through the dialog any ending is taken and read by its content.
+    const QString jpeg = writePicture("logo.jpeg", pattern(33, 22), "JPG");
+    m_dialogs->answerFile(jpeg);
+    onePoint()->openImageCommand();
+    QVERIFY(m_form->CheckImg1()->isChecked());
+    QCOMPARE(m_form->Image1()->picture().size(), QSize(33, 22));
+    QCOMPARE(m_form->state().onePointPath, userFile("velmOPic"));
+
+    // A file gone before it is copied, or a folder, ends the command without a word; the
+    // dialog starts with the file chosen last.
+    m_dialogs->answerFile(m_dir.filePath("vanished.jpg"));
+    onePoint()->openImageCommand();
+    QCOMPARE(m_dialogs->fileRequests().back().initialPath, jpeg);
+    QVERIFY(QDir().mkpath(m_dir.filePath("folder.bmp")));
+    m_dialogs->answerFile(m_dir.filePath("folder.bmp"));
+    onePoint()->openImageCommand();
+    QCOMPARE(m_dialogs->fileRequests().back().initialPath, m_dir.filePath("vanished.jpg"));
+    QVERIFY(m_dialogs->messages().empty());
+    QCOMPARE(m_form->Image1()->picture().size(), QSize(33, 22));
+}
+
+void TestPictureWindow::boxRules() {
+    QCheckBox* box = m_form->CheckImg1();
+    OnePointImage* image = m_form->Image1();
+
+    // No file set: the open-image dialog, and a cancel leaves the box ticked and empty,
+    // until a reload takes it off quietly.
+    box->setChecked(true);
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
+    QVERIFY(box->isChecked());
+    QVERIFY(!image->isVisible());
+    m_form->ComboIbai()->setCurrentIndex(7);
+    QVERIFY(!box->isChecked());
+    QVERIFY(m_dialogs->messages().empty());
+
+    // Unticking and ticking again reloads the same file without a dialog.
+    dropFile(m_form->Picture1(), writePicture("first.bmp", pattern(40, 40), "BMP"));
+    box->setChecked(false);
+    QVERIFY(!image->isVisible());
+    QCOMPARE(m_form->state().onePointPath, userFile("velmOPic"));
+    QVERIFY(pattern(25, 15).save(userFile("velmOPic"), "BMP"));
+    box->setChecked(true);
+    QVERIFY(image->isVisible());
+    QCOMPARE(image->picture().size(), QSize(25, 15));
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
+
+    // While the window is not shown (start-up) the box comes off again.
+    m_form->newCard();
+    m_form->hide();
+    box->setChecked(true);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
+}
+
+void TestPictureWindow::intakeKeepsPlaceAndScale() {
+    dropFile(m_form->Picture1(), writePicture("first.bmp", pattern(40, 40), "BMP"));
+    m_form->TextImg1Ichi(0)->setText("20.5");
+    m_form->TextImg1Ichi(1)->setText("10");
+    m_form->ComboIbai()->setCurrentIndex(3);
+    dropFile(m_form->Picture1(), writePicture("second.bmp", pattern(80, 60), "BMP"));
+    const OnePointImage* image = m_form->Image1();
+    QCOMPARE(image->left(), 20.5f);
+    QCOMPARE(image->top(), 10.0f);
+    QVERIFY(std::abs(image->widthMm() - 40 * 25.4 / 96) < 1e-3);
+    QCOMPARE(m_form->TextImg1Ichi(0)->text(), QStringLiteral("20.5"));
+}
+
+void TestPictureWindow::backgroundBox() {
+    QCheckBox* box = m_form->CheckImg2();
+    CardCanvas* canvas = m_form->Picture1();
+
+    box->setChecked(true);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
+    QCOMPARE(m_dialogs->fileRequests().front().filter,
+             QStringLiteral("ピクチャ (*.bmp *.jpg *.gif *.ico)"));
+    QVERIFY(canvas->surface().isNull());
+
+    const QImage picture = pattern(50, 40);
+    const QString path = writePicture("back.bmp", picture, "BMP");
+    m_dialogs->answerFile(path);
+    box->setChecked(true);
+    QVERIFY(box->isChecked());
+    QCOMPARE(m_form->state().backgroundPath, userFile("背景"));
+    QCOMPARE(readFile(userFile("背景")).convertToFormat(QImage::Format_RGB32), picture);
+    QCOMPARE(canvas->surface().size(), canvas->contentsRect().size());
+    QCOMPARE(canvas->surface().pixel(0, 0), picture.pixel(0, 0));
+    QCOMPARE(canvas->surface().pixel(49, 39), picture.pixel(49, 39));
+    QCOMPARE(canvas->surface().pixel(60, 45), qRgb(255, 255, 255));
+    QVERIFY(background()->hasDrawingSurface());
+
+    box->setChecked(false);
+    QVERIFY(canvas->surface().isNull());
+    QVERIFY(!background()->hasDrawingSurface());
+    QCOMPARE(m_form->state().backgroundPath, userFile("背景"));
+    box->setChecked(true);
+    QCOMPARE(canvas->surface().pixel(0, 0), picture.pixel(0, 0));
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(2));
+}
+
+void TestPictureWindow::backgroundBoxTakesPngUnconverted() {
+    const QString png = writePicture("typed.png", pattern(30, 30), "PNG");
+    m_dialogs->answerFile(png);
+    m_form->CheckImg2()->setChecked(true);
+    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->Picture1()->surface().isNull());
+    QFile copy(userFile("背景"));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(copy.read(8).startsWith("\x89PNG"));
+    QVERIFY(m_dialogs->messages().empty());
+}
+
+void TestPictureWindow::backgroundCommand() {
+    QCheckBox* box = m_form->CheckImg2();
+    CardCanvas* canvas = m_form->Picture1();
+
+    background()->backgroundCommand();
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
+    QCOMPARE(m_dialogs->fileRequests().front().filter, PictureIntake::filterWithPng());
+    QVERIFY(!box->isChecked());
+    QVERIFY(m_form->state().backgroundPath.isEmpty());
+
+    const QImage picture = pattern(70, 20);
+    m_dialogs->answerFile(writePicture("back.png", picture, "PNG"));
+    background()->backgroundCommand();
+    QVERIFY(box->isChecked());
+    QCOMPARE(m_form->state().backgroundPath, userFile("背景"));
+    QByteArray format;
+    QCOMPARE(readFile(userFile("背景"), &format).size(), QSize(70, 20));
+    QCOMPARE(format, QByteArray("bmp"));
+    QCOMPARE(canvas->surface().pixel(69, 19), picture.pixel(69, 19));
+
+    // A file the loader cannot read: left as the copy, the canvas and box unchanged.
+    m_dialogs->answerFile(writeBytes("broken.jpg", QByteArray(100, 'j')));
+    background()->backgroundCommand();
+    QVERIFY(m_dialogs->messages().empty());
+    QVERIFY(box->isChecked());
+    QCOMPARE(canvas->surface().pixel(69, 19), picture.pixel(69, 19));
+    QCOMPARE(m_form->state().backgroundPath, userFile("背景"));
+
+    // A PNG name that fails the conversion: the refusal, and only the path changes.
+    const QString fake = writePicture("fake.png", pattern(10, 10), "JPG");
+    m_dialogs->answerFile(fake);
+    background()->backgroundCommand();
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{refusal()});
+    QCOMPARE(m_form->state().backgroundPath, fake);
+    QVERIFY(box->isChecked());
+    QCOMPARE(canvas->surface().pixel(69, 19), picture.pixel(69, 19));
+}
+
+void TestPictureWindow::cardColourRedrawsSurface() {
+    const QImage picture = solid(40, 40, QColor(10, 200, 30));
+    m_dialogs->answerFile(writePicture("green.bmp", picture, "BMP"));
+    m_form->CheckImg2()->setChecked(true);
+    dropFile(m_form->Picture1(), writePicture("red.bmp", solid(20, 20, Qt::red), "BMP"));
+    m_form->TextImg1Ichi(0)->setText("30");
+    m_form->TextImg1Ichi(1)->setText("30");
+    m_dialogs->answer(platform::Answer::Yes);
+    background()->pasteIntoBackground();
+    CardCanvas* canvas = m_form->Picture1();
+    const int at = mmplacement::toPixels(30) + 5;
+    QCOMPARE(canvas->surface().pixel(at, at), qRgb(255, 0, 0));
+
+    canvas->setCardColour(QColor(0, 0, 255));
+    QCOMPARE(canvas->surface().pixel(at, at), qRgb(0, 0, 255));
+    QCOMPARE(canvas->surface().pixel(5, 5), qRgb(10, 200, 30));
+}
+
+void TestPictureWindow::pasteWithBoxUnticked() {
+    const QImage mark = pattern(80, 40);
+    dropFile(m_form->Picture1(), writePicture("mark.bmp", mark, "BMP"));
+    CardCanvas* canvas = m_form->Picture1();
+    OnePointImage* image = m_form->Image1();
+    // Hanging 10 mm over the right edge.
+    const double innerWidth = canvas->innerWidthMm();
+    m_form->TextImg1Ichi(0)->setText(numbers::shortestSingle(float(innerWidth - 10)));
+    m_form->TextImg1Ichi(1)->setText("20");
+    const int left = int(std::lround((innerWidth - 10) * 96 / 25.4));
+    const int top = int(std::lround(20 * 96 / 25.4));
+    QVERIFY(pattern(5, 5).save(userFile("背景"), "BMP"));
+
+    m_dialogs->answer(platform::Answer::Yes);
+    background()->pasteIntoBackground();
+
+    const platform::MessageRequest& question = m_dialogs->messages().front();
+    QCOMPARE(question.text, QStringLiteral("現在のワンポイント画像を背景画像に貼り付けますか？"));
+    QCOMPARE(question.icon, MessageIcon::None);
+    QCOMPARE(question.buttons, platform::MessageButtons::YesNo);
+    QCOMPARE(question.title, caption());
+
+    QVERIFY(m_form->CheckImg2()->isChecked());
+    QCOMPARE(m_form->state().backgroundPath, userFile("背景"));
+    const QImage stored = readFile(userFile("背景"));
+    QCOMPARE(stored.size(), canvas->contentsRect().size());
+    QCOMPARE(stored.pixel(left, top), mark.pixel(0, 0));
+    QCOMPARE(stored.pixel(stored.width() - 1, top + 3), mark.pixel(stored.width() - 1 - left, 3));
+    QCOMPARE(stored.pixel(left - 1, top), qRgb(255, 255, 255));
+    QCOMPARE(canvas->surface(), stored.convertToFormat(canvas->surface().format()));
+
+    // The image itself goes to the middle of the card.
+    const float middleLeft = float((innerWidth - image->widthMm()) / 2);
+    const float middleTop = float((canvas->innerHeightMm() - image->heightMm()) / 2);
+    QCOMPARE(image->left(), middleLeft);
+    QCOMPARE(image->top(), middleTop);
+    QCOMPARE(m_form->TextImg1Ichi(0)->text(), numbers::shortestSingle(middleLeft));
+    QCOMPARE(m_form->TextImg1Ichi(1)->text(), numbers::shortestSingle(middleTop));
+    QVERIFY(image->isVisible());
+    QVERIFY(m_form->CheckImg1()->isChecked());
+}
+
+void TestPictureWindow::pasteIntoTickedBackground() {
+    const QImage back = solid(30, 30, QColor(200, 100, 0));
+    m_dialogs->answerFile(writePicture("orange.bmp", back, "BMP"));
+    m_form->CheckImg2()->setChecked(true);
+    dropFile(m_form->Picture1(), writePicture("blue.bmp", solid(10, 10, Qt::blue), "BMP"));
+    m_form->TextImg1Ichi(0)->setText("20");
+    m_form->TextImg1Ichi(1)->setText("2");
+    m_dialogs->answer(platform::Answer::Yes);
+    background()->pasteIntoBackground();
+
+    const QImage stored = readFile(userFile("背景"));
+    const int x = mmplacement::toPixels(20) + 2;
+    QCOMPARE(stored.pixel(5, 5), back.pixel(5, 5));
+    QCOMPARE(stored.pixel(x, mmplacement::toPixels(2) + 2), qRgb(0, 0, 255));
+    QCOMPARE(stored.pixel(x, 40), qRgb(255, 255, 255));
+}
+
+void TestPictureWindow::pasteRefusedOrDeclined() {
+    background()->pasteIntoBackground();
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{QStringLiteral("先にワンポイント画像を読み込んで下さい")});
+    QCOMPARE(m_dialogs->messages().front().icon, MessageIcon::Warning);
+
+    dropFile(m_form->Picture1(), writePicture("mark.bmp", pattern(20, 20), "BMP"));
+    m_form->TextImg1Ichi(0)->setText("4");
+    m_dialogs->answer(platform::Answer::No);
+    background()->pasteIntoBackground();
+    QCOMPARE(m_dialogs->messages().size(), size_t(2));
+    QVERIFY(!QFile::exists(userFile("背景")));
+    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(!background()->hasDrawingSurface());
+    QCOMPARE(m_form->Image1()->left(), 4.0f);
+}
+
+void TestPictureWindow::backgroundFromPath() {
+    const QImage picture = pattern(20, 10);
+    m_form->state().backgroundPath = writePicture("resume.bmp", picture, "BMP");
+    background()->showBackgroundFromPath();
+    QVERIFY(m_form->CheckImg2()->isChecked());
+    QCOMPARE(m_form->Picture1()->surface().pixel(19, 9), picture.pixel(19, 9));
+
+    // Already ticked: read afresh. A file that is no picture leaves no background.
+    const QString broken = writeBytes("resume-broken.bmp", hugeBmpHeader());
+    m_form->state().backgroundPath = broken;
+    background()->showBackgroundFromPath();
+    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->Picture1()->surface().isNull());
+    QCOMPARE(m_form->state().backgroundPath, broken);
+    QVERIFY(m_dialogs->messages().empty());
+    QVERIFY(m_dialogs->fileRequests().empty());
+
+    m_form->state().backgroundPath = m_dir.filePath("resume.bmp");
+    background()->showBackgroundFromPath();
+    QVERIFY(m_form->CheckImg2()->isChecked());
+    background()->clearBackground();
+    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->state().backgroundPath.isEmpty());
+    QVERIFY(m_form->Picture1()->surface().isNull());
+}
+
+VELMO_TEST_MAIN(TestPictureWindow)
+#include "tst_picturewindow.moc"
