@@ -1,5 +1,7 @@
 #include "FormPrt.h"
 
+#include <algorithm>
+
 #include "Dialogs.h"
 #include "NumberRules.h"
 #include "PrintSettingsFile.h"
@@ -366,7 +368,8 @@ bool FormPrt::testPrint() const {
 }
 
 void FormPrt::fillJob(PrintJob& job) const {
-    job.paperKind = paperKind();
+    // Without any printer no paper is chosen; a PDF is then made on label sheets.
+    job.paperKind = std::max(paperKind(), int(sheetPaper));
     job.cutPaperCode = cutPaperCode();
     job.copies = copies();
     job.testPrint = testPrint();

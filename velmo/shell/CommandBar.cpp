@@ -10,6 +10,7 @@
 #include "LibraryPanel.h"
 #include "OnePointPicture.h"
 #include "PaperSettingsPanel.h"
+#include "PrintCommand.h"
 #include "StyleBar.h"
 
 #include <QCheckBox>
@@ -74,6 +75,9 @@ void CommandBar::dispatch(int index)
         break;
     case 3:
         m_form.part<OnePointPicture>()->openImageCommand();
+        break;
+    case 4:
+        m_form.part<PrintCommand>()->print();
         break;
     case 5:
         startLogoTool();

@@ -1,0 +1,103 @@
+#include "TestMain.h"
+
+#include "tst_printpdf.h"
+
+#include "CommandButton.h"
+#include "Form1.h"
+#include "FormPrt.h"
+#include "ItemLabel.h"
+#include "PrintCommand.h"
+#include "ScriptedDialogs.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// Printing from the window: the print button, the print dialog's PDF output and the
+// card as the window shows it, at the same places on paper.
+class TestPrintFromWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void printsWhatTheCardShows();
+    void cancelPrintsNothing();
+
+private:
+    // Presses a button of the print dialog once it is up.
+    void pressInDialog(const QString& button);
+    std::unique_ptr<Form1> m_form;
+    platform::ScriptedDialogs* m_dialogs = nullptr;
+};
+
+void TestPrintFromWindow::init()
+{
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    platform::installDialogs(std::move(dialogs));
+    m_form = std::make_unique<Form1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void TestPrintFromWindow::cleanup()
+{
+    m_form.reset();
+}
+
+void TestPrintFromWindow::pressInDialog(const QString& button)
+{
+    QTimer::singleShot(0, this, [this, button] {
+        auto* prt = qobject_cast<FormPrt*>(QApplication::activeModalWidget());
+        if (!prt) {
+            QTimer::singleShot(10, this, [this, button] { pressInDialog(button); });
+            return;
+        }
+        QTest::mouseClick(prt->findChild<QPushButton*>(button), Qt::LeftButton);
+    });
+}
+
+void TestPrintFromWindow::printsWhatTheCardShows()
+{
+    if (!PdfProbe::available())
+        QSKIP("poppler-utils is not installed");
+    const QString pdf = QDir::homePath() + QStringLiteral("/card.pdf");
+    m_form->Text1(0)->setText(QStringLiteral("YAMADA"));
+    m_form->Label1(0)->setPlace(20, 30);
+    m_form->TextMS(0)->setText(QStringLiteral("5"));
+    m_form->TextTK()->setText(QStringLiteral("1"));
+    m_dialogs->answerFile(pdf);
+    pressInDialog(QStringLiteral("CommandPdf"));
+    QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
+
+    // A width below 10 is put back to 91 before anything is drawn.
+    QCOMPARE(m_form->TextMS(0)->text(), QStringLiteral("91"));
+    QVERIFY(QFile::exists(pdf));
+    const PdfProbe probe(pdf);
+    QCOMPARE(probe.pageCount(), 1);
+    // Two cards of one row; the text stands where the label stands on the card: the width
+    // change put the items back at their default places first.
+    const auto corners = probe.wordCorners(QStringLiteral("YAMADA"));
+    QCOMPARE(int(corners.size()), 2);
+    QVERIFY(std::abs(corners[0].x() - 10) < 1.0);
+    QVERIFY(std::abs(corners[1].x() - 101) < 1.0);
+}
+
+void TestPrintFromWindow::cancelPrintsNothing()
+{
+    pressInDialog(QStringLiteral("CommandPrt1"));
+    QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
+    FormPrt& prt = m_form->part<PrintCommand>()->dialog();
+    QCOMPARE(prt.outcome(), QStringLiteral("1"));
+    QVERIFY(prt.isHidden());
+    // The dialog is kept for the run: the next print shows the same one.
+    QCOMPARE(&m_form->part<PrintCommand>()->dialog(), &prt);
+}
+
+VELMO_TEST_MAIN(TestPrintFromWindow)
+#include "tst_printfromwindow.moc"
