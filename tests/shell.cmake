@@ -1,3 +1,5 @@
 # Tests of the main window.
 velmo_add_test(NAME tst_mainwindow SOURCES tst_mainwindow.cpp LIBS velmo_shell)
 velmo_add_test(NAME tst_handover SOURCES tst_handover.cpp LIBS velmo_shell)
+velmo_add_test(NAME tst_commandbar SOURCES tst_commandbar.cpp LIBS velmo_shell)
+velmo_add_test(NAME tst_printfromwindow SOURCES tst_printfromwindow.cpp tst_printpdf.h tst_printpdf.cpp LIBS velmo_shell)

@@ -3,12 +3,15 @@
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
 #include "CardRules.h"
+#include "CommandBar.h"
 #include "CommandButton.h"
+#include "CommandFaces.h"
 #include "DesignDocument.h"
 #include "DesignGeometry.h"
 #include "Folders.h"
 #include "FontAliases.h"
 #include "FontCatalogue.h"
+#include "HandOver.h"
 #include "ImageDrag.h"
 #include "ItemInput.h"
 #include "ItemLabel.h"
@@ -20,6 +23,7 @@
 #include "OnePointPicture.h"
 #include "PaperSettingsPanel.h"
 #include "PositionButtons.h"
+#include "PrintCommand.h"
 #include "ResumeState.h"
 #include "Ruler.h"
 #include "StyleBar.h"
@@ -385,19 +389,25 @@ void Form1::buildHiddenControls()
     m_label2[0]->hide();
     m_timer1 = new QTimer(this);
     m_timer1->setInterval(500);
+
+    for (CommandButton* button : m_commandOption)
+        button->setFace(commandfaces::face(button->index(), button->size()));
 }
 
 void Form1::attachParts()
 {
     // Each part connects its handlers to the window's controls as it is made.
+    new HandOver(*this);
+    new CommandBar(*this);
+    new PrintCommand(*this);
     new ImageDrag(*this);
     new OnePointPicture(*this);
     new BackgroundPicture(*this);
+    new StyleBar(*this);
+    new PositionButtons(*this);
     new DesignDocument(*this);
     new ResumeState(*this);
     new LibraryPanel(*this);
-    new StyleBar(*this);
-    new PositionButtons(*this);
 }
 
 void Form1::runStartUp()
@@ -447,9 +457,15 @@ void Form1::resolveLibraryFolder()
     m_state.libraryFolder = folders::resolveLibraryFolder(folders::driveRoot());
 }
 
-void Form1::installWindowHook() {}
+void Form1::installWindowHook()
+{
+    part<HandOver>()->installWindowHook();
+}
 
-void Form1::removeWindowHook() {}
+void Form1::removeWindowHook()
+{
+    part<HandOver>()->removeWindowHook();
+}
 
 void Form1::restoreResumeState()
 {
