@@ -138,17 +138,17 @@ void TestLibrary::panelModes() {
 
 void TestLibrary::listAndNameBox() {
     QVERIFY(QDir().mkdir(library(QStringLiteral("b.files"))));
-    for (const char* name : {"b", "A", "c"}) {
+    for (const char* name : {"b", "A", "c", ".hidden"}) {
         QFile file(library(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     panel()->CheckOXU()->setChecked(true);
     m_form->showLibraryPanel(10);
-    QCOMPARE(listed(), (QStringList{"A", "b", "c"}));
+    QCOMPARE(listed(), (QStringList{".hidden", "A", "b", "c"}));
 
     QListWidget* list = panel()->FileAlb();
-    const QRect second = list->visualItemRect(list->item(1));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    const QRect third = list->visualItemRect(list->item(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
     QCOMPARE(panel()->TextAlb()->text(), QStringLiteral("b"));
     QCOMPARE(QApplication::focusWidget(), panel()->TextAlb());
 
@@ -156,7 +156,7 @@ void TestLibrary::listAndNameBox() {
     QFile(library(QStringLiteral("d"))).open(QIODevice::WriteOnly);
     m_form->PictureM()->hide();
     m_form->showLibraryPanel(9);
-    QCOMPARE(listed().size(), 4);
+    QCOMPARE(listed().size(), 5);
     QVERIFY(panel()->CheckOXU()->isChecked());
 }
 

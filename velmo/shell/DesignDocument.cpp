@@ -41,7 +41,8 @@ CardDesign DesignDocument::currentDesign() const {
     }
     design.gapAcross = m_form.TextMS(2)->text();
     design.gapDown = m_form.TextMS(3)->text();
-    design.onePointShown = m_form.CheckImg1()->checkState() == Qt::Checked;
+    // A greyed box keeps its picture: its path survives only with a flag that is not 0.
+    design.onePointShown = m_form.CheckImg1()->checkState() != Qt::Unchecked;
     design.onePointPath = s.onePointPath;
     design.imageLeft = m_form.TextImg1Ichi(0)->text();
     design.cardWidth = m_form.TextMS(0)->text();

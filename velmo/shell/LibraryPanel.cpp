@@ -112,8 +112,10 @@ bool LibraryPanel::isOpenMode() const {
 }
 
 void LibraryPanel::refreshList() {
+    // Hidden files too: a design saved as ".x" must not vanish from the list.
     const QStringList names =
-        QDir(m_form.state().libraryFolder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+        QDir(m_form.state().libraryFolder)
+            .entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     m_fileAlb->clear();
     m_fileAlb->addItems(names);
 }
