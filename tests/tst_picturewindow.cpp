@@ -561,6 +561,11 @@ void TestPictureWindow::boxRules() {
     QVERIFY(image->isVisible());
     QCOMPARE(image->picture().size(), QSize(25, 15));
     QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
+    // A file rewritten in place with a picture of the same size is read afresh too.
+    box->setChecked(false);
+    QVERIFY(solid(25, 15, Qt::red).save(userFile("velmOPic"), "BMP"));
+    box->setChecked(true);
+    QCOMPARE(image->picture().pixel(3, 3), qRgb(255, 0, 0));
 
     // While the window is not shown (start-up) the box comes off again.
     m_form->newCard();

@@ -16,11 +16,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPalette>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,17 +86,23 @@ void OnePointPicture::loadOnePointImage() {
     WindowState& s = m_form.state();
     QCheckBox* box = m_form.CheckImg1();
     OnePointImage* image = m_form.Image1();
-    onepointloader::Result result =
-        onepointloader::load(s.onePointPath, box->isChecked(), s.libraryFolder);
+    onepointloader::Result result;
+    const FileStamp stamp = stampOf(s.onePointPath);
+    if (stamp.size >= 0 && stamp == m_stamp && !m_picture.isNull())
+        result = {onepointloader::Outcome::Loaded, s.onePointPath, m_picture};
+    else
+        result = onepointloader::load(s.onePointPath, box->isChecked(), s.libraryFolder);
     switch (result.outcome) {
     case onepointloader::Outcome::Nothing:
         return;
     case onepointloader::Outcome::Vanished:
+        m_stamp = {};
         box->setChecked(false);
         image->hide();
         s.onePointPath.clear();
         return;
     case onepointloader::Outcome::Invalid:
+        m_stamp = {};
         platform::dialogs().inform(imagetexts::invalidPicture(), Form1::caption(),
                                    platform::MessageIcon::Critical);
         box->setChecked(false);
@@ -105,6 +114,7 @@ void OnePointPicture::loadOnePointImage() {
     }
     s.onePointPath = result.path;
     m_picture = std::move(result.picture);
+    m_stamp = stampOf(s.onePointPath);
     // Whatever the file leaves transparent shows the window colour, as on its work surface.
     m_shown =
         picturetransforms::flattened(m_picture, QGuiApplication::palette().color(QPalette::Base));
@@ -114,6 +124,21 @@ void OnePointPicture::loadOnePointImage() {
     image->setSizeMm(float(size.width()), float(size.height()));
     image->show();
     m_form.clampImage();
+}
+
+OnePointPicture::FileStamp OnePointPicture::stampOf(const QString& path) {
+    FileStamp stamp;
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return stamp;
+    stamp.path = path;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.changedNs = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
+    stamp.modifiedNs = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    return stamp;
 }
 
 void OnePointPicture::rotate() {
