@@ -9,14 +9,12 @@ namespace numbers {
 
 namespace {
 
-bool isBlank(QChar c)
-{
+bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == QChar(0x3000);
 }
 
 // Digits with "." and an optional exponent, as text in the C locale.
-QString withExponent(QString text)
-{
+QString withExponent(QString text) {
     const qsizetype e = text.indexOf(u'e');
     if (e < 0)
         return text;
@@ -34,8 +32,7 @@ QString withExponent(QString text)
     return mantissa + u'E' + sign + exponent;
 }
 
-QString stripZeros(QString mantissa)
-{
+QString stripZeros(QString mantissa) {
     if (mantissa.contains(u'.')) {
         while (mantissa.endsWith(u'0'))
             mantissa.chop(1);
@@ -45,8 +42,7 @@ QString stripZeros(QString mantissa)
     return mantissa;
 }
 
-QString shortest(double value, int digits)
-{
+QString shortest(double value, int digits) {
     if (value == 0 || !std::isfinite(value))
         return QStringLiteral("0");
     QString text = QString::number(value, 'g', digits);
@@ -56,15 +52,22 @@ QString shortest(double value, int digits)
     return withExponent(stripZeros(text.left(e)) + text.mid(e));
 }
 
-QString printed(const QString& digits, bool negative)
-{
+// Print # leaves out the zero before the decimal point: ".5", "-.25".
+QString withoutLeadingZero(QString digits) {
+    if (digits.startsWith(QStringLiteral("0.")))
+        digits.remove(0, 1);
+    else if (digits.startsWith(QStringLiteral("-0.")))
+        digits.remove(1, 1);
+    return digits;
+}
+
+QString printed(const QString& digits, bool negative) {
     return (negative ? QString() : QStringLiteral(" ")) + digits + u' ';
 }
 
 } // namespace
 
-double leadingNumber(QStringView text)
-{
+double leadingNumber(QStringView text) {
     std::string compact;
     compact.reserve(std::min<qsizetype>(text.size(), 64));
     // Collect the characters that can form a number, skipping blanks, until the first
@@ -93,8 +96,8 @@ double leadingNumber(QStringView text)
             state = State::Fraction;
             continue;
         }
-        if ((u == u'e' || u == u'E' || u == u'd' || u == u'D')
-            && (state == State::Integer || state == State::Fraction)) {
+        if ((u == u'e' || u == u'E' || u == u'd' || u == u'D') &&
+            (state == State::Integer || state == State::Fraction)) {
             compact.push_back('e');
             state = State::ExponentSign;
             continue;
@@ -112,8 +115,7 @@ double leadingNumber(QStringView text)
     return std::isfinite(value) ? value : 0;
 }
 
-double roundHalfEven(double value)
-{
+double roundHalfEven(double value) {
     if (!std::isfinite(value))
         return value;
     const double floor = std::floor(value);
@@ -125,29 +127,27 @@ double roundHalfEven(double value)
     return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
 }
 
-std::optional<std::int16_t> toInt16(double value)
-{
+std::optional<std::int16_t> toInt16(double value) {
     const double r = roundHalfEven(value);
-    if (!(r >= std::numeric_limits<std::int16_t>::min() && r <= std::numeric_limits<std::int16_t>::max()))
+    if (!(r >= std::numeric_limits<std::int16_t>::min() &&
+          r <= std::numeric_limits<std::int16_t>::max()))
         return std::nullopt;
     return static_cast<std::int16_t>(r);
 }
 
-std::optional<std::int32_t> toInt32(double value)
-{
+std::optional<std::int32_t> toInt32(double value) {
     const double r = roundHalfEven(value);
-    if (!(r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max()))
+    if (!(r >= std::numeric_limits<std::int32_t>::min() &&
+          r <= std::numeric_limits<std::int32_t>::max()))
         return std::nullopt;
     return static_cast<std::int32_t>(r);
 }
 
-double roundHalfUp(double value)
-{
+double roundHalfUp(double value) {
     return std::floor(value + 0.5);
 }
 
-QString formatOneDecimal(double value)
-{
+QString formatOneDecimal(double value) {
     if (!std::isfinite(value))
         return QStringLiteral("0.0");
     // Decide the rounding on the decimal digits the value prints with.
@@ -163,74 +163,43 @@ QString formatOneDecimal(double value)
     if (up)
         ++tenths;
     const bool negative = value < 0 && tenths != 0;
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(tenths / 10) + u'.'
-         + QString::number(tenths % 10);
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(tenths / 10) + u'.' +
+           QString::number(tenths % 10);
 }
 
-QString shortestSingle(float value)
-{
+QString shortestSingle(float value) {
     return shortest(double(value), 7);
 }
 
-QString shortestDouble(double value)
-{
+QString shortestDouble(double value) {
     return shortest(value, 15);
 }
 
-QString printedSingle(float value)
-{
-    return printed(shortestSingle(value), value < 0);
+QString printedSingle(float value) {
+    return printed(withoutLeadingZero(shortestSingle(value)), value < 0);
 }
 
-QString printedDouble(double value)
-{
-    return printed(shortestDouble(value), value < 0);
+QString printedDouble(double value) {
+    return printed(withoutLeadingZero(shortestDouble(value)), value < 0);
 }
 
-QString printedInteger(std::int64_t value)
-{
+QString printedInteger(std::int64_t value) {
     return printed(QString::number(value), value < 0);
 }
 
-namespace {
-
-QString withoutLeadingZero(QString printed)
-{
-    // " 0.5 " and "-0.5 ": the sign position is the first character either way.
-    if (printed.size() > 2 && printed.at(1) == u'0' && printed.at(2) == u'.')
-        printed.remove(1, 1);
-    return printed;
-}
-
-} // namespace
-
-QString filePrintedSingle(float value)
-{
-    return withoutLeadingZero(printedSingle(value));
-}
-
-QString filePrintedDouble(double value)
-{
-    return withoutLeadingZero(printedDouble(value));
-}
-
-double pointerTwipsToMm(double twips)
-{
+double pointerTwipsToMm(double twips) {
     return twips / 1000.0 * 17.639;
 }
 
-double mmToPointerTwips(double mm)
-{
+double mmToPointerTwips(double mm) {
     return mm / 17.639 * 1000.0;
 }
 
-double designTwipsToMm(double twips)
-{
+double designTwipsToMm(double twips) {
     return twips * 25.4 / 1440.0;
 }
 
-double designTwipsToPixels(double twips, double dotsPerInch)
-{
+double designTwipsToPixels(double twips, double dotsPerInch) {
     return twips * dotsPerInch / 1440.0;
 }
 

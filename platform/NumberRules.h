@@ -38,15 +38,11 @@ QString shortestSingle(float value);
 QString shortestDouble(double value);
 
 // A number as Print # writes it: a blank (or the minus sign) before it and a blank
-// after it; 7 significant digits for singles and 32-bit integers, 15 for doubles.
+// after it, no zero before the decimal point (" .5 ", "-.25 "); 7 significant digits
+// for singles and 32-bit integers, 15 for doubles.
 QString printedSingle(float value);
 QString printedDouble(double value);
 QString printedInteger(std::int64_t value);
-
-// What Print # really puts in a file: as printedSingle/printedDouble, but without the
-// zero before the decimal point of a value between -1 and 1 (" .5 ", "-.25 ").
-QString filePrintedSingle(float value);
-QString filePrintedDouble(double value);
 
 // A pointer position in twips inside a control, in millimetres (twips / 1000 x 17.639).
 double pointerTwipsToMm(double twips);

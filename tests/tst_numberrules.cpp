@@ -118,7 +118,8 @@ void TestNumberRules::shortestAndPrinted()
     QCOMPARE(numbers::printedInteger(255), QStringLiteral(" 255 "));
     QCOMPARE(numbers::printedInteger(-3), QStringLiteral("-3 "));
     QCOMPARE(numbers::printedSingle(10.5f), QStringLiteral(" 10.5 "));
-    QCOMPARE(numbers::printedDouble(0.1), QStringLiteral(" 0.1 "));
+    QCOMPARE(numbers::printedDouble(0.1), QStringLiteral(" .1 "));
+    QCOMPARE(numbers::printedDouble(-0.25), QStringLiteral("-.25 "));
     QCOMPARE(numbers::printedDouble(-1.5), QStringLiteral("-1.5 "));
 }
 

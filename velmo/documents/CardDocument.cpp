@@ -45,7 +45,7 @@ private:
 void addRecord(LineWriter& out, const CardItem& item) {
     out.add(CardDocument::escapeItemText(item.text));
     out.add(numbers::printedInteger(CardDocument::colourNumber(item.style.colour)));
-    out.add(numbers::filePrintedSingle(item.style.pointSize));
+    out.add(numbers::printedSingle(item.style.pointSize));
     out.add(item.style.fontName);
     out.add(truth(item.style.bold));
     out.add(truth(item.style.italic));
@@ -53,11 +53,11 @@ void addRecord(LineWriter& out, const CardItem& item) {
     out.add(numbers::shortestSingle(item.left));
     out.add(CardDocument::recordTag);
     out.add(numbers::shortestSingle(item.top));
-    out.add(numbers::filePrintedDouble(item.centred));
+    out.add(numbers::printedDouble(item.centred));
 }
 
 QString printedValueOf(const QString& field) {
-    return numbers::filePrintedDouble(numbers::leadingNumber(field));
+    return numbers::printedDouble(numbers::leadingNumber(field));
 }
 
 } // namespace
