@@ -6,15 +6,18 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <limits>
+
 // Random mutations of valid bundles against the reader. A few thousand run by default;
-// VELMO_FUZZ_ITERATIONS runs more (with QTEST_FUNCTION_TIMEOUT, in milliseconds, raised
-// for runs beyond five minutes), VELMO_FUZZ_SEED repeats a run.
+// VELMO_FUZZ_ITERATIONS runs more, VELMO_FUZZ_SECONDS stops after that time, VELMO_FUZZ_SEED
+// repeats a run. Runs beyond five minutes need QTEST_FUNCTION_TIMEOUT (milliseconds) raised.
 class TestBundleFuzz : public QObject {
     Q_OBJECT
 
@@ -113,13 +116,15 @@ void TestBundleFuzz::mutate(QRandomGenerator& random, QByteArray& bytes) {
 }
 
 void TestBundleFuzz::mutations() {
+    const qint64 seconds = qEnvironmentVariableIntValue("VELMO_FUZZ_SECONDS");
     const int iterations = qEnvironmentVariableIsSet("VELMO_FUZZ_ITERATIONS")
                                ? qEnvironmentVariableIntValue("VELMO_FUZZ_ITERATIONS")
-                               : 3000;
+                           : seconds > 0 ? std::numeric_limits<int>::max()
+                                         : 3000;
     const quint32 seed = qEnvironmentVariableIsSet("VELMO_FUZZ_SEED")
                              ? quint32(qEnvironmentVariableIntValue("VELMO_FUZZ_SEED"))
                              : 20240611u;
-    qInfo("seed %u, %d iterations", seed, iterations);
+    qInfo("seed %u, %d iterations, %lld seconds at most", seed, iterations, seconds);
     QRandomGenerator random(seed);
 
     QTemporaryDir dir;
@@ -132,8 +137,13 @@ void TestBundleFuzz::mutations() {
     QVERIFY(QDir().mkpath(scratch));
 
     int extracted = 0;
+    int done = 0;
     QByteArray valid;
-    for (int i = 0; i < iterations; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < iterations; ++i, ++done) {
+        if (seconds > 0 && clock.elapsed() > seconds * 1000)
+            break;
         if (i % 50 == 0)
             valid = validBundle(random, sources);
         QByteArray bytes = valid;
@@ -167,7 +177,7 @@ void TestBundleFuzz::mutations() {
             QVERIFY(QFile::remove(scratch + u'/' + entry.name));
         }
     }
-    qInfo("%d of %d mutated bundles extracted", extracted, iterations);
+    qInfo("%d of %d mutated bundles extracted", extracted, done);
     QVERIFY(extracted > 0);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -50,8 +51,14 @@ Measure runProgram(const QStringList& command, const QStringList& extraEnvironme
     Measure m;
     QElapsedTimer timer;
     timer.start();
+    // The programs' messages would mix with the figures.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return m;
     int status = 0;
     rusage usage{};
@@ -150,6 +157,7 @@ int main(int argc, char** argv) {
                 qPrintable(dir.path()));
 
     const QString copy = dir.filePath(QStringLiteral("copy"));
+    const QString scratch = home + QStringLiteral("/.local/share/_Bindlex");
     const QString bundle = dir.filePath(QStringLiteral("bench.oxu"));
     std::vector<Measure> cp, cpSync, pack, unpack;
     for (int r = 0; r < runs; ++r) {
@@ -161,9 +169,12 @@ int main(int argc, char** argv) {
             runProgram({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                         QStringLiteral("cp -r \"$0\" \"$1\" && sync \"$1\"/*"), src, copy},
                        {}));
+        // Like cp's destination, Bindlex's folders start empty: emptying them is not timed.
+        QDir(scratch).removeRecursively();
         QFile::remove(bundle);
         pack.push_back(runProgram(
             {bindlex, QStringLiteral("0,9,") + bundle + u',' + files.join(u',')}, environment));
+        QDir(scratch).removeRecursively();
         unpack.push_back(runProgram({bindlex, QStringLiteral("1,9,") + bundle}, environment));
     }
     const Measure cpBest = best(cp);
@@ -172,7 +183,6 @@ int main(int argc, char** argv) {
     report("bindlex pack", bytes, best(pack), &cpBest);
     report("bindlex unpack", bytes, best(unpack), &cpBest);
 
-    const QString scratch = home + QStringLiteral("/.local/share/_Bindlex");
     qint64 unpacked = 0;
     for (const QFileInfo& info : QDir(scratch).entryInfoList(QDir::Files))
         unpacked += info.size();
