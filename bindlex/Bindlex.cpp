@@ -46,8 +46,8 @@ bool copyFile(const QString& source, const QString& destination, bool durable) {
 
 } // namespace
 
-Bindlex::Bindlex(QString scratchFolder)
-    : m_scratchFolder(std::move(scratchFolder)) {}
+Bindlex::Bindlex(FolderResolver resolveScratchFolder)
+    : m_resolveScratchFolder(std::move(resolveScratchFolder)) {}
 
 QString Bindlex::commandLineFrom(const QStringList& arguments) {
     return arguments.join(u' ');
@@ -167,6 +167,7 @@ int Bindlex::unpackFailed() {
 }
 
 bool Bindlex::prepareScratchFolder() {
+    m_scratchFolder = m_resolveScratchFolder ? m_resolveScratchFolder() : QString();
     if (m_scratchFolder.isEmpty())
         return false;
     QDir().mkpath(m_scratchFolder);

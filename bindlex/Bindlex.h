@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The packer: one run packs the listed files into a bundle or unpacks a bundle into the
@@ -10,8 +11,10 @@
 // "mode,version,path[,file...]"; mode 0 packs, any other number unpacks.
 class Bindlex {
 public:
-    // scratchFolder: the bundle scratch folder; empty when it cannot be had.
-    explicit Bindlex(QString scratchFolder);
+    // Gives the bundle scratch folder, empty when it cannot be had. Called only by a run
+    // that needs the folder, so a run that fails early touches no folder at all.
+    using FolderResolver = std::function<QString()>;
+    explicit Bindlex(FolderResolver resolveScratchFolder);
 
     // Does the whole run; the exit status: 0 when the work is done (also the silent
     // ends), 1 after a failure message.
@@ -35,5 +38,6 @@ private:
     bool removeScratchFolder();
     QStringList listScratchFiles() const;
 
+    FolderResolver m_resolveScratchFolder;
     QString m_scratchFolder;
 };

@@ -11,8 +11,10 @@ int main(int argc, char** argv) {
         arguments.append(QFile::decodeName(argv[i]));
 
     platform::installDialogs(std::make_unique<LazyApplicationDialogs>(argv[0]));
-    const QString scratch =
-        folders::applicationDataFolder().isEmpty() ? QString() : folders::bundleScratchFolder();
+    const auto scratch = [] {
+        return folders::applicationDataFolder().isEmpty() ? QString()
+                                                          : folders::bundleScratchFolder();
+    };
     const int status = Bindlex(scratch).run(Bindlex::commandLineFrom(arguments));
     // The application object, if one was made, goes before the program ends.
     platform::installDialogs(nullptr);

@@ -325,7 +325,8 @@ void TestBindlex::messageBoxes() {
     auto scripted = std::make_unique<platform::ScriptedDialogs>();
     platform::ScriptedDialogs& dialogs = *scripted;
     platform::installDialogs(std::move(scripted));
-    QCOMPARE(Bindlex(scratch()).run(commandLine.replace("%1", m_work)), exitCode);
+    QCOMPARE(Bindlex([this] { return scratch(); }).run(commandLine.replace("%1", m_work)),
+             exitCode);
     QCOMPARE(dialogs.messages().size(), 1u);
     const platform::MessageRequest& shown = dialogs.messages().front();
     QCOMPARE(shown.text, text.replace("%1", m_work));
