@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "BackgroundPicture.h"
+#include "BundleExchange.h"
 #include "CardCanvas.h"
 #include "CardRules.h"
 #include "CommandBar.h"
@@ -408,6 +409,7 @@ void Form1::attachParts()
     new DesignDocument(*this);
     new ResumeState(*this);
     new LibraryPanel(*this);
+    new BundleExchange(*this);
 }
 
 void Form1::runStartUp()

@@ -1,0 +1,413 @@
+#include "TestMain.h"
+
+#include "BackgroundPicture.h"
+#include "BundleExchange.h"
+#include "BundleReader.h"
+#include "BundleWriter.h"
+#include "CardDocument.h"
+#include "Folders.h"
+#include "Form1.h"
+#include "LibraryPanel.h"
+#include "RecordingLauncher.h"
+#include "ScriptedDialogs.h"
+#include "tst_documentwindow_design.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using namespace designfixture;
+
+using Files = QList<QPair<QString, QByteArray>>;
+Q_DECLARE_METATYPE(Files)
+
+// The submission bundle through the main window: made by Bindlex after a save with the
+// bundle box ticked, and read back by dropping it on the open panel's name box.
+class TestBundleExchange : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void exportArguments_data();
+    void exportArguments();
+    void exportRefusesComma();
+    void roundTripThroughBindlex();
+    void wrongVersionKeepsDesign();
+    void failedReads_data();
+    void failedReads();
+    void nameOutsideCodePage();
+    void existingDesignIsAskedFor_data();
+    void existingDesignIsAskedFor();
+    void dropAcceptance_data();
+    void dropAcceptance();
+
+private:
+    LibraryPanel* panel() const { return m_form->part<LibraryPanel>(); }
+    QString library(const QString& name) const {
+        return m_form->state().libraryFolder + u'/' + name;
+    }
+    QString work(const QString& name) const { return m_work->filePath(name); }
+    // A design with a one-point image and, when asked, a background picture.
+    void makeDesign(bool pictures);
+    // Saves under the name through the panel, with the bundle box as given.
+    void save(const QString& name, bool bundle);
+    // A bundle of these files at path; the data of each becomes a file first.
+    QString writeBundle(const QString& fileName, const Files& files, int version = 9);
+    // The document of a plain card whose first item reads text.
+    QByteArray document(const QString& text) const;
+    // Drops the file on the name box, the panel in the given mode.
+    void drop(const QString& path, int mode = LibraryPanel::openMode);
+    QStringList libraryFiles() const;
+
+    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<QTemporaryDir> m_work;
+    platform::ScriptedDialogs* m_dialogs = nullptr;
+    platform::RecordingLauncher* m_launcher = nullptr;
+};
+
+void TestBundleExchange::init() {
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    platform::installDialogs(std::move(dialogs));
+    auto launcher = std::make_unique<platform::RecordingLauncher>();
+    m_launcher = launcher.get();
+    platform::installLauncher(std::move(launcher));
+    QDir(QDir::homePath() + QStringLiteral("/名刺_Data")).removeRecursively();
+    QDir(folders::desktopFolder()).removeRecursively();
+    m_work = std::make_unique<QTemporaryDir>();
+    m_form = std::make_unique<Form1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void TestBundleExchange::cleanup() {
+    m_form.reset();
+    m_work.reset();
+}
+
+void TestBundleExchange::makeDesign(bool pictures) {
+    const QString userFolder = m_form->state().userFolder;
+    makeRichDesign(*m_form, writePicture(userFolder + QStringLiteral("/velmOPic"), Qt::red));
+    if (!pictures) {
+        m_form->CheckImg1()->setChecked(false);
+        return;
+    }
+    m_form->state().backgroundPath =
+        writePicture(userFolder + QStringLiteral("/背景"), Qt::blue, {300, 200});
+    m_form->part<BackgroundPicture>()->showBackgroundFromPath();
+    QVERIFY(m_form->CheckImg1()->isChecked());
+    QVERIFY(m_form->CheckImg2()->isChecked());
+}
+
+void TestBundleExchange::save(const QString& name, bool bundle) {
+    m_form->showLibraryPanel(LibraryPanel::saveMode);
+    if (panel()->CheckOXU()->isChecked() != bundle)
+        QTest::mouseClick(panel()->CheckOXU(), Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(panel()->CheckOXU()->isChecked(), bundle);
+    panel()->TextAlb()->setText(name);
+    QTest::keyClick(panel()->TextAlb(), Qt::Key_Return);
+}
+
+QString TestBundleExchange::writeBundle(const QString& fileName, const Files& files, int version) {
+    QList<BundleWriter::Source> sources;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString source = work(QStringLiteral("source%1").arg(i));
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(files[i].second) != files[i].second.size())
+            qFatal("cannot write a test file");
+        sources.append({files[i].first, source});
+    }
+    const QString path = work(fileName);
+    if (BundleWriter(version).writeFile(sources, path) != BundleWriter::Result::Ok)
+        qFatal("cannot write a test bundle");
+    return path;
+}
+
+QByteArray TestBundleExchange::document(const QString& text) const {
+    CardDesign design;
+    design.items[0].text = text;
+    return CardDocument::content(design);
+}
+
+void TestBundleExchange::drop(const QString& path, int mode) {
+    m_form->showLibraryPanel(mode);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    // As a real drop comes: the widget under the pointer is entered first.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel()->TextAlb(), &enter);
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel()->TextAlb(), &event);
+}
+
+QStringList TestBundleExchange::libraryFiles() const {
+    return QDir(m_form->state().libraryFolder)
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void TestBundleExchange::exportArguments_data() {
+    QTest::addColumn<bool>("pictures");
+    QTest::newRow("both pictures") << true;
+    QTest::newRow("no pictures") << false;
+}
+
+void TestBundleExchange::exportArguments() {
+    QFETCH(bool, pictures);
+    makeDesign(pictures);
+    save(QStringLiteral("山田"), true);
+
+    const QString lib = m_form->state().libraryFolder;
+    QString expected = QStringLiteral("0,9,") + folders::desktopFolder() +
+                       QStringLiteral("/山田.oxu,") + lib + QStringLiteral("/velmora_oxu_000");
+    if (pictures)
+        expected += u',' + lib + QStringLiteral("/山田.files/velmOPic,") + lib +
+                    QStringLiteral("/山田.files/背景");
+    QCOMPARE(m_launcher->starts.size(), size_t(1));
+    const platform::RecordingLauncher::Start& start = m_launcher->starts.front();
+    QCOMPARE(start.program, folders::programFolder() + QStringLiteral("/bindlex"));
+    QCOMPARE(start.arguments, QStringList{expected});
+    QVERIFY(!start.detached);
+    // The recording launcher ends the program at once: the staging copy is gone with it.
+    QVERIFY(!QFileInfo::exists(library(QStringLiteral("velmora_oxu_000"))));
+    QVERIFY(m_dialogs->messages().empty());
+
+    // A plain save starts nothing.
+    save(QStringLiteral("鈴木"), false);
+    QCOMPARE(m_launcher->starts.size(), size_t(1));
+}
+
+void TestBundleExchange::exportRefusesComma() {
+    const QString folder = QDir::homePath() + QStringLiteral("/a,b/名刺_Data");
+    QVERIFY(QDir().mkpath(folder));
+    m_form->state().libraryFolder = folder;
+    save(QStringLiteral("山田"), true);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/山田")));
+    QVERIFY(m_launcher->starts.empty());
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    QVERIFY(
+        m_dialogs->messages().front().text.contains(folder + QStringLiteral("/velmora_oxu_000")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/velmora_oxu_000")));
+}
+
+void TestBundleExchange::roundTripThroughBindlex() {
+    QVERIFY(QFileInfo::exists(folders::programFolder() + QStringLiteral("/bindlex")));
+    m_launcher->runPrograms = true;
+    makeDesign(true);
+    save(QStringLiteral("山田"), true);
+    const QString staging = library(QStringLiteral("velmora_oxu_000"));
+    // Bindlex has only been started: it still needs the staging copy.
+    QVERIFY(QFileInfo::exists(staging));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(staging), 20000);
+
+    const QString bundle = folders::desktopFolder() + QStringLiteral("/山田.oxu");
+    BundleReader reader;
+    QCOMPARE(reader.open(bundle), BundleReader::Status::Ok);
+    QCOMPARE(reader.checkSignature(9), BundleReader::Status::Ok);
+    QCOMPARE(reader.readDirectory(-1), BundleReader::Status::Ok);
+    QStringList names;
+    for (const BundleEntry& entry : reader.entries())
+        names << entry.name;
+    names.sort();
+    QCOMPARE(names, (QStringList{"velmOPic", "velmora_oxu_000", "背景"}));
+    reader.close();
+
+    CardDesign expected = designOf(*m_form);
+    const QString userFolder = m_form->state().userFolder;
+    expected.onePointPath = userFolder + QStringLiteral("/velmOPic");
+    m_form->newCard();
+    QVERIFY(!firstDifference(expected, designOf(*m_form)).isEmpty());
+    QFile::remove(userFolder + QStringLiteral("/velmOPic"));
+
+    drop(bundle);
+    QVERIFY2(m_dialogs->messages().empty(), qPrintable(m_dialogs->messageTexts().join(u'|')));
+    QVERIFY(m_form->PictureM()->isHidden());
+    QCOMPARE(firstDifference(expected, designOf(*m_form)), QString());
+    QCOMPARE(m_form->state().onePointPath, userFolder + QStringLiteral("/velmOPic"));
+    QCOMPARE(m_form->state().backgroundPath, userFolder + QStringLiteral("/velmora.bmp"));
+    QVERIFY(m_form->CheckImg1()->isChecked());
+    QVERIFY(m_form->CheckImg2()->isChecked());
+    QCOMPARE(QImage(userFolder + QStringLiteral("/velmOPic")).pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(m_form->part<BackgroundPicture>()->drawingSurface().pixelColor(5, 5),
+             QColor(Qt::blue));
+    QCOMPARE(libraryFiles(), (QStringList{"山田", "山田.files"}));
+    QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder()));
+}
+
+void TestBundleExchange::wrongVersionKeepsDesign() {
+    makeDesign(true);
+    const CardDesign before = designOf(*m_form);
+    const QString backgroundPath = m_form->state().backgroundPath;
+    const QString bundle = writeBundle(QStringLiteral("old.oxu"),
+                                       {{QStringLiteral("velmora_oxu_000"), document("x")}}, 8);
+
+    drop(bundle);
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    const platform::MessageRequest& message = m_dialogs->messages().front();
+    QCOMPARE(message.text, QStringLiteral("読み込めないファイルです"));
+    QCOMPARE(message.title, QStringLiteral("読み込み"));
+    QCOMPARE(message.icon, platform::MessageIcon::Warning);
+    QCOMPARE(message.buttons, platform::MessageButtons::Ok);
+    QVERIFY(m_form->isVisible());
+    QVERIFY(m_form->PictureM()->isVisible());
+    QCOMPARE(firstDifference(before, designOf(*m_form)), QString());
+    QCOMPARE(m_form->state().backgroundPath, backgroundPath);
+    QVERIFY(m_form->CheckImg2()->isChecked());
+    QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder()));
+    QVERIFY(libraryFiles().isEmpty());
+}
+
+void TestBundleExchange::failedReads_data() {
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<int>("stage");
+    Files many;
+    for (int i = 0; i < 22; ++i)
+        many.append({QStringLiteral("d%1").arg(i), QByteArray("x")});
+    QTest::newRow("22 entries") << many << 5;
+    QTest::newRow("empty bundle") << Files{} << 8;
+    QTest::newRow("only pictures") << Files{{"velmOPic", "p"}, {"背景", "b"}} << 10;
+    QTest::newRow("name leaving the folder")
+        << Files{{"../escaped", document("x")}, {"velmOPic", "p"}} << 6;
+}
+
+void TestBundleExchange::failedReads() {
+    QFETCH(Files, files);
+    QFETCH(int, stage);
+    makeDesign(true);
+    const CardDesign before = designOf(*m_form);
+    const QString onePointPath = m_form->state().onePointPath;
+    const QString backgroundPath = m_form->state().backgroundPath;
+
+    drop(writeBundle(QStringLiteral("bad.oxu"), files));
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    const platform::MessageRequest& message = m_dialogs->messages().front();
+    QCOMPARE(message.text, QStringLiteral("読込みに失敗しました - ") + QString::number(stage));
+    QCOMPARE(message.title, QStringLiteral("Orvantex"));
+    QCOMPARE(message.icon, platform::MessageIcon::Warning);
+    QCOMPARE(m_form->part<BundleExchange>()->lastStage(), stage);
+    QVERIFY(m_form->PictureM()->isVisible());
+    QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder()));
+    QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder() + QStringLiteral("/../escaped")));
+    // The design on screen keeps its pictures.
+    QCOMPARE(firstDifference(before, designOf(*m_form)), QString());
+    QCOMPARE(m_form->state().onePointPath, onePointPath);
+    QCOMPARE(m_form->state().backgroundPath, backgroundPath);
+    QVERIFY(!libraryFiles().contains(QStringLiteral("velmora_oxu_000")));
+}
+
+void TestBundleExchange::nameOutsideCodePage() {
+    const QByteArray content = document(QStringLiteral("佐藤"));
+    drop(writeBundle(QStringLiteral("name.oxu"), {{QStringLiteral("佐藤😀ü"), content}}));
+    QVERIFY2(m_dialogs->messages().empty(), qPrintable(m_dialogs->messageTexts().join(u'|')));
+    QCOMPARE(libraryFiles(), (QStringList{"佐藤■■", "佐藤■■.files"}));
+    QFile file(library(QStringLiteral("佐藤■■")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("佐藤"));
+    QVERIFY(m_form->PictureM()->isHidden());
+}
+
+void TestBundleExchange::existingDesignIsAskedFor_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestBundleExchange::existingDesignIsAskedFor() {
+    QFETCH(bool, replace);
+    makeDesign(true);
+    save(QStringLiteral("鈴木"), false);
+    const QString path = library(QStringLiteral("鈴木"));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray own = saved.readAll();
+    saved.close();
+    const QStringList ownPictures = QDir(path + QStringLiteral(".files")).entryList(QDir::Files);
+    QCOMPARE(ownPictures, (QStringList{"velmOPic", "背景"}));
+    const CardDesign before = designOf(*m_form);
+
+    const QByteArray theirs = document(QStringLiteral("他人"));
+    m_dialogs->answer(replace ? platform::Answer::Yes : platform::Answer::No);
+    drop(writeBundle(QStringLiteral("other.oxu"),
+                     {{QStringLiteral("鈴木"), theirs}, {QStringLiteral("velmOPic"), "p"}}));
+
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    const platform::MessageRequest& question = m_dialogs->messages().front();
+    QCOMPARE(question.text, QStringLiteral("鈴木 は既に存在します。上書き保存しますか？"));
+    QCOMPARE(question.title, QStringLiteral("保存"));
+    QCOMPARE(question.icon, platform::MessageIcon::Warning);
+    QCOMPARE(question.buttons, platform::MessageButtons::YesNo);
+
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), replace ? theirs : own);
+    QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder()));
+    if (replace) {
+        QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("他人"));
+        QVERIFY(m_form->PictureM()->isHidden());
+        QCOMPARE(QDir(path + QStringLiteral(".files")).entryList(QDir::Files),
+                 QStringList{"velmOPic"});
+    } else {
+        QCOMPARE(firstDifference(before, designOf(*m_form)), QString());
+        QVERIFY(m_form->PictureM()->isVisible());
+        QCOMPARE(QDir(path + QStringLiteral(".files")).entryList(QDir::Files), ownPictures);
+    }
+}
+
+void TestBundleExchange::dropAcceptance_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("upper-case ending") << "X.OXU" << int(LibraryPanel::openMode) << true;
+    QTest::newRow("text file") << "X.txt" << int(LibraryPanel::openMode) << false;
+    QTest::newRow("ending without dot") << "Xoxu" << int(LibraryPanel::openMode) << false;
+    QTest::newRow("save mode") << "X.oxu" << int(LibraryPanel::saveMode) << false;
+}
+
+void TestBundleExchange::dropAcceptance() {
+    QFETCH(QString, fileName);
+    QFETCH(int, mode);
+    QFETCH(bool, read);
+    const QString bundle = writeBundle(
+        fileName, {{QStringLiteral("velmora_oxu_000"), document(QStringLiteral("読んだ"))}});
+    m_form->showLibraryPanel(mode);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(bundle)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel()->TextAlb(), &enter);
+    QCOMPARE(enter.isAccepted(), read);
+
+    panel()->TextAlb()->setText(QStringLiteral("name"));
+    const QString firstItem = m_form->Text1(0)->text();
+    drop(bundle, mode);
+    QVERIFY(m_dialogs->messages().empty());
+    QCOMPARE(m_form->Text1(0)->text(), read ? QStringLiteral("読んだ") : firstItem);
+    QCOMPARE(m_form->PictureM()->isHidden(), read);
+    QCOMPARE(panel()->TextAlb()->text(), QStringLiteral("name"));
+    QVERIFY(libraryFiles().isEmpty());
+
+    // Dragged text carries no file: nothing is read and the name box keeps its text.
+    QMimeData text;
+    text.setText(bundle);
+    m_form->showLibraryPanel(LibraryPanel::openMode);
+    QDragEnterEvent textEnter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel()->TextAlb(), &textEnter);
+    QVERIFY(!textEnter.isAccepted());
+    QDropEvent textDrop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel()->TextAlb(), &textDrop);
+    QCOMPARE(panel()->TextAlb()->text(), QStringLiteral("name"));
+    QVERIFY(m_form->PictureM()->isVisible());
+    QVERIFY(m_dialogs->messages().empty());
+}
+
+VELMO_TEST_MAIN(TestBundleExchange)
+#include "tst_bundleexchange.moc"

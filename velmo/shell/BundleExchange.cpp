@@ -1,0 +1,339 @@
+#include "BundleExchange.h"
+
+#include "BackgroundPicture.h"
+#include "BundleReader.h"
+#include "CardReading.h"
+#include "Cp932Codec.h"
+#include "DesignDocument.h"
+#include "Dialogs.h"
+#include "Folders.h"
+#include "Form1.h"
+#include "Launcher.h"
+#include "LibraryPanel.h"
+#include "NumberRules.h"
+#include "OnePointPicture.h"
+#include "PictureFiles.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+const QString orvantex = QStringLiteral("Orvantex");
+
+QString firstDroppedFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls())
+        return {};
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+bool isBundlePath(const QString& path) {
+    return path.right(4).toLower() == QStringLiteral(".oxu");
+}
+
+// Deletes the plain files of a folder; its subfolders stay.
+bool deleteFilesIn(const QString& folder) {
+    QDir dir(folder);
+    bool ok = true;
+    const QStringList names =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names)
+        ok = QFile::remove(dir.filePath(name)) && ok;
+    return ok;
+}
+
+// An emptied scratch folder: whatever an earlier run of Bindlex or of the reader left.
+bool freshScratchFolder(const QString& folder) {
+    QDir(folder).removeRecursively();
+    return QDir().mkpath(folder);
+}
+
+} // namespace
+
+BundleExchange::BundleExchange(Form1& form)
+    : QObject(&form)
+    , m_form(form)
+    , m_panel(form.part<LibraryPanel>()) {
+    if (!m_panel)
+        return;
+    connect(m_panel, &LibraryPanel::bundleRequested, this, &BundleExchange::exportBundle);
+    m_panel->TextAlb()->installEventFilter(this);
+}
+
+QString BundleExchange::stagingName() {
+    return QStringLiteral("velmora_oxu_000");
+}
+
+QString BundleExchange::unpackedName(const QString& storedName) {
+    QString name = Cp932Codec::decode(Cp932Codec::encode(storedName));
+    name.replace(u'?', QStringLiteral("■"));
+    return name;
+}
+
+bool BundleExchange::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_panel || watched != m_panel->TextAlb())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        // Dragged text is no bundle: the name box never takes it in.
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        const QString path = firstDroppedFile(drag->mimeData());
+        if (m_panel->isOpenMode() && isBundlePath(path))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = firstDroppedFile(drop->mimeData());
+        if (!m_panel->isOpenMode() || path.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        takeDroppedFile(path);
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+void BundleExchange::exportBundle(const QString& documentPath) {
+    const WindowState& s = m_form.state();
+    const QString name = QFileInfo(documentPath).fileName();
+    const QString companion = LibraryPanel::companionFolder(documentPath);
+    const QString staging = s.libraryFolder + u'/' + stagingName();
+    const QString desktop = folders::desktopFolder();
+
+    QStringList fields{QStringLiteral("0"), QString::number(bundleVersion),
+                       desktop + u'/' + name + QStringLiteral(".oxu"), staging};
+    // Without a picture file there is nothing to pack for it; Bindlex would fail the whole
+    // bundle on the missing path.
+    if (m_form.CheckImg1()->isChecked() && !s.onePointPath.isEmpty())
+        fields << companion + u'/' + s.onePointPath.section(u'/', -1);
+    if (m_form.CheckImg2()->isChecked())
+        fields << companion + u'/' + picturefiles::backgroundName();
+
+    // Bindlex splits its one argument at every comma: a path holding one would be cut
+    // into pieces and pack the wrong files, so the bundle is not made at all.
+    for (qsizetype i = 2; i < fields.size(); ++i) {
+        if (desktop.isEmpty() || fields.at(i).contains(u',')) {
+            platform::dialogs().inform(
+                QStringLiteral("入稿用ファイルを作成できません。") + crlf +
+                    QStringLiteral("フォルダ名またはファイル名に「,」が含まれています。") + crlf +
+                    (desktop.isEmpty() ? QStringLiteral("デスクトップ") : fields.at(i)),
+                QStringLiteral("保存"), platform::MessageIcon::Warning);
+            return;
+        }
+    }
+
+    if (!picturefiles::copyFile(documentPath, staging)) {
+        // An earlier staging copy would be packed in place of this design.
+        QFile::remove(staging);
+        platform::dialogs().inform(QStringLiteral("入稿用ファイルを作成できません。") + crlf +
+                                       staging,
+                                   QStringLiteral("保存"), platform::MessageIcon::Warning);
+        return;
+    }
+
+    ++m_runningExports;
+    const QPointer<BundleExchange> guard(this);
+    platform::launcher().start(folders::programFolder() + QStringLiteral("/bindlex"),
+                               {fields.join(u',')}, [guard, staging](int exitCode) {
+                                   // Another export started meanwhile still needs the staging copy.
+                                   if (guard && --guard->m_runningExports > 0)
+                                       return;
+                                   QFile::remove(staging);
+                                   if (exitCode == -1 && guard) {
+                                       // Bindlex tells its own outcome; one that never ran cannot.
+                                       platform::dialogs().inform(
+                                           QStringLiteral("保存に失敗しました"), orvantex,
+                                           platform::MessageIcon::Warning);
+                                   }
+                               });
+}
+
+BundleExchange::ReadOutcome BundleExchange::failRead(int stage) {
+    m_stage = stage;
+    platform::dialogs().inform(QStringLiteral("読込みに失敗しました - ") + QString::number(stage),
+                               orvantex, platform::MessageIcon::Warning);
+    QDir(folders::bundleScratchFolder()).removeRecursively();
+    return ReadOutcome::Failed;
+}
+
+BundleExchange::ReadOutcome BundleExchange::readBundle(const QString& arguments) {
+    m_stage = 1;
+    m_readDesign.clear();
+    const QString scratch = folders::bundleScratchFolder();
+    if (!freshScratchFolder(scratch))
+        return failRead(1);
+    // The path is the last field: everything after the second comma, so a comma in the
+    // bundle's own name does not cut it short.
+    const qsizetype first = arguments.indexOf(u',');
+    const qsizetype second = first < 0 ? -1 : arguments.indexOf(u',', first + 1);
+    if (second < 0)
+        return failRead(1);
+    const std::optional<std::int16_t> expectedVersion = numbers::toInt16(numbers::roundHalfEven(
+        numbers::leadingNumber(arguments.mid(first + 1, second - first - 1))));
+    if (!expectedVersion)
+        return failRead(1);
+    const QString bundlePath = arguments.mid(second + 1);
+
+    BundleReader reader;
+    m_stage = 2;
+    if (reader.open(bundlePath) != BundleReader::Status::Ok)
+        return failRead(2);
+
+    m_stage = 3;
+    if (reader.checkSignature(*expectedVersion) != BundleReader::Status::Ok) {
+        reader.close();
+        platform::dialogs().inform(QStringLiteral("読み込めないファイルです"),
+                                   QStringLiteral("読み込み"), platform::MessageIcon::Warning);
+        QDir(scratch).removeRecursively();
+        return ReadOutcome::Unreadable;
+    }
+
+    m_stage = 4;
+    const BundleReader::Status directory = reader.readDirectory(maxEntries);
+    if (directory != BundleReader::Status::Ok)
+        return failRead(directory == BundleReader::Status::IoFailure ? 4 : 5);
+
+    m_stage = 6;
+    if (reader.extractTo(scratch, &BundleExchange::unpackedName) != BundleReader::Status::Ok)
+        return failRead(6);
+    m_stage = 7;
+    reader.close();
+
+    m_stage = 8;
+    const QStringList unpacked = QDir(scratch).entryList(QDir::Files, QDir::Name);
+    if (unpacked.isEmpty())
+        return failRead(8);
+
+    m_stage = 9;
+    const QString onePointName = picturefiles::onePointName();
+    const QString backgroundName = picturefiles::backgroundName();
+    const QString library = m_form.state().libraryFolder;
+    QString design;
+    bool declined = false;
+    for (const QString& name : unpacked) {
+        if (name == onePointName || name == backgroundName)
+            continue;
+        const QString destination = library + u'/' + name;
+        m_stage = 91;
+        const QFileInfo existing(destination);
+        if (existing.exists() || existing.isSymLink()) {
+            if (!existing.isFile())
+                return failRead(91);
+            // The user's own design is replaced only when the user says so, as a save does.
+            if (name != stagingName() &&
+                !platform::dialogs().askYesNo(
+                    name + QStringLiteral(" は既に存在します。上書き保存しますか？"),
+                    QStringLiteral("保存"), platform::MessageIcon::Warning)) {
+                declined = true;
+                continue;
+            }
+        }
+        // The copy replaces the file only once complete, so a failure keeps the old one.
+        m_stage = 92;
+        if (!picturefiles::copyFile(scratch + u'/' + name, destination))
+            return failRead(92);
+        m_stage = 93;
+        const QString companion = LibraryPanel::companionFolder(destination);
+        if (!QFileInfo(companion).isDir() && !QDir().mkdir(companion))
+            return failRead(93);
+        design = destination;
+    }
+
+    m_stage = 10;
+    if (design.isEmpty()) {
+        if (!declined)
+            return failRead(10);
+        QDir(scratch).removeRecursively();
+        return ReadOutcome::Declined;
+    }
+    const QString companion = LibraryPanel::companionFolder(design);
+    if (!deleteFilesIn(companion))
+        return failRead(10);
+    for (const QString& picture : {onePointName, backgroundName}) {
+        const QString from = scratch + u'/' + picture;
+        if (QFileInfo::exists(from) && !picturefiles::copyFile(from, companion + u'/' + picture))
+            return failRead(10);
+    }
+
+    m_stage = 11;
+    DesignDocument* document = m_form.part<DesignDocument>();
+    if (!document)
+        return failRead(11);
+    m_stage = 12;
+    if (document->readCardDocument(design).outcome != CardReading::Outcome::Read)
+        return failRead(12);
+
+    m_stage = 13;
+    m_readDesign = design;
+    m_form.PictureM()->hide();
+    QDir(scratch).removeRecursively();
+    return ReadOutcome::Read;
+}
+
+void BundleExchange::removeStagingDesign() const {
+    const QString staging = m_form.state().libraryFolder + u'/' + stagingName();
+    QDir(LibraryPanel::companionFolder(staging)).removeRecursively();
+    QFile::remove(staging);
+}
+
+void BundleExchange::takeDroppedFile(const QString& path) {
+    if (!isBundlePath(path))
+        return;
+    const ReadOutcome outcome =
+        readBundle(QStringLiteral("1,") + QString::number(bundleVersion) + u',' + path);
+    WindowState& s = m_form.state();
+    // A read that did not get to the design leaves it as it is, its pictures included. A
+    // design that came under a name of its own already points at its companion folder.
+    if (outcome == ReadOutcome::Read && m_readDesign == s.libraryFolder + u'/' + stagingName()) {
+        s.onePointPath.clear();
+        s.backgroundPath.clear();
+        const QString stagingFiles =
+            LibraryPanel::companionFolder(s.libraryFolder + u'/' + stagingName());
+
+        const QString onePoint = stagingFiles + u'/' + picturefiles::onePointName();
+        const QString onePointCopy =
+            picturefiles::workingPath(s.userFolder, picturefiles::onePointName());
+        if (QFileInfo::exists(onePoint) && picturefiles::copyFile(onePoint, onePointCopy)) {
+            s.onePointPath = onePointCopy;
+            QCheckBox* box = m_form.CheckImg1();
+            if (!box->isChecked())
+                box->setChecked(true);
+            else if (OnePointPicture* picture = m_form.part<OnePointPicture>())
+                picture->loadOnePointImage(); // it shows the file the document named
+        }
+
+        const QString background = stagingFiles + u'/' + picturefiles::backgroundName();
+        const QString backgroundCopy =
+            picturefiles::workingPath(s.userFolder, QStringLiteral("velmora.bmp"));
+        BackgroundPicture* picture = m_form.part<BackgroundPicture>();
+        if (QFileInfo::exists(background) && picturefiles::copyFile(background, backgroundCopy)) {
+            s.backgroundPath = backgroundCopy;
+            if (picture)
+                picture->showBackgroundFromPath();
+        }
+    }
+    removeStagingDesign();
+    if (m_panel)
+        m_panel->refreshList();
+}

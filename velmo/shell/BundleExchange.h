@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Form1;
+class LibraryPanel;
+
+// The submission bundle as the main window meets it: a saved design packed onto the
+// desktop by Bindlex, and a ".oxu" file dropped on the open panel's name box read back
+// by Velmo itself, through the scratch folder it shares with Bindlex.
+class BundleExchange : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int bundleVersion = 9;
+    // The reader's tables hold entries 0 to 20.
+    static constexpr int maxEntries = 21;
+
+    enum class ReadOutcome {
+        Read,       // a design was read and the panel hidden
+        Unreadable, // wrong signature or version: told, nothing changed
+        Failed,     // told with the stage number, the design on screen kept
+        Declined,   // every design in it would have replaced one the user kept
+    };
+
+    explicit BundleExchange(Form1& form);
+
+    // The name under which a saved document enters the bundle, and a bundle's design
+    // is unpacked into the library.
+    static QString stagingName();
+
+    // The name a stored entry gets on disk: mapped through code page 932, and every
+    // character the code page lacks (and every "?") shown as "■".
+    static QString unpackedName(const QString& storedName);
+
+    // Packs the saved document, its one-point image and its background (as the boxes
+    // say) into "<desktop>/<name>.oxu" by starting Bindlex; the staging copy goes once
+    // Bindlex has ended.
+    void exportBundle(const QString& documentPath);
+
+    // Velmo's own reader; arguments are "1,9," followed by the bundle's path.
+    ReadOutcome readBundle(const QString& arguments);
+
+    // A file dropped on the name box: a ".oxu" file (any case) is read and becomes the
+    // current design, with its pictures as working copies in the per-user folder.
+    void takeDroppedFile(const QString& path);
+
+    // The stage a read was in when it ended.
+    int lastStage() const { return m_stage; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ReadOutcome failRead(int stage);
+    void removeStagingDesign() const;
+
+    Form1& m_form;
+    LibraryPanel* m_panel = nullptr;
+    int m_stage = 0;
+    // The design the last successful read opened.
+    QString m_readDesign;
+    // Bindlex runs still under way; the staging copy is shared by all of them.
+    int m_runningExports = 0;
+};
