@@ -3,7 +3,7 @@
 #include "MmPlacement.h"
 
 #include <QPainter>
-#include <QStyleOptionFrame>
+#include <qdrawutil.h>
 
 namespace {
 const QColor guideColour(192, 192, 192);
@@ -96,11 +96,7 @@ void CardCanvas::paintEvent(QPaintEvent*)
     }
     painter.restore();
 
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.rect = rect();
-    frame.lineWidth = borderPixels;
-    frame.midLineWidth = 0;
-    frame.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
+    // The paint is opaque, so every border pixel must be drawn: a style frame of one
+    // pixel would leave the inner ring showing whatever lay over the canvas before.
+    qDrawWinPanel(&painter, rect(), palette(), true);
 }

@@ -1,0 +1,229 @@
+// Screenshots of the main window and its panels with a styled card, for looking at the
+// screens as a user sees them: velmo-screens OUTDIR (run under a display, e.g. Xvfb).
+#include "BackgroundPicture.h"
+#include "CommandButton.h"
+#include "Folders.h"
+#include "FontAliases.h"
+#include "Form1.h"
+#include "FormPrt.h"
+#include "ItemLabel.h"
+#include "LibraryPanel.h"
+#include "OnePointPicture.h"
+#include "PrintCommand.h"
+#include "ScriptedDialogs.h"
+#include "StyleBar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void setHome(const QString& home) {
+    const auto set = [&](const char* name, const QString& sub) {
+        const QString path = sub.isEmpty() ? home : home + u'/' + sub;
+        QDir().mkpath(path);
+        qputenv(name, QFile::encodeName(path));
+    };
+    set("HOME", {});
+    set("XDG_DATA_HOME", QStringLiteral(".local/share"));
+    set("XDG_CONFIG_HOME", QStringLiteral(".config"));
+    set("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(30);
+    }
+}
+
+bool shoot(QWidget* window, const QString& folder, const QString& name) {
+    settle();
+    const QString path = folder + u'/' + name + QStringLiteral(".png");
+    const bool ok = window->grab().save(path, "PNG");
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+QString makeBackground(const QString& folder) {
+    QImage image(640, 387, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 640, 387);
+    g.setColorAt(0, QColor(255, 255, 255));
+    g.setColorAt(1, QColor(214, 232, 248));
+    p.fillRect(image.rect(), g);
+    p.setPen(QPen(QColor(40, 90, 160), 10));
+    p.drawLine(0, 372, 640, 372);
+    p.end();
+    const QString path = folder + QStringLiteral("/card-background.bmp");
+    image.save(path, "BMP");
+    return path;
+}
+
+QString makeLogo(const QString& folder) {
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(40, 90, 160));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(4, 4, 56, 56);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(34);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("O"));
+    p.end();
+    const QString path = folder + QStringLiteral("/logo.bmp");
+    image.save(path, "BMP");
+    return path;
+}
+
+// Selects an item through its input field and styles it through the style bar.
+void styleItem(Form1& form, int index, const QString& text, const QString& font,
+               const QString& size, bool bold, const QColor& colour = Qt::black) {
+    form.Text1(index)->setFocus();
+    form.selectItem(index);
+    form.Text1(index)->setText(text);
+    if (!font.isEmpty()) {
+        const int at = form.ComboFont()->findText(font);
+        if (at >= 0)
+            form.ComboFont()->setCurrentIndex(at);
+        else
+            std::printf("font not listed: %s\n", qPrintable(font));
+    }
+    if (!size.isEmpty())
+        form.ComboFS()->setCurrentText(size);
+    if (form.Check1(0)->isChecked() != bold)
+        form.Check1(0)->click();
+    if (colour != Qt::black) {
+        ItemStyle style = form.Label1(index)->style();
+        style.colour = colour;
+        form.Label1(index)->setStyle(style);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: velmo-screens OUTDIR\n");
+        return 2;
+    }
+    const QString outDir = QDir(QFile::decodeName(argv[1])).absolutePath();
+    QDir().mkpath(outDir);
+
+    // Never the user's own library, resume state or print settings.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/velmo-screens-XXXXXX"));
+    setHome(home.path());
+    fontaliases::load(folders::programFolderOf(argv[0]));
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(fontaliases::defaultFamily(), 9));
+
+    // Which installed family draws the window's font, for reading the shots.
+    for (const char16_t* name : {u"ＭＳ Ｐゴシック", u"ＭＳ 明朝"}) {
+        const QString family = QString::fromUtf16(name);
+        std::printf("%s -> %s\n", qPrintable(family),
+                    qPrintable(QFontInfo(QFont(family, 9)).family()));
+    }
+
+    auto scripted = std::make_unique<platform::ScriptedDialogs>();
+    platform::installDialogs(std::move(scripted)); // every question takes its default
+
+    Form1 form;
+    form.show();
+    settle();
+
+    const QString pictures = home.path();
+    const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
+    const QString mincho = QStringLiteral("ＭＳ 明朝");
+    // Item numbers ① to ⑥ are Text1(11), (0), (1), (2), (8), (9).
+    styleItem(form, 0, QStringLiteral("営業部 課長"), gothic, QStringLiteral("9"), false);
+    styleItem(form, 1, QStringLiteral("山田 太郎"), mincho, QStringLiteral("14"), true);
+    styleItem(form, 2, QStringLiteral("〒100-0001 東京都千代田区1-2-3"), gothic,
+              QStringLiteral("8"), false);
+    styleItem(form, 8, QStringLiteral("TEL 03-1234-5678"), gothic, QStringLiteral("8"), false);
+    styleItem(form, 9, QStringLiteral("yamada@example.jp"), gothic, QStringLiteral("8"), false,
+              QColor(40, 90, 160));
+    styleItem(form, 3, QStringLiteral("オルバンテックス"), QStringLiteral("@") + mincho,
+              QStringLiteral("10"), false, QColor(160, 30, 30));
+    styleItem(form, 11, QStringLiteral("株式会社オルバンテックス"), gothic, QStringLiteral("11"),
+              true, QColor(40, 90, 160));
+
+    form.state().backgroundPath = makeBackground(pictures);
+    form.part<BackgroundPicture>()->showBackgroundFromPath();
+    form.part<OnePointPicture>()->takeOnePointFile(makeLogo(pictures));
+    form.TextImg1Ichi(0)->setText(QStringLiteral("70"));
+    form.TextImg1Ichi(1)->setText(QStringLiteral("4"));
+    form.Text1(1)->setFocus();
+    form.selectItem(1);
+
+    shoot(&form, outDir, QStringLiteral("01-main"));
+
+    form.CommandOption(0)->click();
+    shoot(&form, outDir, QStringLiteral("02-settings"));
+    form.CommandOption(6)->click();
+
+    LibraryPanel* library = form.part<LibraryPanel>();
+    library->saveDesign(QStringLiteral("山田 太郎"));
+    library->saveDesign(QStringLiteral("見本 営業部"));
+    library->TextAlb()->setText(QStringLiteral("新しい名刺"));
+    form.part<LibraryPanel>()->showLibraryPanel(LibraryPanel::saveMode);
+    shoot(&form, outDir, QStringLiteral("03-library-save"));
+    form.CommandOption(20)->click();
+
+    library->TextAlb()->setText(QStringLiteral("山田 太郎"));
+    form.part<LibraryPanel>()->showLibraryPanel(LibraryPanel::openMode);
+    shoot(&form, outDir, QStringLiteral("04-library-open"));
+    form.CommandOption(20)->click();
+
+    // A scale far from 1.0 brings up the scale warning.
+    form.ComboIbai()->setCurrentIndex(3);
+    shoot(&form, outDir, QStringLiteral("08-scale-warning"));
+    form.ComboIbai()->setCurrentIndex(8);
+
+    // A line too long for the card brings up the overflow warning.
+    form.Text1(2)->setFocus();
+    form.Text1(2)->setText(
+        QStringLiteral("〒100-0001 東京都千代田区丸の内一丁目2番3号 オルバンテックスビル 12階"));
+    shoot(&form, outDir, QStringLiteral("09-overflow"));
+    form.Text1(2)->setText(QStringLiteral("〒100-0001 東京都千代田区1-2-3"));
+
+    FormPrt& dialog = form.part<PrintCommand>()->dialog();
+    dialog.enableCopies();
+    dialog.show();
+    shoot(&dialog, outDir, QStringLiteral("05-print"));
+    dialog.hide();
+
+    // A printer with cut cards, so that the paper notes show.
+    PrinterSource source;
+    source.names = [] {
+        return QStringList{QStringLiteral("Office-Printer"), QStringLiteral("Card-Printer")};
+    };
+    source.defaultName = [] { return QStringLiteral("Card-Printer"); };
+    source.papers = [](const QString&) {
+        return std::vector<PrinterSource::Paper>{{9, QSizeF(210, 297)}, {137, QSizeF(55, 91)}};
+    };
+    FormPrt withPrinter(home.filePath(QStringLiteral("oxprt-screens")), source, &form);
+    withPrinter.enableCopies();
+    withPrinter.show();
+    shoot(&withPrinter, outDir, QStringLiteral("06-print-sheet"));
+    // The second drop-down is the paper kind.
+    withPrinter.findChildren<QComboBox*>().at(1)->setCurrentIndex(FormPrt::cutPaper);
+    shoot(&withPrinter, outDir, QStringLiteral("07-print-cut"));
+    withPrinter.hide();
+
+    return 0;
+}
