@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -46,6 +48,29 @@ QFont listFont() {
     QFont font(listFontName);
     font.setPointSizeF(listFontSize);
     return font;
+}
+
+// Steps the box's font down until its widest entry fits: the installed stand-in for the
+// design font is wider, and a clipped entry hides the paper size.
+void fitEntries(QComboBox* box) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const int room = box->style()
+                         ->subControlRect(QStyle::CC_ComboBox, &option,
+                                          QStyle::SC_ComboBoxEditField, box)
+                         .width()
+                   - 4;
+    QFont font = box->font();
+    const auto widest = [&] {
+        const QFontMetrics metrics(font);
+        int width = 0;
+        for (int i = 0; i < box->count(); ++i)
+            width = std::max(width, metrics.horizontalAdvance(box->itemText(i)));
+        return width;
+    };
+    while (font.pointSizeF() > formFontSize && widest() > room)
+        font.setPointSizeF(font.pointSizeF() - 0.75);
+    box->setFont(font);
 }
 
 void setTextColour(QWidget* widget, const QColor& colour) {
@@ -135,6 +160,7 @@ void FormPrt::buildControls() {
     m_comboPaperType->setCurrentIndex(-1);
     m_comboPaperType->setEnabled(false);
     place(m_comboPaperType, 360, 1800, 4695, 405);
+    fitEntries(m_comboPaperType);
     connect(m_comboPaperType, &QComboBox::currentIndexChanged, this, &FormPrt::paperKindChanged);
 
     m_labelF0 = new QLabel(QStringLiteral("※用紙は縦長でプリンタにセットして下さい"), this);
