@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "WindowTest.h"
 
 #include "CommandBar.h"
 #include "CommandButton.h"
@@ -18,7 +19,7 @@
 
 // The command bar: the commands that belong to no other part, the questions' default
 // buttons, and the hover highlight.
-class TestCommandBar : public QObject {
+class TestCommandBar : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -37,22 +38,11 @@ private Q_SLOTS:
 
 private:
     static void moveOver(QWidget* widget, const QPoint& pos);
-    std::unique_ptr<Form1> m_form;
-    platform::ScriptedDialogs* m_dialogs = nullptr;
-    platform::RecordingLauncher* m_launcher = nullptr;
 };
 
 void TestCommandBar::init()
 {
-    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
-    m_dialogs = dialogs.get();
-    platform::installDialogs(std::move(dialogs));
-    auto launcher = std::make_unique<platform::RecordingLauncher>();
-    m_launcher = launcher.get();
-    platform::installLauncher(std::move(launcher));
-    m_form = std::make_unique<Form1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(openWindow());
 }
 
 void TestCommandBar::cleanup()

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "WindowTest.h"
 
 #include "Cp932Codec.h"
 #include "Form1.h"
@@ -18,7 +19,7 @@
 
 // A picture handed over by another program: through the socket, the relay label and
 // the key rule, and through the real Shift+F12 key press.
-class TestHandOver : public QObject {
+class TestHandOver : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -34,18 +35,11 @@ private Q_SLOTS:
 private:
     void placeFiles(bool marker);
     bool tookOver() const;
-    std::unique_ptr<Form1> m_form;
-    platform::ScriptedDialogs* m_dialogs = nullptr;
 };
 
 void TestHandOver::init()
 {
-    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
-    m_dialogs = dialogs.get();
-    platform::installDialogs(std::move(dialogs));
-    m_form = std::make_unique<Form1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(openWindow());
 }
 
 void TestHandOver::cleanup()

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "WindowTest.h"
 
 #include "CardCanvas.h"
 #include "CardRules.h"
@@ -20,7 +21,7 @@
 #include <memory>
 
 // The main window as a user meets it: start-up, the text items and the card geometry.
-class TestMainWindow : public QObject {
+class TestMainWindow : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -46,16 +47,11 @@ private Q_SLOTS:
 
 private:
     void showWindow();
-    std::unique_ptr<Form1> m_form;
-    platform::ScriptedDialogs* m_dialogs = nullptr;
 };
 
 void TestMainWindow::init()
 {
-    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
-    m_dialogs = dialogs.get();
-    platform::installDialogs(std::move(dialogs));
-    m_form = std::make_unique<Form1>();
+    QVERIFY(openWindow(false));
 }
 
 void TestMainWindow::cleanup()

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "WindowTest.h"
 
 #include "CardCanvas.h"
 #include "CardRules.h"
@@ -17,7 +18,7 @@
 
 // The position buttons: half-millimetre steps while an arrow is held, centring, and the
 // reset of every item's place.
-class TestNudge : public QObject {
+class TestNudge : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -43,17 +44,10 @@ private:
     void release(int button, Qt::MouseButton mouseButton = Qt::LeftButton);
     static void tick(QTimer* timer);
 
-    std::unique_ptr<Form1> m_form;
-    platform::ScriptedDialogs* m_dialogs = nullptr;
 };
 
 void TestNudge::init() {
-    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
-    m_dialogs = dialogs.get();
-    platform::installDialogs(std::move(dialogs));
-    m_form = std::make_unique<Form1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(openWindow());
 }
 
 void TestNudge::cleanup() {

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "WindowTest.h"
 
 #include "CardCanvas.h"
 #include "CardRules.h"
@@ -18,7 +19,7 @@
 #include <memory>
 
 // The paper-settings panel: its reset and its drawing.
-class TestPaperSettings : public QObject {
+class TestPaperSettings : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -34,17 +35,10 @@ private:
     QList<QLineEdit*> fields() const;
     void setOddValues();
 
-    std::unique_ptr<Form1> m_form;
-    platform::ScriptedDialogs* m_dialogs = nullptr;
 };
 
 void TestPaperSettings::init() {
-    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
-    m_dialogs = dialogs.get();
-    platform::installDialogs(std::move(dialogs));
-    m_form = std::make_unique<Form1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(openWindow());
     m_form->PictureOption()->show();
 }
 

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "WindowTest.h"
 
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
@@ -33,7 +34,7 @@ using platform::MessageIcon;
 
 // The one-point image, the intake of picture files and the background, driven through
 // the main window: its boxes, commands and real file drops.
-class TestPictureWindow : public QObject {
+class TestPictureWindow : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -80,8 +81,6 @@ private:
     void dropFile(QWidget* target, const QString& path) const;
 
     QTemporaryDir m_dir;
-    std::unique_ptr<Form1> m_form;
-    platform::ScriptedDialogs* m_dialogs = nullptr;
 };
 
 namespace {
@@ -153,12 +152,7 @@ void TestPictureWindow::initTestCase() {
 }
 
 void TestPictureWindow::init() {
-    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
-    m_dialogs = dialogs.get();
-    platform::installDialogs(std::move(dialogs));
-    m_form = std::make_unique<Form1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(openWindow());
     // Working copies left by an earlier test must not stand in for new ones.
     for (const char* name : {"velmOPic", "pngtmp", "背景"})
         QFile::remove(userFile(QString::fromUtf8(name)));

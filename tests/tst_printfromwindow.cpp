@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "WindowTest.h"
 
 #include "tst_printpdf.h"
 
@@ -19,7 +20,7 @@
 
 // Printing from the window: the print button, the print dialog's PDF output and the
 // card as the window shows it, at the same places on paper.
-class TestPrintFromWindow : public QObject {
+class TestPrintFromWindow : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -31,18 +32,11 @@ private Q_SLOTS:
 private:
     // Presses a button of the print dialog once it is up.
     void pressInDialog(const QString& button);
-    std::unique_ptr<Form1> m_form;
-    platform::ScriptedDialogs* m_dialogs = nullptr;
 };
 
 void TestPrintFromWindow::init()
 {
-    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
-    m_dialogs = dialogs.get();
-    platform::installDialogs(std::move(dialogs));
-    m_form = std::make_unique<Form1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(openWindow());
 }
 
 void TestPrintFromWindow::cleanup()

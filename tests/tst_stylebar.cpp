@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "WindowTest.h"
 
 #include "CardCanvas.h"
 #include "CommandButton.h"
@@ -17,7 +18,7 @@
 #include <memory>
 
 // The style bar: every control writes the selected item's style into its label.
-class TestStyleBar : public QObject {
+class TestStyleBar : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -46,17 +47,10 @@ private:
     QString fontWithVariant() const;
     QString fontWithoutVariant() const;
 
-    std::unique_ptr<Form1> m_form;
-    platform::ScriptedDialogs* m_dialogs = nullptr;
 };
 
 void TestStyleBar::init() {
-    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
-    m_dialogs = dialogs.get();
-    platform::installDialogs(std::move(dialogs));
-    m_form = std::make_unique<Form1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(openWindow());
 }
 
 void TestStyleBar::cleanup() {

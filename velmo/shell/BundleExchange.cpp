@@ -6,6 +6,7 @@
 #include "Cp932Codec.h"
 #include "DesignDocument.h"
 #include "Dialogs.h"
+#include "DroppedFiles.h"
 #include "Folders.h"
 #include "Form1.h"
 #include "Launcher.h"
@@ -29,16 +30,6 @@ namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 const QString orvantex = QStringLiteral("Orvantex");
-
-QString firstDroppedFile(const QMimeData* mime) {
-    if (!mime || !mime->hasUrls())
-        return {};
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    }
-    return {};
-}
 
 bool isBundlePath(const QString& path) {
     return path.right(4).toLower() == QStringLiteral(".oxu");
@@ -91,7 +82,7 @@ bool BundleExchange::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove: {
         // Dragged text is no bundle: the name box never takes it in.
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        const QString path = firstDroppedFile(drag->mimeData());
+        const QString path = droppedfiles::firstLocalFile(drag->mimeData());
         if (m_panel->isOpenMode() && isBundlePath(path))
             drag->acceptProposedAction();
         else
@@ -100,7 +91,7 @@ bool BundleExchange::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = firstDroppedFile(drop->mimeData());
+        const QString path = droppedfiles::firstLocalFile(drop->mimeData());
         if (!m_panel->isOpenMode() || path.isEmpty()) {
             drop->ignore();
             return true;

@@ -73,12 +73,6 @@ void paint(QWidget* widget, const QColor& background, const QColor& text = QColo
     widget->setPalette(p);
 }
 
-void setSwatch(QPushButton* button, const QColor& colour)
-{
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid gray; }")
-                              .arg(colour.name()));
-    button->setProperty("colour", colour);
-}
 
 } // namespace
 
@@ -228,7 +222,7 @@ void Form1::buildStyleBar()
     for (int k = 0; k < 2; ++k) {
         auto* swatch = new QPushButton(this);
         place(swatch, k == 0 ? 5760 : 6360, 1320, 375, 375);
-        setSwatch(swatch, k == 0 ? QColor(Qt::black) : QColor(Qt::white));
+        StyleBar::setSwatch(swatch, k == 0 ? QColor(Qt::black) : QColor(Qt::white));
         m_commandCo[k] = swatch;
     }
 
@@ -565,7 +559,7 @@ void Form1::selectItem(int index)
     m_check1[1]->setChecked(style.italic);
     m_check1[2]->setChecked(style.underline);
     m_check1[3]->setChecked(m_comboFont->currentText().startsWith(u'@'));
-    setSwatch(m_commandCo[0], style.colour);
+    StyleBar::setSwatch(m_commandCo[0], style.colour);
     m_comboFS->setEditText(QString::number(numbers::roundHalfUp(style.pointSize)));
     m_state.selectedItem = std::int16_t(index);
     trackSelectedItem();
@@ -598,7 +592,7 @@ void Form1::newCard()
     m_state.onePointPath.clear();
 
     m_picture1->setCardColour(Qt::white);
-    setSwatch(m_commandCo[1], Qt::white);
+    StyleBar::setSwatch(m_commandCo[1], Qt::white);
 
     if (!m_loading) {
         m_text1[8]->setFocus(Qt::OtherFocusReason);

@@ -2,6 +2,7 @@
 
 #include "CardCanvas.h"
 #include "Dialogs.h"
+#include "DroppedFiles.h"
 #include "Form1.h"
 #include "ImageScale.h"
 #include "ImageTexts.h"
@@ -31,17 +32,6 @@ namespace {
 constexpr double warningLeftMm = 99.5;
 constexpr double warningTopMm = 36;
 
-// The first local file of a drop, or an empty text when it carries none.
-QString firstDroppedFile(const QMimeData* mime) {
-    if (!mime || !mime->hasUrls())
-        return {};
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    }
-    return {};
-}
-
 } // namespace
 
 OnePointPicture::OnePointPicture(Form1& form)
@@ -62,7 +52,7 @@ bool OnePointPicture::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (firstDroppedFile(drag->mimeData()).isEmpty())
+        if (droppedfiles::firstLocalFile(drag->mimeData()).isEmpty())
             drag->ignore();
         else
             drag->acceptProposedAction();
@@ -70,7 +60,7 @@ bool OnePointPicture::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = firstDroppedFile(drop->mimeData());
+        const QString path = droppedfiles::firstLocalFile(drop->mimeData());
         if (path.isEmpty())
             return true;
         drop->acceptProposedAction();

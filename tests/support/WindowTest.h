@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Form1.h"
+#include "RecordingLauncher.h"
+#include "ScriptedDialogs.h"
+
+#include <QObject>
+
+#include <memory>
+
+// Base of the tests that drive the main window: fresh scripted dialogs and a recording
+// launcher for every window, so a test answers the questions and reads what was asked.
+class WindowTest : public QObject {
+    Q_OBJECT
+
+protected:
+    // Makes the window; shows it and waits until it is active unless told not to.
+    bool openWindow(bool show = true);
+    void closeWindow();
+
+    std::unique_ptr<Form1> m_form;
+    platform::ScriptedDialogs* m_dialogs = nullptr;
+    platform::RecordingLauncher* m_launcher = nullptr;
+};
