@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPictures.h"
 
 #include "OnePointLoader.h"
 #include "PictureFiles.h"
@@ -47,14 +48,6 @@ private:
 };
 
 namespace {
-
-QImage pattern(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 5 & 255));
-    return image;
-}
 
 QByteArray encode(const QImage& image, const char* format) {
     QByteArray bytes;

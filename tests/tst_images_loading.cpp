@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPictures.h"
 
 #include "PictureLoader.h"
 #include "PngConversion.h"
@@ -43,15 +44,6 @@ private:
 };
 
 namespace {
-
-// A picture whose every pixel differs from its neighbours, so a shift or a turn shows.
-QImage pattern(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 5 & 255));
-    return image;
-}
 
 QByteArray encode(const QImage& image, const char* format, bool progressive = false) {
     QByteArray bytes;

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPictures.h"
 
 #include "BackgroundSurface.h"
 #include "ImageScale.h"
@@ -40,15 +41,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-// Every pixel differs from its neighbours, so a shift or a turn shows.
-QImage pattern(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 5 & 255));
-    return image;
-}
 
 // The pattern with a see-through block and stripe, as a GIF or icon has them.
 QImage patternWithHoles(int width, int height) {

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPictures.h"
 #include "WindowTest.h"
 
 #include "BackgroundPicture.h"
@@ -84,14 +85,6 @@ private:
 };
 
 namespace {
-
-QImage pattern(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 5 & 255));
-    return image;
-}
 
 QImage solid(int width, int height, QColor colour) {
     QImage image(width, height, QImage::Format_RGB32);
