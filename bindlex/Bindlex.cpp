@@ -9,10 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +48,70 @@ bool copyFile(const QString& source, const QString& destination, bool durable) {
     const bool copied = streamcopy::copy(from, to, size) == size;
     to.close();
     return copied && to.error() == QFileDevice::NoError;
+}
+
+// Puts a listed file into the scratch folder under the given name: a hard link when the
+// two share a file system, a copy otherwise. A link is enough: the file's bytes are read
+// once, when the bundle is written, as they would be from a copy.
+bool stageFile(const QString& source, const QString& destination) {
+    if (!QFileInfo(source).isFile())
+        return false;
+    // A file copied onto itself ends empty: only an empty one came through whole.
+    const QString resolved = QFileInfo(source).canonicalFilePath();
+    if (resolved == QFileInfo(destination).canonicalFilePath())
+        return QFileInfo(source).size() == 0;
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(destination);
+    // An earlier file of this name may be a link to the user's file: writing into it would
+    // change that file, so the name is freed first.
+    if (::unlink(to.constData()) != 0 && errno != ENOENT)
+        return false;
+    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    return copyFile(source, destination, false);
+}
+
+// Puts the complete working file at the target without copying its bytes: a second name
+// for it beside the target, forced to disk, then renamed over the target, so the target is
+// either the old file or the whole new one, even after a power cut. An existing target's
+// permissions are kept. Returns false without touching the target when this cannot be done
+// (another file system; a link, a folder or an unwritable file at the target): the caller
+// copies then.
+bool moveIntoPlace(const QString& workingFile, const QString& target) {
+    const QByteArray working = QFile::encodeName(workingFile);
+    const QByteArray destination = QFile::encodeName(target);
+    struct stat workingStat {};
+    struct stat targetStat {};
+    if (::stat(working.constData(), &workingStat) != 0)
+        return false;
+    mode_t mode = workingStat.st_mode & 07777;
+    if (::lstat(destination.constData(), &targetStat) == 0) {
+        if (!S_ISREG(targetStat.st_mode) || ::access(destination.constData(), W_OK) != 0)
+            return false;
+        mode = targetStat.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    QByteArray temporary;
+    for (int attempt = 0;; ++attempt) {
+        temporary = destination + '.' +
+                    QByteArray::number(QRandomGenerator::global()->generate64(), 36).right(6);
+        if (::link(working.constData(), temporary.constData()) == 0)
+            break;
+        if (errno != EEXIST || attempt == 16)
+            return false;
+    }
+    const int fd = ::open(temporary.constData(), O_RDONLY | O_CLOEXEC);
+    const bool placed = fd >= 0 && ::fchmod(fd, mode) == 0 && ::fdatasync(fd) == 0 &&
+                        ::rename(temporary.constData(), destination.constData()) == 0;
+    if (!placed) {
+        // The copy that follows reads the working file, so it gets its permissions back.
+        ::unlink(temporary.constData());
+        ::chmod(working.constData(), workingStat.st_mode & 07777);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return placed;
 }
 
 } // namespace
@@ -93,7 +163,7 @@ int Bindlex::pack(const QStringList& fields) {
         const QString name = path.mid(slash + 1);
         if (name.isEmpty() || name == u"." || name == u"..")
             return packFailed();
-        if (!copyFile(path, m_scratchFolder + u'/' + name, false))
+        if (!stageFile(path, m_scratchFolder + u'/' + name))
             return packFailed();
     }
 
@@ -115,7 +185,8 @@ int Bindlex::pack(const QStringList& fields) {
     if (working.error() != QFileDevice::NoError)
         return packFailed();
 
-    if (target.isEmpty() || !copyFile(workingFile, target, true))
+    if (target.isEmpty() ||
+        (!moveIntoPlace(workingFile, target) && !copyFile(workingFile, target, true)))
         return packFailed();
 
     platform::dialogs().inform(QStringLiteral("保存しました\r\n") + target, maker,

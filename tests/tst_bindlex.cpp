@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(platform::MessageIcon)
 
 namespace {
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void outcomes();
     void packWritesSortedBundle();
     void packReplacesTarget();
+    void packTargetPlaces_data();
+    void packTargetPlaces();
     void packUnpackRoundTrip();
     void messageBoxes_data();
     void messageBoxes();
@@ -135,7 +139,8 @@ Run TestBindlex::bindlex(const QStringList& arguments) const {
 }
 
 void TestBindlex::outcomes_data() {
-    QTest::addColumn<QString>("arguments"); // %1 is the work folder; "|" splits arguments
+    // %1 is the work folder, %2 the scratch folder; "|" splits arguments
+    QTest::addColumn<QString>("arguments");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("scratchAfter"); // {"<none>"} when removed
@@ -163,6 +168,15 @@ void TestBindlex::outcomes_data() {
     QTest::newRow("pack, mode with blanks and fraction")
         << " 0.2 ,9,%1/target.oxu,%1/src/背景"
         << "Orvantex: 保存しました %1/target.oxu" << 0 << removed << true;
+    QTest::newRow("pack the same file twice")
+        << "0,9,%1/target.oxu,%1/src/背景,%1/src/背景"
+        << "Orvantex: 保存しました %1/target.oxu" << 0 << removed << true;
+    // A file already in the scratch folder, named again, is copied onto itself.
+    QTest::newRow("pack a scratch file, empty")
+        << "0,9,%1/target.oxu,%1/src/empty,%2/empty"
+        << "Orvantex: 保存しました %1/target.oxu" << 0 << removed << true;
+    QTest::newRow("pack a scratch file, not empty")
+        << "0,9,%1/target.oxu,%1/src/背景,%2/背景" << saveFailed << 1 << removed << false;
     QTest::newRow("pack nothing") << "0,9,%1/target.oxu"
                                   << "" << 0 << QStringList() << false;
     QTest::newRow("pack only a hidden file") << "0,9,%1/target.oxu,%1/src/.hidden"
@@ -217,7 +231,7 @@ void TestBindlex::outcomes() {
     QFETCH(QStringList, scratchAfter);
     QFETCH(bool, targetPacked);
 
-    arguments.replace("%1", m_work);
+    arguments.replace("%1", m_work).replace("%2", scratch());
     message.replace("%1", m_work);
     const QStringList args = arguments.isEmpty() ? QStringList() : arguments.split('|');
     const Run run = bindlex(args);
@@ -255,6 +269,10 @@ void TestBindlex::packWritesSortedBundle() {
              BundleWriter::Result::Ok);
     QCOMPARE(readAll(m_work + "/target.oxu"), expected.data());
     QVERIFY(!QFileInfo::exists(scratch()));
+    // The given files are left as they were, the one replaced by a later name too.
+    QCOMPARE(readAll(m_work + "/src/背景"), QByteArray("\x01\x02\x03", 3));
+    QCOMPARE(readAll(m_work + "/src/more/背景"), QByteArray("later"));
+    QCOMPARE(readAll(m_work + "/src/velmora_oxu_000"), QByteArray("card\r\n"));
 }
 
 void TestBindlex::packReplacesTarget() {
@@ -270,6 +288,63 @@ void TestBindlex::packReplacesTarget() {
                  QByteArray(33, '\0') + QByteArray(1, '\0'));
     QCOMPARE(QDir(m_work + "/with blank").entryList(QDir::Files | QDir::Hidden),
              QStringList{"target.oxu"});
+}
+
+void TestBindlex::packTargetPlaces_data() {
+    QTest::addColumn<bool>("otherFileSystem"); // the files and the target away from the scratch
+    QTest::addColumn<bool>("targetIsLink");    // the target path is a link to the old bundle
+
+    QTest::newRow("beside the scratch folder") << false << false;
+    QTest::newRow("beside the scratch folder, through a link") << false << true;
+    QTest::newRow("another file system") << true << false;
+    QTest::newRow("another file system, through a link") << true << true;
+}
+
+void TestBindlex::packTargetPlaces() {
+    QFETCH(bool, otherFileSystem);
+    QFETCH(bool, targetIsLink);
+
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_bindlex-XXXXXX"));
+    QString folder = m_work + "/place";
+    if (otherFileSystem) {
+        struct stat shmStat {};
+        struct stat scratchStat {};
+        if (!shm.isValid() || ::stat(QFile::encodeName(shm.path()), &shmStat) != 0 ||
+            ::stat(QFile::encodeName(scratch()), &scratchStat) != 0 ||
+            shmStat.st_dev == scratchStat.st_dev)
+            QSKIP("no /dev/shm on a file system of its own");
+        folder = shm.path();
+    }
+    QVERIFY(QDir().mkpath(folder));
+    writeAll(folder + "/背景", "picture");
+    writeAll(folder + "/card", "card\r\n");
+    writeAll(folder + "/old.oxu", "old");
+    QVERIFY(QFile::setPermissions(folder + "/old.oxu", QFileDevice::ReadOwner |
+                                                           QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadGroup));
+    if (targetIsLink)
+        QVERIFY(QFile::link("old.oxu", folder + "/target.oxu"));
+    else
+        QVERIFY(QFile::rename(folder + "/old.oxu", folder + "/target.oxu"));
+
+    const Run run = bindlex({QString("0,9,%1/target.oxu,%1/背景,%1/card").arg(folder)});
+    QCOMPARE(run.exitCode, 0);
+    QBuffer expected;
+    expected.open(QIODevice::WriteOnly);
+    QCOMPARE(
+        BundleWriter(9).write({{"card", folder + "/card"}, {"背景", folder + "/背景"}}, expected),
+        BundleWriter::Result::Ok);
+    // The bundle lands where the link points, with the old file's permissions, and nothing
+    // else is left beside it.
+    const QString written = folder + (targetIsLink ? "/old.oxu" : "/target.oxu");
+    QCOMPARE(QFileInfo(folder + "/target.oxu").isSymLink(), targetIsLink);
+    QCOMPARE(readAll(written), expected.data());
+    QCOMPARE(QFileInfo(written).permissions() & ~QFileDevice::Permissions(0x0f00),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name).size(),
+             targetIsLink ? 4 : 3);
+    QCOMPARE(readAll(folder + "/背景"), QByteArray("picture"));
+    QVERIFY(!QFileInfo::exists(scratch()));
 }
 
 void TestBindlex::packUnpackRoundTrip() {
