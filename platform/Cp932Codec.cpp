@@ -12,8 +12,7 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-Converter openConverter()
-{
+Converter openConverter() {
     UErrorCode status = U_ZERO_ERROR;
     Converter c(ucnv_open("windows-31j", &status));
     if (U_FAILURE(status))
@@ -24,16 +23,14 @@ Converter openConverter()
 }
 
 // One converter per thread: opening one costs more than converting a line.
-UConverter* converter()
-{
+UConverter* converter() {
     thread_local Converter c = openConverter();
     return c.get();
 }
 
 } // namespace
 
-QByteArray Cp932Codec::encode(const QString& text)
-{
+QByteArray Cp932Codec::encode(const QString& text) {
     UConverter* c = converter();
     if (!c || text.isEmpty())
         return {};
@@ -49,8 +46,7 @@ QByteArray Cp932Codec::encode(const QString& text)
     return out;
 }
 
-QString Cp932Codec::decode(const QByteArray& bytes)
-{
+QString Cp932Codec::decode(const QByteArray& bytes) {
     UConverter* c = converter();
     if (!c || bytes.isEmpty())
         return {};
@@ -64,7 +60,6 @@ QString Cp932Codec::decode(const QByteArray& bytes)
     return QString(reinterpret_cast<const QChar*>(out.data()), n);
 }
 
-bool Cp932Codec::canEncode(const QString& text)
-{
+bool Cp932Codec::canEncode(const QString& text) {
     return decode(encode(text)) == text;
 }

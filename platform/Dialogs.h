@@ -38,13 +38,11 @@ public:
     // The chosen colour, or nothing when the user cancelled.
     virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;
 
-    Answer inform(const QString& text, const QString& title, MessageIcon icon)
-    {
+    Answer inform(const QString& text, const QString& title, MessageIcon icon) {
         return message({text, title, icon, MessageButtons::Ok, Answer::Ok});
     }
     bool askYesNo(const QString& text, const QString& title, MessageIcon icon,
-                  Answer defaultAnswer = Answer::Yes)
-    {
+                  Answer defaultAnswer = Answer::Yes) {
         return message({text, title, icon, MessageButtons::YesNo, defaultAnswer}) == Answer::Yes;
     }
 };

@@ -13,8 +13,7 @@ namespace folders {
 
 namespace {
 
-QString ensured(const QString& path)
-{
+QString ensured(const QString& path) {
     if (!path.isEmpty())
         QDir().mkpath(path);
     return path;
@@ -22,25 +21,21 @@ QString ensured(const QString& path)
 
 } // namespace
 
-QString applicationDataFolder()
-{
+QString applicationDataFolder() {
     return ensured(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
-QString desktopFolder()
-{
+QString desktopFolder() {
     return ensured(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
-QString programFolder()
-{
+QString programFolder() {
     const QString dir = QCoreApplication::applicationDirPath();
     const QString canonical = QFileInfo(dir).canonicalFilePath();
     return canonical.isEmpty() ? dir : canonical;
 }
 
-QString programFolderOf(const char* argv0)
-{
+QString programFolderOf(const char* argv0) {
     QFileInfo exe(QStringLiteral("/proc/self/exe"));
     QString path = exe.canonicalFilePath();
     if (path.isEmpty() && argv0)
@@ -48,13 +43,11 @@ QString programFolderOf(const char* argv0)
     return QFileInfo(path).path();
 }
 
-QString driveRoot()
-{
+QString driveRoot() {
     return QDir::homePath() + u'/';
 }
 
-QString resolveUserFolder(const QString& applicationData, const QString& programFolder)
-{
+QString resolveUserFolder(const QString& applicationData, const QString& programFolder) {
     const qsizetype slash = programFolder.lastIndexOf(u'/');
     const QString ownName = slash < 0 ? QString() : programFolder.mid(slash);
     const QString userFolder = applicationData + ownName;
@@ -63,8 +56,7 @@ QString resolveUserFolder(const QString& applicationData, const QString& program
     return userFolder;
 }
 
-QString firstDelimitedField(const QByteArray& fileContent)
-{
+QString firstDelimitedField(const QByteArray& fileContent) {
     QString line = Cp932Codec::decode(fileContent);
     const qsizetype end = line.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (end >= 0)
@@ -85,8 +77,7 @@ QString firstDelimitedField(const QByteArray& fileContent)
     return field;
 }
 
-QString resolveLibraryFolder(const QString& root)
-{
+QString resolveLibraryFolder(const QString& root) {
     QString base = root;
     QFile redirect(root + QStringLiteral("oxpath.txt"));
     if (redirect.exists() && redirect.open(QIODevice::ReadOnly)) {
@@ -101,8 +92,7 @@ QString resolveLibraryFolder(const QString& root)
     return library;
 }
 
-QString bundleScratchFolder()
-{
+QString bundleScratchFolder() {
     return applicationDataFolder() + QStringLiteral("/_Bindlex");
 }
 

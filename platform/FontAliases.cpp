@@ -6,13 +6,11 @@
 
 namespace fontaliases {
 
-QString aliasFilePath(const QString& programFolder)
-{
+QString aliasFilePath(const QString& programFolder) {
     return programFolder + QStringLiteral("/velmo-fonts.conf");
 }
 
-bool load(const QString& programFolder)
-{
+bool load(const QString& programFolder) {
     const QString path = aliasFilePath(programFolder);
     if (!QFile::exists(path))
         return false;
@@ -20,17 +18,15 @@ bool load(const QString& programFolder)
     if (!config)
         return false;
     const QByteArray file = QFile::encodeName(path);
-    return FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.constData()), FcTrue)
-        == FcTrue;
+    return FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.constData()),
+                                FcTrue) == FcTrue;
 }
 
-QString defaultFamily()
-{
+QString defaultFamily() {
     return QStringLiteral("ＭＳ Ｐゴシック");
 }
 
-const std::vector<Alias>& windowsNames()
-{
+const std::vector<Alias>& windowsNames() {
     static const std::vector<Alias> names = {
         {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")},
         {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")},

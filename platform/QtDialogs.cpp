@@ -11,14 +11,12 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<Dialogs>& current()
-{
+std::unique_ptr<Dialogs>& current() {
     static std::unique_ptr<Dialogs> instance;
     return instance;
 }
 
-QMessageBox::Icon toQt(MessageIcon icon)
-{
+QMessageBox::Icon toQt(MessageIcon icon) {
     switch (icon) {
     case MessageIcon::Information:
         return QMessageBox::Information;
@@ -36,27 +34,23 @@ QMessageBox::Icon toQt(MessageIcon icon)
 
 } // namespace
 
-Dialogs& dialogs()
-{
+Dialogs& dialogs() {
     if (!current())
         current() = std::make_unique<QtDialogs>();
     return *current();
 }
 
-void installDialogs(std::unique_ptr<Dialogs> dialogs)
-{
+void installDialogs(std::unique_ptr<Dialogs> dialogs) {
     current() = std::move(dialogs);
 }
 
-bool QtDialogs::headless()
-{
-    return !qobject_cast<QApplication*>(QCoreApplication::instance())
-        || QGuiApplication::platformName() == QLatin1String("offscreen")
-        || QGuiApplication::platformName() == QLatin1String("minimal");
+bool QtDialogs::headless() {
+    return !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+           QGuiApplication::platformName() == QLatin1String("offscreen") ||
+           QGuiApplication::platformName() == QLatin1String("minimal");
 }
 
-Answer QtDialogs::message(const MessageRequest& request)
-{
+Answer QtDialogs::message(const MessageRequest& request) {
     if (headless()) {
         QString line = request.title + QStringLiteral(": ") + request.text;
         line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -77,22 +71,20 @@ Answer QtDialogs::message(const MessageRequest& request)
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
-std::optional<QString> QtDialogs::chooseFile(const FileRequest& request)
-{
+std::optional<QString> QtDialogs::chooseFile(const FileRequest& request) {
     if (headless())
         return std::nullopt;
-    const QString path
-        = request.save ? QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
-                                                      request.initialPath, request.filter)
-                       : QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
-                                                      request.initialPath, request.filter);
+    const QString path =
+        request.save ? QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
+                                                    request.initialPath, request.filter)
+                     : QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
+                                                    request.initialPath, request.filter);
     if (path.isEmpty())
         return std::nullopt;
     return path;
 }
 
-std::optional<QColor> QtDialogs::chooseColour(const QColor& initial)
-{
+std::optional<QColor> QtDialogs::chooseColour(const QColor& initial) {
     if (headless())
         return std::nullopt;
     const QColor c = QColorDialog::getColor(initial, QApplication::activeWindow());

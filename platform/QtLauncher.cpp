@@ -8,39 +8,33 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<Launcher>& current()
-{
+std::unique_ptr<Launcher>& current() {
     static std::unique_ptr<Launcher> instance;
     return instance;
 }
 
 } // namespace
 
-Launcher& launcher()
-{
+Launcher& launcher() {
     if (!current())
         current() = std::make_unique<QtLauncher>();
     return *current();
 }
 
-void installLauncher(std::unique_ptr<Launcher> launcher)
-{
+void installLauncher(std::unique_ptr<Launcher> launcher) {
     current() = std::move(launcher);
 }
 
-bool QtLauncher::openUrl(const QUrl& url)
-{
+bool QtLauncher::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-bool QtLauncher::startDetached(const QString& program, const QStringList& arguments)
-{
+bool QtLauncher::startDetached(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
 }
 
 void QtLauncher::start(const QString& program, const QStringList& arguments,
-                       std::function<void(int exitCode)> finished)
-{
+                       std::function<void(int exitCode)> finished) {
     auto* process = new QProcess(QCoreApplication::instance());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     QObject::connect(process, &QProcess::finished, process,

@@ -4,21 +4,18 @@
 
 namespace platform {
 
-bool RecordingLauncher::openUrl(const QUrl& url)
-{
+bool RecordingLauncher::openUrl(const QUrl& url) {
     urls.push_back(url);
     return true;
 }
 
-bool RecordingLauncher::startDetached(const QString& program, const QStringList& arguments)
-{
+bool RecordingLauncher::startDetached(const QString& program, const QStringList& arguments) {
     starts.push_back({program, arguments, true});
     return true;
 }
 
 void RecordingLauncher::start(const QString& program, const QStringList& arguments,
-                              std::function<void(int exitCode)> finished)
-{
+                              std::function<void(int exitCode)> finished) {
     starts.push_back({program, arguments, false});
     if (runPrograms) {
         QtLauncher().start(program, arguments, std::move(finished));

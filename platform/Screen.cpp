@@ -11,8 +11,7 @@ namespace {
 double g_override = 0;
 }
 
-double dotsPerInch()
-{
+double dotsPerInch() {
     if (g_override > 0)
         return g_override;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -22,18 +21,15 @@ double dotsPerInch()
     return 96.0;
 }
 
-int twipsPerPixel()
-{
+int twipsPerPixel() {
     return int(std::lround(1440.0 / dotsPerInch()));
 }
 
-double mmPerPixel()
-{
+double mmPerPixel() {
     return 25.4 / dotsPerInch();
 }
 
-void overrideDotsPerInch(double value)
-{
+void overrideDotsPerInch(double value) {
     g_override = value;
 }
 

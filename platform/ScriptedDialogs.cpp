@@ -2,8 +2,7 @@
 
 namespace platform {
 
-Answer ScriptedDialogs::message(const MessageRequest& request)
-{
+Answer ScriptedDialogs::message(const MessageRequest& request) {
     m_messages.push_back(request);
     if (!m_script.empty()) {
         if (const auto* a = std::get_if<Answer>(&m_script.front())) {
@@ -15,8 +14,7 @@ Answer ScriptedDialogs::message(const MessageRequest& request)
     return request.defaultAnswer;
 }
 
-std::optional<QString> ScriptedDialogs::chooseFile(const FileRequest& request)
-{
+std::optional<QString> ScriptedDialogs::chooseFile(const FileRequest& request) {
     m_files.push_back(request);
     if (m_script.empty())
         return std::nullopt;
@@ -30,8 +28,7 @@ std::optional<QString> ScriptedDialogs::chooseFile(const FileRequest& request)
     return std::nullopt;
 }
 
-std::optional<QColor> ScriptedDialogs::chooseColour(const QColor& initial)
-{
+std::optional<QColor> ScriptedDialogs::chooseColour(const QColor& initial) {
     m_colours.push_back(initial);
     if (m_script.empty())
         return std::nullopt;
@@ -45,16 +42,14 @@ std::optional<QColor> ScriptedDialogs::chooseColour(const QColor& initial)
     return std::nullopt;
 }
 
-QStringList ScriptedDialogs::messageTexts() const
-{
+QStringList ScriptedDialogs::messageTexts() const {
     QStringList texts;
     for (const MessageRequest& m : m_messages)
         texts << m.text;
     return texts;
 }
 
-void ScriptedDialogs::clear()
-{
+void ScriptedDialogs::clear() {
     m_script.clear();
     m_messages.clear();
     m_files.clear();

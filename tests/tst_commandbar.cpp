@@ -40,27 +40,23 @@ private:
     static void moveOver(QWidget* widget, const QPoint& pos);
 };
 
-void TestCommandBar::init()
-{
+void TestCommandBar::init() {
     QVERIFY(openWindow());
 }
 
-void TestCommandBar::cleanup()
-{
+void TestCommandBar::cleanup() {
     m_form.reset();
 }
 
 // A mouse move with no button held, as the window system delivers it to the widget
 // under the pointer.
-void TestCommandBar::moveOver(QWidget* widget, const QPoint& pos)
-{
+void TestCommandBar::moveOver(QWidget* widget, const QPoint& pos) {
     QMouseEvent move(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
 
-void TestCommandBar::settingsButtonToggles()
-{
+void TestCommandBar::settingsButtonToggles() {
     QTest::mouseClick(m_form->CommandOption(0), Qt::LeftButton);
     QVERIFY(m_form->PictureOption()->isVisible());
     QTest::mouseClick(m_form->CommandOption(0), Qt::LeftButton);
@@ -69,8 +65,7 @@ void TestCommandBar::settingsButtonToggles()
     QVERIFY(m_form->PictureOption()->isVisible());
 }
 
-void TestCommandBar::closeButtons()
-{
+void TestCommandBar::closeButtons() {
     m_form->PictureOption()->show();
     QTest::mouseClick(m_form->CommandOption(6), Qt::LeftButton);
     QVERIFY(m_form->PictureOption()->isHidden());
@@ -79,15 +74,13 @@ void TestCommandBar::closeButtons()
     QVERIFY(m_form->PictureM()->isHidden());
 }
 
-void TestCommandBar::newCardQuestion_data()
-{
+void TestCommandBar::newCardQuestion_data() {
     QTest::addColumn<bool>("answerYes");
     QTest::newRow("default answer keeps the card") << false;
     QTest::newRow("yes makes a new card") << true;
 }
 
-void TestCommandBar::newCardQuestion()
-{
+void TestCommandBar::newCardQuestion() {
     QFETCH(bool, answerYes);
     m_form->Text1(0)->setText(QStringLiteral("山田太郎"));
     if (answerYes)
@@ -100,24 +93,25 @@ void TestCommandBar::newCardQuestion()
     QCOMPARE(asked.icon, platform::MessageIcon::None);
     QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
     QCOMPARE(asked.defaultAnswer, platform::Answer::No);
-    QCOMPARE(m_form->Text1(0)->text(), answerYes ? QStringLiteral("②") : QStringLiteral("山田太郎"));
+    QCOMPARE(m_form->Text1(0)->text(),
+             answerYes ? QStringLiteral("②") : QStringLiteral("山田太郎"));
 }
 
-void TestCommandBar::logoTool_data()
-{
+void TestCommandBar::logoTool_data() {
     QTest::addColumn<bool>("install");
     QTest::newRow("no") << false;
     QTest::newRow("yes") << true;
 }
 
-void TestCommandBar::logoTool()
-{
+void TestCommandBar::logoTool() {
     QFETCH(bool, install);
     m_dialogs->answer(install ? platform::Answer::Yes : platform::Answer::No);
     m_dialogs->cancel(); // the picture dialog that ticking the box opens
     QTest::mouseClick(m_form->CommandOption(5), Qt::LeftButton);
-    QCOMPARE(m_dialogs->messageTexts().value(0),
-             QStringLiteral("装飾文字（ロゴ） Ver24 をインストールする必要があります。\r\nインストールしますか？"));
+    QCOMPARE(
+        m_dialogs->messageTexts().value(0),
+        QStringLiteral(
+            "装飾文字（ロゴ） Ver24 をインストールする必要があります。\r\nインストールしますか？"));
     QCOMPARE(m_dialogs->messages().front().title, Form1::caption());
     QCOMPARE(int(m_launcher->urls.size()), install ? 1 : 0);
     if (install)
@@ -127,8 +121,7 @@ void TestCommandBar::logoTool()
     QCOMPARE(int(m_dialogs->fileRequests().size()), 1);
 }
 
-void TestCommandBar::manualAndHomePage()
-{
+void TestCommandBar::manualAndHomePage() {
     QTest::mouseClick(m_form->CommandOption(1), Qt::LeftButton);
     QTest::mouseClick(m_form->CommandOption(2), Qt::LeftButton);
     QCOMPARE(int(m_launcher->urls.size()), 2);
@@ -137,8 +130,7 @@ void TestCommandBar::manualAndHomePage()
     QCOMPARE(m_launcher->urls[1].scheme(), QStringLiteral("https"));
 }
 
-void TestCommandBar::commandsWithoutPicture()
-{
+void TestCommandBar::commandsWithoutPicture() {
     QTest::mouseClick(m_form->CommandOption(13), Qt::LeftButton);
     QTest::mouseClick(m_form->CommandOption(16), Qt::LeftButton);
     QCOMPARE(m_dialogs->messageTexts(),
@@ -149,8 +141,7 @@ void TestCommandBar::commandsWithoutPicture()
     QVERIFY(m_dialogs->messageTexts().value(0).startsWith(QStringLiteral("すべての入力欄を ")));
 }
 
-void TestCommandBar::hoverMovesBetweenPlaces()
-{
+void TestCommandBar::hoverMovesBetweenPlaces() {
     CommandBar* bar = m_form->part<CommandBar>();
     m_form->PictureOption()->show();
     moveOver(m_form->CommandOption(4), QPoint(10, 10));
@@ -171,8 +162,7 @@ void TestCommandBar::hoverMovesBetweenPlaces()
     QVERIFY(bar->ShapeCMask(1)->isHidden());
 }
 
-void TestCommandBar::hoverMasksPixels()
-{
+void TestCommandBar::hoverMasksPixels() {
     CommandButton* button = m_form->CommandOption(4);
     const QImage before = m_form->grab(button->geometry()).toImage();
     m_form->part<CommandBar>()->hoverOver(4);

@@ -37,21 +37,18 @@ private:
     bool tookOver() const;
 };
 
-void TestHandOver::init()
-{
+void TestHandOver::init() {
     QVERIFY(openWindow());
 }
 
-void TestHandOver::cleanup()
-{
+void TestHandOver::cleanup() {
     m_form.reset();
     const QString user = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/velmo");
     QFile::remove(user + QStringLiteral("/qilrox.sys"));
     QFile::remove(user + QStringLiteral("/velmora.sys"));
 }
 
-void TestHandOver::placeFiles(bool marker)
-{
+void TestHandOver::placeFiles(bool marker) {
     const QString user = m_form->state().userFolder;
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::blue);
@@ -62,14 +59,13 @@ void TestHandOver::placeFiles(bool marker)
     }
 }
 
-bool TestHandOver::tookOver() const
-{
-    return m_form->state().onePointPath == m_form->state().userFolder + QStringLiteral("/velmora.sys")
-        && m_form->Image1()->isVisibleTo(m_form.get());
+bool TestHandOver::tookOver() const {
+    return m_form->state().onePointPath ==
+               m_form->state().userFolder + QStringLiteral("/velmora.sys") &&
+           m_form->Image1()->isVisibleTo(m_form.get());
 }
 
-void TestHandOver::relayedTexts_data()
-{
+void TestHandOver::relayedTexts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("marker");
     QTest::addColumn<bool>("takes");
@@ -83,8 +79,7 @@ void TestHandOver::relayedTexts_data()
     QTest::newRow("out of 16 bits") << "65659_1" << true << false;
 }
 
-void TestHandOver::relayedTexts()
-{
+void TestHandOver::relayedTexts() {
     QFETCH(QString, text);
     QFETCH(bool, marker);
     QFETCH(bool, takes);
@@ -95,20 +90,19 @@ void TestHandOver::relayedTexts()
     QVERIFY(m_dialogs->messages().empty());
 }
 
-void TestHandOver::keyPresses_data()
-{
+void TestHandOver::keyPresses_data() {
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<bool>("marker");
     QTest::addColumn<bool>("takes");
     QTest::newRow("Shift+F12") << Qt::KeyboardModifiers(Qt::ShiftModifier) << true << true;
-    QTest::newRow("Shift+F12 without marker") << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << false;
+    QTest::newRow("Shift+F12 without marker")
+        << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << false;
     QTest::newRow("F12") << Qt::KeyboardModifiers() << true << false;
     QTest::newRow("Ctrl+Shift+F12")
         << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier) << true << false;
 }
 
-void TestHandOver::keyPresses()
-{
+void TestHandOver::keyPresses() {
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, marker);
     QFETCH(bool, takes);
@@ -118,8 +112,7 @@ void TestHandOver::keyPresses()
     QCOMPARE(tookOver(), takes);
 }
 
-void TestHandOver::throughTheSocket()
-{
+void TestHandOver::throughTheSocket() {
     placeFiles(true);
     QLocalSocket sender;
     sender.connectToServer(m_form->part<HandOver>()->socketPath());
@@ -130,8 +123,7 @@ void TestHandOver::throughTheSocket()
     QTRY_VERIFY(tookOver());
 }
 
-void TestHandOver::shutDownRemovesSocket()
-{
+void TestHandOver::shutDownRemovesSocket() {
     const QString socket = m_form->part<HandOver>()->socketPath();
     QVERIFY(QFile::exists(socket));
     m_form->close();

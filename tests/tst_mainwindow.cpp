@@ -49,24 +49,20 @@ private:
     void showWindow();
 };
 
-void TestMainWindow::init()
-{
+void TestMainWindow::init() {
     QVERIFY(openWindow(false));
 }
 
-void TestMainWindow::cleanup()
-{
+void TestMainWindow::cleanup() {
     m_form.reset();
 }
 
-void TestMainWindow::showWindow()
-{
+void TestMainWindow::showWindow() {
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 }
 
-void TestMainWindow::startUp()
-{
+void TestMainWindow::startUp() {
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Velmora[Orvantexアプリ]"));
     QCOMPARE(m_form->LabelVVer(0)->text(), QStringLiteral("Ver. 24.00     "));
     QCOMPARE(Form1::versionText(3, 5), QStringLiteral("Ver. 3.05     "));
@@ -98,8 +94,7 @@ void TestMainWindow::startUp()
     QVERIFY(m_form->PictureV()->geometry().right() < m_form->Picture1()->x());
 }
 
-void TestMainWindow::itemNumbering()
-{
+void TestMainWindow::itemNumbering() {
     const int expectedOrder[] = {11, 0, 1, 2, 8, 9, 10, 3, 4, 5, 6, 7, 12};
     for (int n = 0; n < 13; ++n)
         QCOMPARE(itemnumbering::indexesInNumberOrder()[n], expectedOrder[n]);
@@ -114,8 +109,7 @@ void TestMainWindow::itemNumbering()
     }
 }
 
-void TestMainWindow::textChangeJoinsLines()
-{
+void TestMainWindow::textChangeJoinsLines() {
     m_form->Text1(0)->setText(QStringLiteral("山田\r\n太郎\r様\nX"));
     QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("山田太郎様\nX"));
     QCOMPARE(m_form->Label1(0)->text(), QStringLiteral("山田太郎様\nX"));
@@ -124,8 +118,7 @@ void TestMainWindow::textChangeJoinsLines()
     QVERIFY(m_form->Label1(0)->widthMm() > before);
 }
 
-void TestMainWindow::selectionLoadsStyle_data()
-{
+void TestMainWindow::selectionLoadsStyle_data() {
     QTest::addColumn<float>("size");
     QTest::addColumn<QString>("shown");
     QTest::newRow("10.4") << 10.4f << "10";
@@ -133,8 +126,7 @@ void TestMainWindow::selectionLoadsStyle_data()
     QTest::newRow("whole") << 24.0f << "24";
 }
 
-void TestMainWindow::selectionLoadsStyle()
-{
+void TestMainWindow::selectionLoadsStyle() {
     QFETCH(float, size);
     QFETCH(QString, shown);
     showWindow();
@@ -161,8 +153,7 @@ void TestMainWindow::selectionLoadsStyle()
     QCOMPARE(m_form->state().suppressStyleEvents, std::uint8_t(0));
 }
 
-void TestMainWindow::labelClickSelects()
-{
+void TestMainWindow::labelClickSelects() {
     showWindow();
     QTest::mouseClick(m_form->Label1(3), Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(QApplication::focusWidget(), m_form->Text1(3));
@@ -170,8 +161,7 @@ void TestMainWindow::labelClickSelects()
     QCOMPARE(m_form->Label5()->text(), QStringLiteral("( 35.0 , 27.0 )"));
 }
 
-void TestMainWindow::newCardSelectsItemTwo()
-{
+void TestMainWindow::newCardSelectsItemTwo() {
     showWindow();
     m_form->Text1(1)->setText(QStringLiteral("株式会社オルバン"));
     ItemStyle style = m_form->Label1(0)->style();
@@ -194,8 +184,7 @@ void TestMainWindow::newCardSelectsItemTwo()
     QVERIFY(m_form->state().onePointPath.isEmpty());
 }
 
-void TestMainWindow::centredItemFollowsText()
-{
+void TestMainWindow::centredItemFollowsText() {
     m_form->state().itemCentred[5] = 1;
     m_form->newCard();
     QCOMPARE(m_form->state().itemCentred[5], std::int16_t(1));
@@ -205,8 +194,7 @@ void TestMainWindow::centredItemFollowsText()
     QCOMPARE(label->top(), 38.0f);
 }
 
-void TestMainWindow::overflowWarning()
-{
+void TestMainWindow::overflowWarning() {
     ItemLabel* label = m_form->Label1(2);
     const double inner = m_form->Picture1()->innerWidthMm();
     label->setPlace(float(inner - label->widthMm() + 0.01), 14.5f);
@@ -223,8 +211,7 @@ void TestMainWindow::overflowWarning()
     QVERIFY(m_form->PicturelblOut()->isVisibleTo(m_form.get()));
 }
 
-void TestMainWindow::cardSizeTyping()
-{
+void TestMainWindow::cardSizeTyping() {
     showWindow();
     m_form->PictureOption()->show();
     QLineEdit* width = m_form->TextMS(0);
@@ -250,18 +237,15 @@ void TestMainWindow::cardSizeTyping()
     QVERIFY(m_form->Label4()->x() > m_form->Picture1()->x());
 }
 
-void TestMainWindow::defaultLayout_data()
-{
+void TestMainWindow::defaultLayout_data() {
     QTest::addColumn<double>("height");
     QTest::addColumn<QList<double>>("tops"); // by item number ① .. ⑬
     QTest::newRow("55") << 55.0
                         << QList<double>{2, 6, 10, 14.5, 26, 30, 21, 27, 35, 38, 41, 44, 47};
-    QTest::newRow("10") << 10.0
-                        << QList<double>{-2, 2, 6, 10.5, 4, 8, -1, 5, -5, -2, 1, 4, 7};
+    QTest::newRow("10") << 10.0 << QList<double>{-2, 2, 6, 10.5, 4, 8, -1, 5, -5, -2, 1, 4, 7};
 }
 
-void TestMainWindow::defaultLayout()
-{
+void TestMainWindow::defaultLayout() {
     QFETCH(double, height);
     QFETCH(QList<double>, tops);
     const double lefts[] = {10, 10, 10, 10, 10, 10, 35, 35, 45, 45, 45, 45, 45};
@@ -272,8 +256,7 @@ void TestMainWindow::defaultLayout()
     }
 }
 
-void TestMainWindow::rulerTicks_data()
-{
+void TestMainWindow::rulerTicks_data() {
     QTest::addColumn<double>("length");
     QTest::addColumn<int>("last");
     QTest::newRow("90.5 to even") << 90.5 << 90;
@@ -281,8 +264,7 @@ void TestMainWindow::rulerTicks_data()
     QTest::newRow("91") << 91.0 << 91;
 }
 
-void TestMainWindow::rulerTicks()
-{
+void TestMainWindow::rulerTicks() {
     QFETCH(double, length);
     QFETCH(int, last);
     const auto ticks = cardrules::rulerTicks(length);
@@ -294,8 +276,7 @@ void TestMainWindow::rulerTicks()
     }
 }
 
-void TestMainWindow::clamp_data()
-{
+void TestMainWindow::clamp_data() {
     QTest::addColumn<QRectF>("image");
     QTest::addColumn<QPointF>("place");
     const QSizeF inner(89.9, 53.9);
@@ -306,8 +287,7 @@ void TestMainWindow::clamp_data()
     QTest::newRow("wholly right") << QRectF(95, 5, 20, 10) << QPointF(69.9, 5);
 }
 
-void TestMainWindow::clamp()
-{
+void TestMainWindow::clamp() {
     QFETCH(QRectF, image);
     QFETCH(QPointF, place);
     const QPointF p = cardrules::clampImage(image, QSizeF(89.9, 53.9));

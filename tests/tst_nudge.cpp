@@ -43,7 +43,6 @@ private:
     void press(int button, Qt::MouseButton mouseButton = Qt::LeftButton);
     void release(int button, Qt::MouseButton mouseButton = Qt::LeftButton);
     static void tick(QTimer* timer);
-
 };
 
 void TestNudge::init() {

@@ -21,8 +21,7 @@ private Q_SLOTS:
     void twips();
 };
 
-void TestNumberRules::leadingNumber_data()
-{
+void TestNumberRules::leadingNumber_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::newRow("plain") << "91" << 91.0;
@@ -45,15 +44,13 @@ void TestNumberRules::leadingNumber_data()
     QTest::newRow("overflow gives 0") << "1e999" << 0.0;
 }
 
-void TestNumberRules::leadingNumber()
-{
+void TestNumberRules::leadingNumber() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(numbers::leadingNumber(text), value);
 }
 
-void TestNumberRules::rounding_data()
-{
+void TestNumberRules::rounding_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("even");
     QTest::addColumn<double>("up");
@@ -66,8 +63,7 @@ void TestNumberRules::rounding_data()
     QTest::newRow("23.5 snap") << 23.5 << 24.0 << 24.0;
 }
 
-void TestNumberRules::rounding()
-{
+void TestNumberRules::rounding() {
     QFETCH(double, value);
     QFETCH(double, even);
     QFETCH(double, up);
@@ -75,8 +71,7 @@ void TestNumberRules::rounding()
     QCOMPARE(numbers::roundHalfUp(value), up);
 }
 
-void TestNumberRules::int16Range()
-{
+void TestNumberRules::int16Range() {
     QCOMPARE(numbers::toInt16(32767.4).value(), std::int16_t(32767));
     QVERIFY(!numbers::toInt16(32767.5).has_value());
     QCOMPARE(numbers::toInt16(-32768.5).value(), std::int16_t(-32768));
@@ -84,8 +79,7 @@ void TestNumberRules::int16Range()
     QVERIFY(!numbers::toInt16(std::nan("")).has_value());
 }
 
-void TestNumberRules::oneDecimal_data()
-{
+void TestNumberRules::oneDecimal_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("whole") << 10.0 << "10.0";
@@ -98,15 +92,13 @@ void TestNumberRules::oneDecimal_data()
     QTest::newRow("large") << 12345.65 << "12345.7";
 }
 
-void TestNumberRules::oneDecimal()
-{
+void TestNumberRules::oneDecimal() {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(numbers::formatOneDecimal(value), text);
 }
 
-void TestNumberRules::shortestAndPrinted()
-{
+void TestNumberRules::shortestAndPrinted() {
     QCOMPARE(numbers::shortestSingle(12.5f), QStringLiteral("12.5"));
     QCOMPARE(numbers::shortestSingle(3.175f), QStringLiteral("3.175"));
     QCOMPARE(numbers::shortestSingle(float(50 - 30 / 1000.0 * 17.639)), QStringLiteral("49.47083"));
@@ -123,8 +115,7 @@ void TestNumberRules::shortestAndPrinted()
     QCOMPARE(numbers::printedDouble(-1.5), QStringLiteral("-1.5 "));
 }
 
-void TestNumberRules::twips()
-{
+void TestNumberRules::twips() {
     QCOMPARE(numbers::pointerTwipsToMm(1000), 17.639);
     QVERIFY(std::abs(numbers::designTwipsToMm(1440) - 25.4) < 1e-12);
     QCOMPARE(numbers::designTwipsToPixels(11970, 96), 798.0);

@@ -34,7 +34,6 @@ private:
     // Fields in the order the reset writes them.
     QList<QLineEdit*> fields() const;
     void setOddValues();
-
 };
 
 void TestPaperSettings::init() {

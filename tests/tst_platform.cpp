@@ -28,15 +28,13 @@ private:
     static void writeFile(const QString& path, const QByteArray& bytes);
 };
 
-void TestPlatform::writeFile(const QString& path, const QByteArray& bytes)
-{
+void TestPlatform::writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-void TestPlatform::cp932()
-{
+void TestPlatform::cp932() {
     QCOMPARE(Cp932Codec::encode(QStringLiteral("①")), QByteArray("\x87\x40"));
     QCOMPARE(Cp932Codec::encode(QStringLiteral("～")), QByteArray("\x81\x60"));
     QCOMPARE(Cp932Codec::encode(QStringLiteral("髙")), QByteArray("\xFB\xFC"));
@@ -46,16 +44,16 @@ void TestPlatform::cp932()
     QVERIFY(!Cp932Codec::canEncode(QStringLiteral("é")));
 }
 
-void TestPlatform::userFolder_data()
-{
+void TestPlatform::userFolder_data() {
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<QString>("expectedSuffix");
-    QTest::newRow("named folder") << "/opt/lib/velmo" << "/velmo";
-    QTest::newRow("root folder") << "/" << "/";
+    QTest::newRow("named folder") << "/opt/lib/velmo"
+                                  << "/velmo";
+    QTest::newRow("root folder") << "/"
+                                 << "/";
 }
 
-void TestPlatform::userFolder()
-{
+void TestPlatform::userFolder() {
     QFETCH(QString, programFolder);
     QFETCH(QString, expectedSuffix);
     const QString appData = folders::applicationDataFolder();
@@ -65,21 +63,20 @@ void TestPlatform::userFolder()
     QVERIFY(QFileInfo(user).isDir());
 }
 
-void TestPlatform::libraryFolder_data()
-{
+void TestPlatform::libraryFolder_data() {
     QTest::addColumn<QByteArray>("oxpath"); // empty: no file
     QTest::addColumn<QString>("expected");  // relative to the root; $H stands for the root
     QTest::newRow("no redirection") << QByteArray() << "$H名刺_Data";
     QTest::newRow("folder with slash") << QByteArray("$HCards/\r\n") << "$HCards/名刺_Data";
     QTest::newRow("folder without slash") << QByteArray("$HCards\r\n") << "$HCards名刺_Data";
     QTest::newRow("comma ends the field") << QByteArray("$HMy,Cards/\r\n") << "$H名刺_Data";
-    QTest::newRow("quoted field keeps comma") << QByteArray("  \"$HA,B/\"\r\n") << "$HA,B/名刺_Data";
+    QTest::newRow("quoted field keeps comma")
+        << QByteArray("  \"$HA,B/\"\r\n") << "$HA,B/名刺_Data";
     QTest::newRow("missing folder") << QByteArray("$HNowhere/\r\n") << "$H名刺_Data";
     QTest::newRow("empty file") << QByteArray("\r\n") << "$H名刺_Data";
 }
 
-void TestPlatform::libraryFolder()
-{
+void TestPlatform::libraryFolder() {
     QFETCH(QByteArray, oxpath);
     QFETCH(QString, expected);
     QTemporaryDir rootDir;
@@ -87,14 +84,14 @@ void TestPlatform::libraryFolder()
     QDir(root).mkpath(QStringLiteral("Cards"));
     QDir(root).mkpath(QStringLiteral("A,B"));
     if (!oxpath.isEmpty())
-        writeFile(root + QStringLiteral("oxpath.txt"), oxpath.replace("$H", QFile::encodeName(root)));
+        writeFile(root + QStringLiteral("oxpath.txt"),
+                  oxpath.replace("$H", QFile::encodeName(root)));
     const QString library = folders::resolveLibraryFolder(root);
     QCOMPARE(library, QString(expected).replace(QStringLiteral("$H"), root));
     QVERIFY(QFileInfo(library).isDir());
 }
 
-void TestPlatform::fontAliases()
-{
+void TestPlatform::fontAliases() {
     // Cards from Windows name these fonts; with the alias file they draw with IPA fonts.
     for (const auto& alias : fontaliases::windowsNames()) {
         if (!QFontDatabase::families().contains(alias.family))
@@ -103,8 +100,7 @@ void TestPlatform::fontAliases()
     }
 }
 
-void TestPlatform::scriptedDialogs()
-{
+void TestPlatform::scriptedDialogs() {
     platform::ScriptedDialogs d;
     d.answer(platform::Answer::No);
     d.answerFile(QStringLiteral("/tmp/x.bmp"));

@@ -34,18 +34,15 @@ private:
     void pressInDialog(const QString& button);
 };
 
-void TestPrintFromWindow::init()
-{
+void TestPrintFromWindow::init() {
     QVERIFY(openWindow());
 }
 
-void TestPrintFromWindow::cleanup()
-{
+void TestPrintFromWindow::cleanup() {
     m_form.reset();
 }
 
-void TestPrintFromWindow::pressInDialog(const QString& button)
-{
+void TestPrintFromWindow::pressInDialog(const QString& button) {
     QTimer::singleShot(0, this, [this, button] {
         auto* prt = qobject_cast<FormPrt*>(QApplication::activeModalWidget());
         if (!prt) {
@@ -56,8 +53,7 @@ void TestPrintFromWindow::pressInDialog(const QString& button)
     });
 }
 
-void TestPrintFromWindow::printsWhatTheCardShows()
-{
+void TestPrintFromWindow::printsWhatTheCardShows() {
     if (!PdfProbe::available())
         QSKIP("poppler-utils is not installed");
     const QString pdf = QDir::homePath() + QStringLiteral("/card.pdf");
@@ -82,8 +78,7 @@ void TestPrintFromWindow::printsWhatTheCardShows()
     QVERIFY(std::abs(corners[1].x() - 101) < 1.0);
 }
 
-void TestPrintFromWindow::cancelPrintsNothing()
-{
+void TestPrintFromWindow::cancelPrintsNothing() {
     pressInDialog(QStringLiteral("CommandPrt1"));
     QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
     FormPrt& prt = m_form->part<PrintCommand>()->dialog();

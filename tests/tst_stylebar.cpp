@@ -46,7 +46,6 @@ private:
     // A family in the font box with and without an "@" variant there.
     QString fontWithVariant() const;
     QString fontWithoutVariant() const;
-
 };
 
 void TestStyleBar::init() {

@@ -56,8 +56,7 @@ private:
     int m_step = 0;
 };
 
-void TestUserRoad::step(const QString& name)
-{
+void TestUserRoad::step(const QString& name) {
     ++m_step;
     const int pause = qEnvironmentVariableIntValue("VELMO_ROAD_PAUSE_MS");
     if (pause > 0)
@@ -65,12 +64,12 @@ void TestUserRoad::step(const QString& name)
     const QString shots = qEnvironmentVariable("VELMO_ROAD_SHOTS");
     if (!shots.isEmpty() && m_form) {
         QDir().mkpath(shots);
-        m_form->grab().save(shots + QStringLiteral("/%1-%2.png").arg(m_step, 2, 10, QLatin1Char('0')).arg(name));
+        m_form->grab().save(
+            shots + QStringLiteral("/%1-%2.png").arg(m_step, 2, 10, QLatin1Char('0')).arg(name));
     }
 }
 
-void TestUserRoad::initTestCase()
-{
+void TestUserRoad::initTestCase() {
     auto dialogs = std::make_unique<platform::ScriptedDialogs>();
     m_dialogs = dialogs.get();
     platform::installDialogs(std::move(dialogs));
@@ -82,16 +81,14 @@ void TestUserRoad::initTestCase()
     QDir().mkpath(m_pictures);
 }
 
-void TestUserRoad::start()
-{
+void TestUserRoad::start() {
     m_form = std::make_unique<Form1>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 }
 
 QString TestUserRoad::makePicture(const QString& name, const QSize& size, const QColor& colour,
-                                  const char* format)
-{
+                                  const char* format) {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(colour);
     const QString path = m_pictures + u'/' + name;
@@ -99,8 +96,7 @@ QString TestUserRoad::makePicture(const QString& name, const QSize& size, const 
     return path;
 }
 
-void TestUserRoad::dropFiles(QWidget* target, const QStringList& paths)
-{
+void TestUserRoad::dropFiles(QWidget* target, const QStringList& paths) {
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& path : paths)
@@ -113,8 +109,7 @@ void TestUserRoad::dropFiles(QWidget* target, const QStringList& paths)
     QApplication::sendEvent(target, &drop);
 }
 
-void TestUserRoad::pressInPrintDialog(const QString& button)
-{
+void TestUserRoad::pressInPrintDialog(const QString& button) {
     QTimer::singleShot(0, this, [this, button] {
         auto* prt = qobject_cast<FormPrt*>(QApplication::activeModalWidget());
         if (!prt) {
@@ -125,8 +120,7 @@ void TestUserRoad::pressInPrintDialog(const QString& button)
     });
 }
 
-void TestUserRoad::road()
-{
+void TestUserRoad::road() {
     // An empty home: the first start shows a new card.
     start();
     QCOMPARE(m_form->Text1(11)->text(), QStringLiteral("①"));
@@ -149,7 +143,8 @@ void TestUserRoad::road()
     step(QStringLiteral("styled"));
 
     // A background through its command, a one-point picture dropped on the card.
-    m_dialogs->answerFile(makePicture(QStringLiteral("back.bmp"), {300, 200}, QColor(230, 240, 255), "BMP"));
+    m_dialogs->answerFile(
+        makePicture(QStringLiteral("back.bmp"), {300, 200}, QColor(230, 240, 255), "BMP"));
     QTest::mouseClick(m_form->CommandOption(12), Qt::LeftButton);
     QVERIFY(m_form->CheckImg2()->isChecked());
     dropFiles(m_form->Picture1(),
@@ -174,8 +169,8 @@ void TestUserRoad::road()
     QVERIFY(QFile::exists(design));
     QVERIFY(QFile::exists(design + QStringLiteral(".files/velmOPic")));
     QVERIFY(QFile::exists(design + QStringLiteral(".files/背景")));
-    const QString bundle = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
-                         + QStringLiteral("/山田.oxu");
+    const QString bundle = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) +
+                           QStringLiteral("/山田.oxu");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bundle), 20000);
     QTRY_VERIFY(!QFile::exists(libraryFolder + QStringLiteral("/velmora_oxu_000")));
     QFile bundleFile(bundle);

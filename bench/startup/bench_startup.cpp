@@ -13,8 +13,7 @@
 #include <algorithm>
 #include <vector>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10;
     const QString velmo = QCoreApplication::applicationDirPath() + QStringLiteral("/velmo");

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 TestEnvironment::TestEnvironment()
-    : m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velmo-test-XXXXXX")))
-{
+    : m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                            QStringLiteral("/velmo-test-XXXXXX"))) {
     const QByteArray home = QFile::encodeName(m_dir->path());
     const auto set = [&](const char* name, const QByteArray& sub) {
         const QByteArray path = sub.isEmpty() ? home : home + '/' + sub;
@@ -18,19 +18,18 @@ TestEnvironment::TestEnvironment()
     set("XDG_CONFIG_HOME", ".config");
     set("XDG_CACHE_HOME", ".cache");
     set("XDG_RUNTIME_DIR", "runtime");
-    QFile(QFile::decodeName(home + "/runtime")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile(QFile::decodeName(home + "/runtime"))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 TestEnvironment::~TestEnvironment() = default;
 
-QString TestEnvironment::home() const
-{
+QString TestEnvironment::home() const {
     return m_dir->path();
 }
 
-QString TestEnvironment::dataFolder()
-{
+QString TestEnvironment::dataFolder() {
     return qEnvironmentVariable("VELMO_TEST_DATA");
 }

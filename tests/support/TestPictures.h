@@ -4,8 +4,7 @@
 
 // A picture whose every pixel differs from its neighbours, so a shift, a cut or a turn
 // shows in the pixels.
-inline QImage pattern(int width, int height)
-{
+inline QImage pattern(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

@@ -11,70 +11,60 @@ const QColor selectedBackground(224, 224, 224);
 
 ItemLabel::ItemLabel(int index, QWidget* canvas)
     : QWidget(canvas)
-    , m_index(index)
-{
+    , m_index(index) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     relayout();
 }
 
-void ItemLabel::setText(const QString& text)
-{
+void ItemLabel::setText(const QString& text) {
     if (text == m_text)
         return;
     m_text = text;
     relayout();
 }
 
-void ItemLabel::setStyle(const ItemStyle& style)
-{
+void ItemLabel::setStyle(const ItemStyle& style) {
     if (style == m_style)
         return;
     m_style = style;
     relayout();
 }
 
-void ItemLabel::setLeft(float left)
-{
+void ItemLabel::setLeft(float left) {
     setPlace(left, m_top);
 }
 
-void ItemLabel::setTop(float top)
-{
+void ItemLabel::setTop(float top) {
     setPlace(m_left, top);
 }
 
-void ItemLabel::setPlace(float left, float top)
-{
+void ItemLabel::setPlace(float left, float top) {
     m_left = left;
     m_top = top;
     updatePlacement();
 }
 
-void ItemLabel::setOpaque(bool opaque)
-{
+void ItemLabel::setOpaque(bool opaque) {
     if (opaque == m_opaque)
         return;
     m_opaque = opaque;
     update();
 }
 
-void ItemLabel::updatePlacement()
-{
+void ItemLabel::updatePlacement() {
     const QSize size = mmplacement::toPixelSize(m_layout.sizeMm());
     setGeometry(QRect(mmplacement::toParentPixels(parentWidget(), QPointF(m_left, m_top)),
                       size.expandedTo(QSize(1, 1))));
 }
 
-void ItemLabel::relayout()
-{
+void ItemLabel::relayout() {
     m_layout = ItemRenderer::layout(m_style, m_text);
     updatePlacement();
     update();
 }
 
-void ItemLabel::paintEvent(QPaintEvent*)
-{
+void ItemLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_opaque)
         painter.fillRect(rect(), selectedBackground);
@@ -85,8 +75,7 @@ void ItemLabel::paintEvent(QPaintEvent*)
     ItemRenderer::paint(painter, QPointF(0, 0), m_layout);
 }
 
-void ItemLabel::mousePressEvent(QMouseEvent* event)
-{
+void ItemLabel::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         Q_EMIT clicked(m_index);
     QWidget::mousePressEvent(event);

@@ -10,39 +10,32 @@ const QColor guideColour(192, 192, 192);
 }
 
 CardCanvas::CardCanvas(QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setContentsMargins(borderPixels, borderPixels, borderPixels, borderPixels);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CardCanvas::setOuterSizeMm(double width, double height)
-{
+void CardCanvas::setOuterSizeMm(double width, double height) {
     resize(mmplacement::toPixels(width), mmplacement::toPixels(height));
 }
 
-double CardCanvas::outerWidthMm() const
-{
+double CardCanvas::outerWidthMm() const {
     return width() / mmplacement::pixelsPerMm();
 }
 
-double CardCanvas::outerHeightMm() const
-{
+double CardCanvas::outerHeightMm() const {
     return height() / mmplacement::pixelsPerMm();
 }
 
-double CardCanvas::innerWidthMm() const
-{
+double CardCanvas::innerWidthMm() const {
     return contentsRect().width() / mmplacement::pixelsPerMm();
 }
 
-double CardCanvas::innerHeightMm() const
-{
+double CardCanvas::innerHeightMm() const {
     return contentsRect().height() / mmplacement::pixelsPerMm();
 }
 
-void CardCanvas::setCardColour(const QColor& colour)
-{
+void CardCanvas::setCardColour(const QColor& colour) {
     const bool changed = colour != m_cardColour;
     m_cardColour = colour;
     update();
@@ -50,31 +43,28 @@ void CardCanvas::setCardColour(const QColor& colour)
         Q_EMIT cardColourChanged(colour);
 }
 
-void CardCanvas::setSurface(const QImage& surface)
-{
+void CardCanvas::setSurface(const QImage& surface) {
     m_surface = surface;
     update();
 }
 
-void CardCanvas::setGuides(const QRectF& rect)
-{
+void CardCanvas::setGuides(const QRectF& rect) {
     if (rect == m_guides)
         return;
     m_guides = rect;
     update();
 }
 
-std::array<QLineF, 4> CardCanvas::guideLines() const
-{
+std::array<QLineF, 4> CardCanvas::guideLines() const {
     const double w = innerWidthMm();
     const double h = innerHeightMm();
     const QRectF& g = m_guides;
-    return {QLineF(0, g.top(), w, g.top()), QLineF(0, g.top() + g.height(), w, g.top() + g.height()),
-            QLineF(g.left(), 0, g.left(), h), QLineF(g.left() + g.width(), 0, g.left() + g.width(), h)};
+    return {
+        QLineF(0, g.top(), w, g.top()), QLineF(0, g.top() + g.height(), w, g.top() + g.height()),
+        QLineF(g.left(), 0, g.left(), h), QLineF(g.left() + g.width(), 0, g.left() + g.width(), h)};
 }
 
-void CardCanvas::paintEvent(QPaintEvent*)
-{
+void CardCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect inner = contentsRect();
     painter.fillRect(inner, m_cardColour);

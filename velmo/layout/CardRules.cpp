@@ -6,30 +6,42 @@
 
 namespace cardrules {
 
-QPointF defaultPlace(int index, double cardHeight)
-{
+QPointF defaultPlace(int index, double cardHeight) {
     const double h = cardHeight;
     const auto fl = [](double x) { return std::floor(x); };
     switch (index) {
-    case 11: return {10, fl(0.1 * h - 4) + 1};
-    case 0: return {10, fl(0.1 * h) + 1};
-    case 1: return {10, fl(0.1 * h + 4) + 1};
-    case 2: return {10, fl(0.1 * h + 8) + 1.5};
-    case 8: return {10, fl(0.5 * h - 1)};
-    case 9: return {10, fl(0.5 * h + 3)};
-    case 10: return {35, fl(0.5 * h) - 6};
-    case 3: return {35, fl(0.5 * h)};
-    case 4: return {45, fl(0.9 * h - 14)};
-    case 5: return {45, fl(0.9 * h - 14) + 3};
-    case 6: return {45, fl(0.9 * h - 14) + 6};
-    case 7: return {45, fl(0.9 * h - 14) + 9};
-    case 12: return {45, fl(0.9 * h - 2)};
-    default: return {};
+    case 11:
+        return {10, fl(0.1 * h - 4) + 1};
+    case 0:
+        return {10, fl(0.1 * h) + 1};
+    case 1:
+        return {10, fl(0.1 * h + 4) + 1};
+    case 2:
+        return {10, fl(0.1 * h + 8) + 1.5};
+    case 8:
+        return {10, fl(0.5 * h - 1)};
+    case 9:
+        return {10, fl(0.5 * h + 3)};
+    case 10:
+        return {35, fl(0.5 * h) - 6};
+    case 3:
+        return {35, fl(0.5 * h)};
+    case 4:
+        return {45, fl(0.9 * h - 14)};
+    case 5:
+        return {45, fl(0.9 * h - 14) + 3};
+    case 6:
+        return {45, fl(0.9 * h - 14) + 6};
+    case 7:
+        return {45, fl(0.9 * h - 14) + 9};
+    case 12:
+        return {45, fl(0.9 * h - 2)};
+    default:
+        return {};
     }
 }
 
-std::vector<RulerTick> rulerTicks(double outerLengthMm)
-{
+std::vector<RulerTick> rulerTicks(double outerLengthMm) {
     std::vector<RulerTick> ticks;
     const double n = numbers::roundHalfEven(outerLengthMm);
     if (!(n >= 0) || n > 100000)
@@ -40,8 +52,7 @@ std::vector<RulerTick> rulerTicks(double outerLengthMm)
     return ticks;
 }
 
-QPointF clampImage(const QRectF& image, const QSizeF& canvasInner)
-{
+QPointF clampImage(const QRectF& image, const QSizeF& canvasInner) {
     double left = image.left();
     double top = image.top();
     if (top + image.height() < 0)
@@ -55,30 +66,25 @@ QPointF clampImage(const QRectF& image, const QSizeF& canvasInner)
     return {left, top};
 }
 
-QString readout(double left, double top)
-{
-    return QStringLiteral("( ") + numbers::formatOneDecimal(left) + QStringLiteral(" , ")
-         + numbers::formatOneDecimal(top) + QStringLiteral(" )");
+QString readout(double left, double top) {
+    return QStringLiteral("( ") + numbers::formatOneDecimal(left) + QStringLiteral(" , ") +
+           numbers::formatOneDecimal(top) + QStringLiteral(" )");
 }
 
-QString itemReadout(float left, float top)
-{
+QString itemReadout(float left, float top) {
     return readout(numbers::leadingNumber(numbers::shortestSingle(left)),
                    numbers::leadingNumber(numbers::shortestSingle(top)));
 }
 
-float centredLeft(double canvasInnerWidth, double itemWidth)
-{
+float centredLeft(double canvasInnerWidth, double itemWidth) {
     return float((canvasInnerWidth - itemWidth) / 2);
 }
 
-double snapToHalf(double value)
-{
+double snapToHalf(double value) {
     return 0.5 * numbers::roundHalfEven(value / 0.5);
 }
 
-QPointF nudged(NudgeDirection direction, QPointF place, QSizeF canvasInner)
-{
+QPointF nudged(NudgeDirection direction, QPointF place, QSizeF canvasInner) {
     constexpr double step = 0.5;
     constexpr double nearMargin = 2;
     constexpr double farMargin = 5;
@@ -109,8 +115,7 @@ QPointF nudged(NudgeDirection direction, QPointF place, QSizeF canvasInner)
     return {x, y};
 }
 
-int nextRepeatInterval(int interval)
-{
+int nextRepeatInterval(int interval) {
     constexpr int heldInterval = 10;
     const int next = interval - 1;
     return next < firstRepeatInterval - 1 ? heldInterval : next;

@@ -19,8 +19,8 @@ inline constexpr double minimumCardSide = 10.0;
 QPointF defaultPlace(int index, double cardHeight);
 
 struct RulerTick {
-    int position = 0;     // mm from the ruler's start
-    bool full = false;    // a tick over the full height (every 5 mm)
+    int position = 0;      // mm from the ruler's start
+    bool full = false;     // a tick over the full height (every 5 mm)
     bool labelled = false; // carries the number position / 10 (every 10 mm)
 };
 

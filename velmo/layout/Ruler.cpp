@@ -3,6 +3,7 @@
 #include "CardRules.h"
 #include "MmPlacement.h"
 #include "NumberRules.h"
+#include "Screen.h"
 
 #include <QPainter>
 
@@ -16,18 +17,17 @@ constexpr double thicknessTwips = 255;
 
 Ruler::Ruler(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent)
-    , m_orientation(orientation)
-{
+    , m_orientation(orientation) {
     setContentsMargins(borderPixels, borderPixels, borderPixels, borderPixels);
-    const int thickness = int(std::lround(numbers::designTwipsToPixels(thicknessTwips, mmplacement::pixelsPerMm() * 25.4)));
+    const int thickness =
+        int(std::lround(numbers::designTwipsToPixels(thicknessTwips, screen::dotsPerInch())));
     if (orientation == Qt::Horizontal)
         setFixedHeight(thickness);
     else
         setFixedWidth(thickness);
 }
 
-void Ruler::drawScale(double outerLengthMm)
-{
+void Ruler::drawScale(double outerLengthMm) {
     const int length = mmplacement::toPixels(outerLengthMm);
     if (m_orientation == Qt::Horizontal)
         setFixedWidth(std::max(length, 1));
@@ -66,8 +66,7 @@ void Ruler::drawScale(double outerLengthMm)
     update();
 }
 
-void Ruler::setMarker(double startMm, double lengthMm)
-{
+void Ruler::setMarker(double startMm, double lengthMm) {
     if (startMm == m_markerStart && lengthMm == m_markerLength)
         return;
     m_markerStart = startMm;
@@ -75,8 +74,7 @@ void Ruler::setMarker(double startMm, double lengthMm)
     update();
 }
 
-void Ruler::paintEvent(QPaintEvent*)
-{
+void Ruler::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect inner = contentsRect();
     painter.fillRect(rect(), palette().shadow());
@@ -86,8 +84,8 @@ void Ruler::paintEvent(QPaintEvent*)
     const int start = int(std::lround(m_markerStart * ppm));
     const int length = int(std::lround(m_markerLength * ppm));
     const QRect marker = m_orientation == Qt::Horizontal
-                           ? QRect(inner.left() + start, inner.top(), length, inner.height())
-                           : QRect(inner.left(), inner.top() + start, inner.width(), length);
+                             ? QRect(inner.left() + start, inner.top(), length, inner.height())
+                             : QRect(inner.left(), inner.top() + start, inner.width(), length);
     painter.setClipRect(inner);
     painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     painter.fillRect(marker, markerColour);

@@ -55,11 +55,11 @@ QFont listFont() {
 void fitEntries(QComboBox* box) {
     QStyleOptionComboBox option;
     option.initFrom(box);
-    const int room = box->style()
-                         ->subControlRect(QStyle::CC_ComboBox, &option,
-                                          QStyle::SC_ComboBoxEditField, box)
-                         .width()
-                   - 4;
+    const int room =
+        box->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+            .width() -
+        4;
     QFont font = box->font();
     const auto widest = [&] {
         const QFontMetrics metrics(font);

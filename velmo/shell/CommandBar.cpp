@@ -23,8 +23,7 @@
 
 CommandBar::CommandBar(Form1& form)
     : QObject(&form)
-    , m_form(form)
-{
+    , m_form(form) {
     m_masks[0] = new HoverMask(&form);
     m_masks[1] = new HoverMask(form.PictureOption());
     m_masks[2] = new HoverMask(form.PictureM());
@@ -35,33 +34,30 @@ CommandBar::CommandBar(Form1& form)
         connect(button, &CommandButton::mouseMoved, this, &CommandBar::hoverOver);
     }
     // The backdrops: crossing any of them takes the highlight away.
-    for (QWidget* backdrop : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Label3()),
-                              static_cast<QWidget*>(form.LabelVVer(0)),
-                              static_cast<QWidget*>(form.LabelVVer(1)),
-                              static_cast<QWidget*>(form.LabelVVer(2)),
-                              static_cast<QWidget*>(form.PictureOption()),
-                              static_cast<QWidget*>(form.PictureM())}) {
+    for (QWidget* backdrop :
+         {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Label3()),
+          static_cast<QWidget*>(form.LabelVVer(0)), static_cast<QWidget*>(form.LabelVVer(1)),
+          static_cast<QWidget*>(form.LabelVVer(2)), static_cast<QWidget*>(form.PictureOption()),
+          static_cast<QWidget*>(form.PictureM())}) {
         backdrop->setMouseTracking(true);
         backdrop->installEventFilter(this);
     }
 }
 
-QString CommandBar::homePageAddress()
-{
+QString CommandBar::homePageAddress() {
     QSettings settings;
     return settings.value(QStringLiteral("homePage"), QStringLiteral("https://www.orvantex.jp/"))
         .toString();
 }
 
-QString CommandBar::logoToolQuestion()
-{
-    return QStringLiteral("装飾文字（ロゴ）") + QStringLiteral(" Ver") + QString::number(Form1::majorVersion)
-         + QStringLiteral(" をインストールする必要があります。") + QStringLiteral("\r\n")
-         + QStringLiteral("インストールしますか？");
+QString CommandBar::logoToolQuestion() {
+    return QStringLiteral("装飾文字（ロゴ）") + QStringLiteral(" Ver") +
+           QString::number(Form1::majorVersion) +
+           QStringLiteral(" をインストールする必要があります。") + QStringLiteral("\r\n") +
+           QStringLiteral("インストールしますか？");
 }
 
-void CommandBar::dispatch(int index)
-{
+void CommandBar::dispatch(int index) {
     hideHover();
     switch (index) {
     case 0:
@@ -113,27 +109,23 @@ void CommandBar::dispatch(int index)
     }
 }
 
-void CommandBar::toggleSettingsPanel()
-{
+void CommandBar::toggleSettingsPanel() {
     QWidget* panel = m_form.PictureOption();
     panel->setVisible(panel->isHidden());
     if (panel->isVisible())
         panel->raise();
 }
 
-void CommandBar::openManual()
-{
+void CommandBar::openManual() {
     platform::launcher().openUrl(
         QUrl::fromLocalFile(folders::programFolder() + QStringLiteral("/velmo.htm")));
 }
 
-void CommandBar::openHomePage()
-{
+void CommandBar::openHomePage() {
     platform::launcher().openUrl(QUrl(homePageAddress()));
 }
 
-void CommandBar::startLogoTool()
-{
+void CommandBar::startLogoTool() {
     const QString tool = folders::programFolder() + QStringLiteral("/glyfaro");
     if (QFileInfo(tool).isFile()) {
         platform::launcher().startDetached(tool, {QStringLiteral("velmora")});
@@ -144,16 +136,14 @@ void CommandBar::startLogoTool()
     m_form.CheckImg1()->setChecked(true);
 }
 
-void CommandBar::askNewCard()
-{
+void CommandBar::askNewCard() {
     if (platform::dialogs().askYesNo(QStringLiteral("現在の編集は破棄しますか？"),
                                      QStringLiteral("新規作成"), platform::MessageIcon::None,
                                      platform::Answer::No))
         m_form.newCard();
 }
 
-void CommandBar::hoverOver(int index)
-{
+void CommandBar::hoverOver(int index) {
     CommandButton* button = m_form.CommandOption(index);
     const std::int16_t mask = index == 6 ? 1 : index == 20 ? 2 : 0;
     m_form.state().hoverMaskIndex = mask;
@@ -163,13 +153,11 @@ void CommandBar::hoverOver(int index)
     shape->raise();
 }
 
-void CommandBar::hideHover()
-{
+void CommandBar::hideHover() {
     m_masks[m_form.state().hoverMaskIndex]->hide();
 }
 
-bool CommandBar::eventFilter(QObject* watched, QEvent* event)
-{
+bool CommandBar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove)
         hideHover();
     return QObject::eventFilter(watched, event);

@@ -6,31 +6,26 @@
 
 CommandButton::CommandButton(int index, QWidget* parent)
     : QAbstractButton(parent)
-    , m_index(index)
-{
+    , m_index(index) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT commandClicked(m_index); });
 }
 
-void CommandButton::setFace(const QIcon& icon)
-{
+void CommandButton::setFace(const QIcon& icon) {
     setIcon(icon);
     update();
 }
 
-void CommandButton::setCaption(const QString& caption)
-{
+void CommandButton::setCaption(const QString& caption) {
     setText(caption);
 }
 
-QSize CommandButton::sizeHint() const
-{
+QSize CommandButton::sizeHint() const {
     return size();
 }
 
-void CommandButton::paintEvent(QPaintEvent*)
-{
+void CommandButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!icon().isNull()) {
         icon().paint(&painter, rect(), Qt::AlignCenter, isDown() ? QIcon::Active : QIcon::Normal);
@@ -43,20 +38,17 @@ void CommandButton::paintEvent(QPaintEvent*)
     style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
 }
 
-void CommandButton::mousePressEvent(QMouseEvent* event)
-{
+void CommandButton::mousePressEvent(QMouseEvent* event) {
     Q_EMIT mouseDown(m_index, event->button());
     QAbstractButton::mousePressEvent(event);
 }
 
-void CommandButton::mouseReleaseEvent(QMouseEvent* event)
-{
+void CommandButton::mouseReleaseEvent(QMouseEvent* event) {
     Q_EMIT mouseUp(m_index);
     QAbstractButton::mouseReleaseEvent(event);
 }
 
-void CommandButton::mouseMoveEvent(QMouseEvent* event)
-{
+void CommandButton::mouseMoveEvent(QMouseEvent* event) {
     Q_EMIT mouseMoved(m_index);
     QAbstractButton::mouseMoveEvent(event);
     // A move over a button stays with it: the window behind would take the highlight away.

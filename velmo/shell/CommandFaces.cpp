@@ -17,30 +17,36 @@ const QColor barInk(40, 60, 40);
 const QColor barFaceTop(250, 255, 250);
 const QColor barFaceBottom(214, 236, 214);
 
-bool onTitleBand(int index)
-{
-    return index == 0 || index == 1 || index == 2 || index == 4 || index == 5 || index == 9
-        || index == 10 || index == 11 || index == 6 || index == 20;
+bool onTitleBand(int index) {
+    return index == 0 || index == 1 || index == 2 || index == 4 || index == 5 || index == 9 ||
+           index == 10 || index == 11 || index == 6 || index == 20;
 }
 
-QString caption(int index)
-{
+QString caption(int index) {
     switch (index) {
-    case 0: return QStringLiteral("設定");
-    case 1: return QStringLiteral("説明書");
-    case 2: return QStringLiteral("ホーム");
-    case 4: return QStringLiteral("印刷");
-    case 5: return QStringLiteral("装飾文字");
-    case 9: return QStringLiteral("保存");
-    case 10: return QStringLiteral("開く");
-    case 11: return QStringLiteral("新規");
-    default: return {};
+    case 0:
+        return QStringLiteral("設定");
+    case 1:
+        return QStringLiteral("説明書");
+    case 2:
+        return QStringLiteral("ホーム");
+    case 4:
+        return QStringLiteral("印刷");
+    case 5:
+        return QStringLiteral("装飾文字");
+    case 9:
+        return QStringLiteral("保存");
+    case 10:
+        return QStringLiteral("開く");
+    case 11:
+        return QStringLiteral("新規");
+    default:
+        return {};
     }
 }
 
 // Draws in a 100 x 100 box (the glyph area), scaled by the caller.
-void drawGlyph(QPainter& p, int index, const QColor& ink, const QColor& accent)
-{
+void drawGlyph(QPainter& p, int index, const QColor& ink, const QColor& accent) {
     QPen pen(ink, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
@@ -240,8 +246,7 @@ void drawGlyph(QPainter& p, int index, const QColor& ink, const QColor& accent)
     }
 }
 
-QPixmap render(int index, const QSize& size, qreal ratio)
-{
+QPixmap render(int index, const QSize& size, qreal ratio) {
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     const bool band = onTitleBand(index);
@@ -301,8 +306,7 @@ QPixmap render(int index, const QSize& size, qreal ratio)
 
 } // namespace
 
-QIcon face(int index, const QSize& size)
-{
+QIcon face(int index, const QSize& size) {
     QIcon icon;
     icon.addPixmap(render(index, size, 1.0));
     icon.addPixmap(render(index, size, 2.0));

@@ -60,8 +60,7 @@ constexpr double innerHeightTwips = 8130;
 // Left edge of the text input column.
 constexpr double inputColumnLeftTwips = 8400;
 
-void paint(QWidget* widget, const QColor& background, const QColor& text = QColor())
-{
+void paint(QWidget* widget, const QColor& background, const QColor& text = QColor()) {
     widget->setAutoFillBackground(true);
     QPalette p = widget->palette();
     p.setColor(QPalette::Window, background);
@@ -73,16 +72,14 @@ void paint(QWidget* widget, const QColor& background, const QColor& text = QColo
     widget->setPalette(p);
 }
 
-
 } // namespace
 
 Form1::Form1(QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setWindowTitle(caption());
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(px(innerWidthTwips), px(innerHeightTwips));
     paint(this, windowGreen);
     setFont(QFont(fontaliases::defaultFamily(), 9));
@@ -99,51 +96,43 @@ Form1::Form1(QWidget* parent)
 
 Form1::~Form1() = default;
 
-QString Form1::caption()
-{
+QString Form1::caption() {
     return QStringLiteral("Velmora[Orvantexアプリ]");
 }
 
-QString Form1::versionText(int major, int minor)
-{
-    return QStringLiteral("Ver. ") + QString::number(major) + u'.'
-         + QStringLiteral("%1").arg(minor, 2, 10, QLatin1Char('0')) + QStringLiteral("     ");
+QString Form1::versionText(int major, int minor) {
+    return QStringLiteral("Ver. ") + QString::number(major) + u'.' +
+           QStringLiteral("%1").arg(minor, 2, 10, QLatin1Char('0')) + QStringLiteral("     ");
 }
 
-QLabel* Form1::LabelVVer(int i) const
-{
+QLabel* Form1::LabelVVer(int i) const {
     if (i == 1)
         return m_pictureOption->LabelVVer1();
-    return m_labelVVer0.at(i);
+    return m_labelVVer.at(i);
 }
 
-QLineEdit* Form1::TextMS(int j) const
-{
+QLineEdit* Form1::TextMS(int j) const {
     return m_pictureOption->TextMS(j);
 }
 
-QLineEdit* Form1::TextIchi(int j) const
-{
+QLineEdit* Form1::TextIchi(int j) const {
     return m_pictureOption->TextIchi(j);
 }
 
-QLineEdit* Form1::TextTK() const
-{
+QLineEdit* Form1::TextTK() const {
     return m_pictureOption->TextTK();
 }
 
-QCheckBox* Form1::CheckWaku() const
-{
+QCheckBox* Form1::CheckWaku() const {
     return m_pictureOption->CheckWaku();
 }
 
-void Form1::buildTitleBand()
-{
+void Form1::buildTitleBand() {
     auto* band = new QLabel(this);
     place(band, 0, 0, 11339, 1020);
     band->setAlignment(Qt::AlignRight | Qt::AlignTop);
     paint(band, darkGrey, windowGreen);
-    m_labelVVer0[0] = band;
+    m_labelVVer[0] = band;
 
     struct Button {
         int index;
@@ -171,8 +160,7 @@ void Form1::buildTitleBand()
     }
 }
 
-void Form1::buildStyleBar()
-{
+void Form1::buildStyleBar() {
     m_label3 = new QLabel(this);
     place(m_label3, 0, 960, 12015, 1215);
     paint(m_label3, bandGreen);
@@ -278,8 +266,7 @@ void Form1::buildStyleBar()
     m_label5->setAlignment(Qt::AlignCenter);
 }
 
-void Form1::buildCardArea()
-{
+void Form1::buildCardArea() {
     m_label4 = new QLabel(this);
     paint(m_label4, teal);
     m_picture1 = new CardCanvas(this);
@@ -291,15 +278,15 @@ void Form1::buildCardArea()
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
         auto* label = new ItemLabel(i, m_picture1);
         label->setAcceptDrops(true);
-        connect(label, &ItemLabel::clicked, this, [this](int index) { m_text1[index]->setFocus(Qt::MouseFocusReason); });
+        connect(label, &ItemLabel::clicked, this,
+                [this](int index) { m_text1[index]->setFocus(Qt::MouseFocusReason); });
         m_label1[i] = label;
     }
     m_image1 = new OnePointImage(m_picture1);
     m_image1->setAcceptDrops(true);
 }
 
-void Form1::buildInputColumn()
-{
+void Form1::buildInputColumn() {
     static const double tops[] = {2400, 2760, 3120, 3480, 3960, 4320, 4800,
                                   5160, 5640, 6000, 6360, 6720, 7080};
     QWidget* previous = nullptr;
@@ -317,8 +304,7 @@ void Form1::buildInputColumn()
     }
 }
 
-void Form1::buildPanels()
-{
+void Form1::buildPanels() {
     m_pictureOption = new PaperSettingsPanel(this);
     for (int j = 0; j < 2; ++j)
         connect(TextMS(j), &QLineEdit::textChanged, this, &Form1::onCardSizeChanged);
@@ -334,7 +320,7 @@ void Form1::buildPanels()
     QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));
     titleFont.setPointSize(12);
     libraryTitle->setFont(titleFont);
-    m_labelVVer0[2] = libraryTitle;
+    m_labelVVer[2] = libraryTitle;
     m_commandOption[20] = new CommandButton(20, m_pictureM);
     place(m_commandOption[20], 3840, 0, 720, 720);
     m_commandOption[20]->setToolTip(QStringLiteral("閉じる"));
@@ -345,9 +331,11 @@ void Form1::buildPanels()
     m_pictureIbai = new QFrame(this);
     place(m_pictureIbai, 6600, 2640, 4815, 1095);
     paint(m_pictureIbai, lightYellow);
-    m_labelIbai = new QLabel(
-        QStringLiteral("※サイズ倍率を低倍率または高倍率に設定するとうまく印刷できない場合があります。その場合は読み込む画像のサイズを画像編集ソフトなどでなるべく1.0倍に近いサイズに作り直した画像をご利用下さい"),
-        m_pictureIbai);
+    m_labelIbai =
+        new QLabel(QStringLiteral("※サイズ倍率を低倍率または高倍率に設定するとうまく印刷できない場"
+                                  "合があります。その場合は読み込む画像のサイズを画像編集ソフトなど"
+                                  "でなるべく1.0倍に近いサイズに作り直した画像をご利用下さい"),
+                   m_pictureIbai);
     place(m_labelIbai, 120, 60, 4260, 975);
     m_labelIbai->setWordWrap(true);
     paint(m_labelIbai, lightYellow, Qt::red);
@@ -361,16 +349,16 @@ void Form1::buildPanels()
     m_picturelblOut = new QFrame(this);
     place(m_picturelblOut, 3240, 6600, 3135, 855);
     paint(m_picturelblOut, lightYellow);
-    m_labellblOut = new QLabel(QStringLiteral("文字が用紙からはみ出ています！正しく印刷できないかもしれません"),
-                               m_picturelblOut);
+    m_labellblOut =
+        new QLabel(QStringLiteral("文字が用紙からはみ出ています！正しく印刷できないかもしれません"),
+                   m_picturelblOut);
     place(m_labellblOut, 60, 60, 3015, 735);
     m_labellblOut->setWordWrap(true);
     paint(m_labellblOut, lightYellow, Qt::red);
     m_picturelblOut->hide();
 }
 
-void Form1::buildHiddenControls()
-{
+void Form1::buildHiddenControls() {
     m_labelSEND = new QLabel(QStringLiteral("SEND"), this);
     m_labelSEND->hide();
     for (int j = 0; j < 2; ++j) {
@@ -389,8 +377,7 @@ void Form1::buildHiddenControls()
         button->setFace(commandfaces::face(button->index(), button->size()));
 }
 
-void Form1::attachParts()
-{
+void Form1::attachParts() {
     // Each part connects its handlers to the window's controls as it is made.
     new HandOver(*this);
     new CommandBar(*this);
@@ -406,12 +393,11 @@ void Form1::attachParts()
     new BundleExchange(*this);
 }
 
-void Form1::runStartUp()
-{
+void Form1::runStartUp() {
     installWindowHook();
     resolveUserFolder();
-    m_labelVVer0[0]->setGeometry(0, 0, width(), m_labelVVer0[0]->height());
-    m_labelVVer0[0]->setText(versionText(majorVersion, minorVersion));
+    m_labelVVer[0]->setGeometry(0, 0, width(), m_labelVVer[0]->height());
+    m_labelVVer[0]->setText(versionText(majorVersion, minorVersion));
     QCoreApplication::setApplicationName(caption());
 
     m_pictureOption->move(mmplacement::toPixels(65), mmplacement::toPixels(17));
@@ -442,54 +428,44 @@ void Form1::runStartUp()
     drawRulers();
 }
 
-void Form1::resolveUserFolder()
-{
-    m_state.userFolder
-        = folders::resolveUserFolder(folders::applicationDataFolder(), folders::programFolder());
+void Form1::resolveUserFolder() {
+    m_state.userFolder =
+        folders::resolveUserFolder(folders::applicationDataFolder(), folders::programFolder());
 }
 
-void Form1::resolveLibraryFolder()
-{
+void Form1::resolveLibraryFolder() {
     m_state.libraryFolder = folders::resolveLibraryFolder(folders::driveRoot());
 }
 
-void Form1::installWindowHook()
-{
+void Form1::installWindowHook() {
     part<HandOver>()->installWindowHook();
 }
 
-void Form1::removeWindowHook()
-{
+void Form1::removeWindowHook() {
     part<HandOver>()->removeWindowHook();
 }
 
-void Form1::restoreResumeState()
-{
+void Form1::restoreResumeState() {
     part<ResumeState>()->restore();
 }
 
-void Form1::saveResumeState()
-{
+void Form1::saveResumeState() {
     part<ResumeState>()->save();
 }
 
-void Form1::showLibraryPanel(int mode)
-{
+void Form1::showLibraryPanel(int mode) {
     part<LibraryPanel>()->showLibraryPanel(mode);
 }
 
-bool Form1::writeCardDocument(const QString& path)
-{
+bool Form1::writeCardDocument(const QString& path) {
     return part<DesignDocument>()->writeCardDocument(path).ok;
 }
 
-void Form1::readCardDocument(const QString& path)
-{
+void Form1::readCardDocument(const QString& path) {
     part<DesignDocument>()->readCardDocument(path);
 }
 
-void Form1::showEvent(QShowEvent* event)
-{
+void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_shownOnce)
         return;
@@ -501,8 +477,7 @@ void Form1::showEvent(QShowEvent* event)
     m_text1[11]->setFocus(Qt::TabFocusReason);
 }
 
-void Form1::closeEvent(QCloseEvent* event)
-{
+void Form1::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
         removeWindowHook();
@@ -513,13 +488,7 @@ void Form1::closeEvent(QCloseEvent* event)
     QCoreApplication::quit();
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event)
-{
-    return QWidget::eventFilter(watched, event);
-}
-
-void Form1::onTextChanged(int index)
-{
+void Form1::onTextChanged(int index) {
     QLineEdit* input = m_text1[index];
     QString text = input->text();
     text.remove(QStringLiteral("\r\n"));
@@ -536,8 +505,7 @@ void Form1::onTextChanged(int index)
     checkItemOverflow(index, false);
 }
 
-void Form1::selectItem(int index)
-{
+void Form1::selectItem(int index) {
     QLineEdit* input = m_text1[index];
     input->setSelection(int(input->text().size()), -int(input->text().size()));
     for (ItemLabel* label : m_label1)
@@ -547,8 +515,8 @@ void Form1::selectItem(int index)
 
     m_state.suppressStyleEvents = 1;
     const ItemStyle& style = label->style();
-    if (m_comboFont->findText(style.fontName, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0
-        && !style.fontName.isEmpty()) {
+    if (m_comboFont->findText(style.fontName, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0 &&
+        !style.fontName.isEmpty()) {
         // A font that is not installed keeps its name in the box, so the card keeps it.
         m_comboFont->addItem(style.fontName);
         m_comboFont->model()->sort(0);
@@ -566,8 +534,7 @@ void Form1::selectItem(int index)
     m_state.suppressStyleEvents = 0;
 }
 
-void Form1::newCard()
-{
+void Form1::newCard() {
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
         m_text1[i]->setText(itemnumbering::itemNumber(i));
         ItemStyle style;
@@ -600,23 +567,20 @@ void Form1::newCard()
     }
 }
 
-void Form1::checkItemOverflow(int index, bool keep)
-{
+void Form1::checkItemOverflow(int index, bool keep) {
     if (!keep)
         m_picturelblOut->hide();
     const ItemLabel* label = m_label1.at(index);
-    if (label->left() + label->widthMm() > m_picture1->innerWidthMm()
-        || label->top() + label->heightMm() > m_picture1->innerHeightMm())
+    if (label->left() + label->widthMm() > m_picture1->innerWidthMm() ||
+        label->top() + label->heightMm() > m_picture1->innerHeightMm())
         m_picturelblOut->show();
 }
 
-void Form1::onCardSizeChanged()
-{
+void Form1::onCardSizeChanged() {
     applyCardSize();
 }
 
-void Form1::applyCardSize()
-{
+void Form1::applyCardSize() {
     const double w = numbers::leadingNumber(TextMS(0)->text());
     const double h = numbers::leadingNumber(TextMS(1)->text());
     if (w < cardrules::minimumCardSide || h < cardrules::minimumCardSide)
@@ -640,8 +604,7 @@ void Form1::applyCardSize()
     drawRulers();
 }
 
-void Form1::drawRulers()
-{
+void Form1::drawRulers() {
     m_pictureH->drawScale(m_picture1->outerWidthMm());
     m_pictureV->drawScale(m_picture1->outerHeightMm());
     const double ppm = mmplacement::pixelsPerMm();
@@ -653,8 +616,7 @@ void Form1::drawRulers()
                      m_picture1->y());
 }
 
-void Form1::trackSelectedItem()
-{
+void Form1::trackSelectedItem() {
     const ItemLabel* label = m_label1.at(m_state.selectedItem);
     const QRectF rect(label->left(), label->top(), label->widthMm(), label->heightMm());
     m_picture1->setGuides(rect);
@@ -663,16 +625,14 @@ void Form1::trackSelectedItem()
     m_label5->setText(cardrules::itemReadout(label->left(), label->top()));
 }
 
-void Form1::trackObject(const QRectF& rect)
-{
+void Form1::trackObject(const QRectF& rect) {
     m_picture1->setGuides(rect);
     m_pictureH->setMarker(rect.left(), rect.width());
     m_pictureV->setMarker(rect.top(), rect.height());
     m_label5->setText(cardrules::readout(rect.left(), rect.top()));
 }
 
-void Form1::applyDefaultLayout()
-{
+void Form1::applyDefaultLayout() {
     const double h = m_picture1->outerHeightMm();
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
         const QPointF p = cardrules::defaultPlace(i, h);
@@ -681,21 +641,18 @@ void Form1::applyDefaultLayout()
     trackSelectedItem();
 }
 
-void Form1::clampImage()
-{
+void Form1::clampImage() {
     const QPointF p = cardrules::clampImage(
         m_image1->rectMm(), QSizeF(m_picture1->innerWidthMm(), m_picture1->innerHeightMm()));
     m_image1->setPlace(float(p.x()), float(p.y()));
 }
 
-void Form1::writeImagePosition()
-{
+void Form1::writeImagePosition() {
     m_textImg1Ichi[0]->setText(numbers::shortestSingle(m_state.dragLeft));
     m_textImg1Ichi[1]->setText(numbers::shortestSingle(m_state.dragTop));
 }
 
-void Form1::onImagePositionChanged()
-{
+void Form1::onImagePositionChanged() {
     if (m_state.dragActive)
         return;
     m_image1->setPlace(float(numbers::leadingNumber(m_textImg1Ichi[0]->text())),

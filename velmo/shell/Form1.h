@@ -105,9 +105,7 @@ public:
 
     // The parts of the program that plug into the window: QObject children made before
     // the start-up steps, found by their type.
-    template <typename Part>
-    Part* part() const
-    {
+    template <typename Part> Part* part() const {
         return findChild<Part*>(QString(), Qt::FindDirectChildrenOnly);
     }
 
@@ -118,7 +116,6 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildTitleBand();
@@ -146,7 +143,7 @@ private:
     bool m_shownOnce = false;
     bool m_closed = false;
 
-    std::array<QLabel*, 3> m_labelVVer0{};
+    std::array<QLabel*, 3> m_labelVVer{};
     std::array<CommandButton*, 21> m_commandOption{};
     std::array<QLabel*, 7> m_label2{};
     QLabel* m_label3 = nullptr;

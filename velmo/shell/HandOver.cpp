@@ -20,8 +20,7 @@ const QString restingCaption = QStringLiteral("SEND");
 constexpr int keyF12 = 123;
 
 // Windows virtual-key codes for the keys that can reach the rule from the keyboard.
-int virtualKeyCode(int qtKey)
-{
+int virtualKeyCode(int qtKey) {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
         return 112 + (qtKey - Qt::Key_F1);
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
@@ -29,37 +28,32 @@ int virtualKeyCode(int qtKey)
     return 0;
 }
 
-int shiftState(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-         | (modifiers & Qt::AltModifier ? 4 : 0);
+int shiftState(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 } // namespace
 
 HandOver::HandOver(Form1& form)
     : QObject(&form)
-    , m_form(form)
-{
+    , m_form(form) {
     qApp->installEventFilter(this);
 }
 
-HandOver::~HandOver()
-{
+HandOver::~HandOver() {
     if (m_server)
         removeWindowHook();
 }
 
-QString HandOver::socketPath() const
-{
+QString HandOver::socketPath() const {
     return m_socketPath;
 }
 
-bool HandOver::installWindowHook()
-{
+bool HandOver::installWindowHook() {
     // The hook comes first at start-up, before the window has resolved its folders.
-    const QString userFolder
-        = folders::resolveUserFolder(folders::applicationDataFolder(), folders::programFolder());
+    const QString userFolder =
+        folders::resolveUserFolder(folders::applicationDataFolder(), folders::programFolder());
     m_socketPath = userFolder + QStringLiteral("/velmo.sock");
     m_server = std::make_unique<QLocalServer>();
     // Only the user's own programs may hand a picture over.
@@ -69,8 +63,7 @@ bool HandOver::installWindowHook()
     return m_server->listen(m_socketPath);
 }
 
-void HandOver::removeWindowHook()
-{
+void HandOver::removeWindowHook() {
     if (!m_server)
         return;
     const bool wasListening = m_server->isListening();
@@ -82,8 +75,7 @@ void HandOver::removeWindowHook()
     }
 }
 
-void HandOver::onNewConnection()
-{
+void HandOver::onNewConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto buffer = std::make_shared<QByteArray>();
@@ -99,8 +91,7 @@ void HandOver::onNewConnection()
     }
 }
 
-void HandOver::receive(const QString& text)
-{
+void HandOver::receive(const QString& text) {
     QLabel* label = m_form.LabelSEND();
     if (label->text() != text) {
         label->setText(text);
@@ -109,8 +100,7 @@ void HandOver::receive(const QString& text)
     label->setText(restingCaption);
 }
 
-void HandOver::relay(const QString& caption)
-{
+void HandOver::relay(const QString& caption) {
     if (caption == restingCaption)
         return;
     const qsizetype p = caption.indexOf(u'_');
@@ -124,20 +114,19 @@ void HandOver::relay(const QString& caption)
     keyDown(*key, *shift);
 }
 
-void HandOver::keyDown(int keyCode, int shift)
-{
+void HandOver::keyDown(int keyCode, int shift) {
     const QString userFolder = m_form.state().userFolder;
-    if (!QFile::exists(userFolder + QStringLiteral("/qilrox.sys")) || keyCode != keyF12 || shift != 1)
+    if (!QFile::exists(userFolder + QStringLiteral("/qilrox.sys")) || keyCode != keyF12 ||
+        shift != 1)
         return;
     m_form.state().onePointPath = userFolder + QStringLiteral("/velmora.sys");
     if (auto* picture = m_form.part<OnePointPicture>())
         picture->loadOnePointImage();
 }
 
-bool HandOver::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == &m_form) {
+bool HandOver::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == &m_form) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Key preview: the window sees every key before the focused control; the rule
         // runs once per press, on the widget that receives it.

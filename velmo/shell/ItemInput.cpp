@@ -2,12 +2,9 @@
 
 ItemInput::ItemInput(int index, QWidget* parent)
     : QLineEdit(parent)
-    , m_index(index)
-{
-}
+    , m_index(index) {}
 
-void ItemInput::focusInEvent(QFocusEvent* event)
-{
+void ItemInput::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     Q_EMIT focused(m_index);
 }

@@ -20,9 +20,8 @@ const QColor darkGrey(64, 64, 64);
 const QColor lightGreen(192, 255, 192);
 const QColor fieldGrey(224, 224, 224);
 
-QLineEdit* makeField(QWidget* parent, double left, double top, double width,
-                     const QString& toolTip, const QString& text)
-{
+QLineEdit* makeField(QWidget* parent, double left, double top, double width, const QString& toolTip,
+                     const QString& text) {
     auto* field = new QLineEdit(text, parent);
     place(field, left, top, width, 270);
     field->setToolTip(toolTip);
@@ -35,8 +34,7 @@ QLineEdit* makeField(QWidget* parent, double left, double top, double width,
 } // namespace
 
 PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
-    : QFrame(parent)
-{
+    : QFrame(parent) {
     setFrameShape(QFrame::Box);
     setLineWidth(1);
     setAutoFillBackground(true);
@@ -69,13 +67,15 @@ PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
         return l;
     };
     label(1, QStringLiteral("余白（上）"), 2760, 960);
-    m_textIchi[1] = makeField(this, 2760, 1200, 615, QStringLiteral("上の余白"), QStringLiteral("0"));
+    m_textIchi[1] =
+        makeField(this, 2760, 1200, 615, QStringLiteral("上の余白"), QStringLiteral("0"));
     label(11, QStringLiteral("間隔（横）"), 4560, 960);
     m_textMS[2] = makeField(this, 4560, 1200, 615, QString(), QStringLiteral("0"));
     m_textMS[0] = makeField(this, 3120, 1800, 615, QStringLiteral("名刺の横の長さ"), QString());
     label(2, QStringLiteral("長さ（横）"), 3120, 2160);
     label(9, QStringLiteral("余白（左）"), 720, 2040);
-    m_textIchi[0] = makeField(this, 1560, 2040, 615, QStringLiteral("左の余白"), QStringLiteral("0"));
+    m_textIchi[0] =
+        makeField(this, 1560, 2040, 615, QStringLiteral("左の余白"), QStringLiteral("0"));
     m_textMS[1] = makeField(this, 2520, 2640, 615, QStringLiteral("名刺の縦の長さ"), QString());
     label(3, QStringLiteral("長さ（縦）"), 3240, 2640);
     label(12, QStringLiteral("間隔（縦）"), 600, 3120);
@@ -92,18 +92,25 @@ PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
     notePalette.setColor(QPalette::Window, QColor(255, 255, 192));
     noteBox->setPalette(notePalette);
 
-    QLabel* note = label(8, QStringLiteral("実際の用紙での印刷の前にA4コピー紙などで試し刷りを行って、実際の用紙に重ね合わせてズレを確認して、ズレがある場合は上記設定の余白（上）、余白（左）にズレを±して印刷して下さい"), 960, 3840);
+    QLabel* note =
+        label(8,
+              QStringLiteral("実際の用紙での印刷の前にA4コピー紙などで試し刷りを行って、実際の用紙"
+                             "に重ね合わせてズレを確認して、ズレがある場合は上記設定の余白（上）、"
+                             "余白（左）にズレを±して印刷して下さい"),
+              960, 3840);
     place(note, 960, 3840, 4890, 585);
     note->setWordWrap(true);
     notePalette.setColor(QPalette::WindowText, Qt::red);
     note->setPalette(notePalette);
 
     label(5, QStringLiteral("縦のラベル枚数"), 840, 4800);
-    m_textTK = makeField(this, 2160, 4800, 735, QStringLiteral("縦方向のラベル枚数"), QStringLiteral("5"));
+    m_textTK =
+        makeField(this, 2160, 4800, 735, QStringLiteral("縦方向のラベル枚数"), QStringLiteral("5"));
     m_checkWaku = new QCheckBox(QStringLiteral("枠線を印刷する"), this);
     place(m_checkWaku, 4200, 4800, 1575, 255);
 
-    QLabel* columns = label(4, QStringLiteral("※横方向のラベル枚数は”２”枚の用紙を使用して下さい"), 1200, 5160);
+    QLabel* columns =
+        label(4, QStringLiteral("※横方向のラベル枚数は”２”枚の用紙を使用して下さい"), 1200, 5160);
     QPalette bluePalette = columns->palette();
     bluePalette.setColor(QPalette::WindowText, Qt::blue);
     columns->setPalette(bluePalette);
@@ -123,8 +130,7 @@ PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
     hide();
 }
 
-void PaperSettingsPanel::resetSettings()
-{
+void PaperSettingsPanel::resetSettings() {
     if (!platform::dialogs().askYesNo(QStringLiteral("用紙設定を初期設定に戻しますか？"),
                                       Form1::caption(), platform::MessageIcon::Question))
         return;

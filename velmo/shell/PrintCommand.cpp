@@ -18,24 +18,21 @@
 
 PrintCommand::PrintCommand(Form1& form)
     : QObject(&form)
-    , m_form(form)
-{
-}
+    , m_form(form) {}
 
 PrintCommand::~PrintCommand() = default;
 
-FormPrt& PrintCommand::dialog()
-{
+FormPrt& PrintCommand::dialog() {
     if (!m_dialog) {
         m_dialog = std::make_unique<FormPrt>(
-            PrintSettingsFile::path(m_form.state().userFolder, QCoreApplication::applicationFilePath()),
+            PrintSettingsFile::path(m_form.state().userFolder,
+                                    QCoreApplication::applicationFilePath()),
             PrinterSource::system(), &m_form);
     }
     return *m_dialog;
 }
 
-void PrintCommand::print()
-{
+void PrintCommand::print() {
     FormPrt& prt = dialog();
     prt.enableCopies();
     prt.exec();
@@ -43,8 +40,8 @@ void PrintCommand::print()
         return;
     // A card side below 10 mm prints as 91 x 55; the fields say so first and the canvas
     // follows, as after any edit.
-    const PrintLayout::CardSizeFix fix
-        = PrintLayout::cardSizeFix(m_form.TextMS(0)->text(), m_form.TextMS(1)->text());
+    const PrintLayout::CardSizeFix fix =
+        PrintLayout::cardSizeFix(m_form.TextMS(0)->text(), m_form.TextMS(1)->text());
     if (fix.width)
         m_form.TextMS(0)->setText(*fix.width);
     if (fix.height)
@@ -57,8 +54,7 @@ void PrintCommand::print()
         CardPrinter::writePdf(prt.pdfPath(), job);
 }
 
-PrintJob PrintCommand::takeJob()
-{
+PrintJob PrintCommand::takeJob() {
     PrintJob job;
     for (int i = 0; i < PrintJob::itemCount; ++i) {
         const ItemLabel* label = m_form.Label1(i);
@@ -77,7 +73,8 @@ PrintJob PrintCommand::takeJob()
     job.cardColour = canvas->cardColour();
     job.canvasWidth = float(canvas->innerWidthMm());
     job.canvasHeight = float(canvas->innerHeightMm());
-    if (const auto* background = m_form.part<BackgroundPicture>(); background && background->hasPicture())
+    if (const auto* background = m_form.part<BackgroundPicture>();
+        background && background->hasPicture())
         job.surface = background->drawingSurface();
 
     const OnePointImage* image = m_form.Image1();

@@ -1,6 +1,6 @@
-#include "Form1.h"
 #include "Folders.h"
 #include "FontAliases.h"
+#include "Form1.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -8,8 +8,7 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     TerminationSignals::install();
     // The aliases for the Windows font names must be in fontconfig before Qt reads it.
     fontaliases::load(folders::programFolderOf(argc > 0 ? argv[0] : nullptr));
