@@ -232,6 +232,14 @@ void TestMainWindow::cardSizeTyping() {
     QCOMPARE(m_form->Label1(0)->left(), 10.0f);
     QCOMPARE(m_form->Label1(0)->top(), 6.0f);
     QCOMPARE(m_form->Label5()->text(), QStringLiteral("( 10.0 , 2.0 )"));
+    // A side above a metre (a document may say 1E+300) is ignored like one below 10.
+    const QSize before = m_form->Picture1()->size();
+    for (const char* huge : {"1001", "1E+300"}) {
+        width->setText(QString::fromLatin1(huge));
+        QCOMPARE(m_form->Picture1()->size(), before);
+        QCOMPARE(m_form->PictureH()->width(), before.width());
+    }
+    width->setText(QStringLiteral("120"));
     // The shadow follows the canvas, 1 mm to the right and down.
     QCOMPARE(m_form->Label4()->size(), m_form->Picture1()->size());
     QVERIFY(m_form->Label4()->x() > m_form->Picture1()->x());

@@ -6,6 +6,13 @@
 
 namespace cardrules {
 
+bool acceptsCardSize(double width, double height) {
+    const auto accepted = [](double side) {
+        return side >= minimumCardSide && side <= maximumCardSide;
+    };
+    return accepted(width) && accepted(height);
+}
+
 QPointF defaultPlace(int index, double cardHeight) {
     const double h = cardHeight;
     const auto fl = [](double x) { return std::floor(x); };

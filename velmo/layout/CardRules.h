@@ -13,6 +13,13 @@ namespace cardrules {
 
 // Smallest card side, in millimetres, that the card-size fields accept.
 inline constexpr double minimumCardSide = 10.0;
+// Largest card side the canvas takes, in millimetres. The window does not scroll, and a
+// card a metre wide already runs far off it; a larger value (a document may say 1E+300)
+// is ignored like a small one rather than sizing rulers and surfaces to match.
+inline constexpr double maximumCardSide = 1000.0;
+
+// Whether the canvas takes a card of this width and height.
+bool acceptsCardSize(double width, double height);
 
 // Default place (left, top in mm) of the item with this index on a card whose outer
 // height is cardHeight mm. The left edges do not depend on the card width.

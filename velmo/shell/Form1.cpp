@@ -583,7 +583,7 @@ void Form1::onCardSizeChanged() {
 void Form1::applyCardSize() {
     const double w = numbers::leadingNumber(TextMS(0)->text());
     const double h = numbers::leadingNumber(TextMS(1)->text());
-    if (w < cardrules::minimumCardSide || h < cardrules::minimumCardSide)
+    if (!cardrules::acceptsCardSize(w, h))
         return;
     m_picture1->setOuterSizeMm(w, h);
     const double outerW = m_picture1->outerWidthMm();
