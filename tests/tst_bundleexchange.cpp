@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "WindowTest.h"
 
 #include "BackgroundPicture.h"
 #include "BundleExchange.h"
@@ -31,7 +32,7 @@ Q_DECLARE_METATYPE(Files)
 
 // The submission bundle through the main window: made by Bindlex after a save with the
 // bundle box ticked, and read back by dropping it on the open panel's name box.
-class TestBundleExchange : public QObject {
+class TestBundleExchange : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -69,25 +70,14 @@ private:
     void drop(const QString& path, int mode = LibraryPanel::openMode);
     QStringList libraryFiles() const;
 
-    std::unique_ptr<Form1> m_form;
     std::unique_ptr<QTemporaryDir> m_work;
-    platform::ScriptedDialogs* m_dialogs = nullptr;
-    platform::RecordingLauncher* m_launcher = nullptr;
 };
 
 void TestBundleExchange::init() {
-    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
-    m_dialogs = dialogs.get();
-    platform::installDialogs(std::move(dialogs));
-    auto launcher = std::make_unique<platform::RecordingLauncher>();
-    m_launcher = launcher.get();
-    platform::installLauncher(std::move(launcher));
     QDir(QDir::homePath() + QStringLiteral("/名刺_Data")).removeRecursively();
     QDir(folders::desktopFolder()).removeRecursively();
     m_work = std::make_unique<QTemporaryDir>();
-    m_form = std::make_unique<Form1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(openWindow());
 }
 
 void TestBundleExchange::cleanup() {
