@@ -1,16 +1,20 @@
 #include "TestMain.h"
 #include "WindowTest.h"
 
+#include "BackgroundPicture.h"
 #include "CardCanvas.h"
 #include "CardRules.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
+#include "MmPlacement.h"
 #include "OnePointImage.h"
+#include "OnePointPicture.h"
 #include "PaperSettingsPanel.h"
 #include "Ruler.h"
 #include "ScriptedDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -36,6 +40,7 @@ private Q_SLOTS:
     void labelClickSelects();
     void newCardSelectsItemTwo();
     void centredItemFollowsText();
+    void newCardOnWhiteCardDropsPaste();
     void overflowWarning();
     void cardSizeTyping();
     void defaultLayout_data();
@@ -192,6 +197,33 @@ void TestMainWindow::centredItemFollowsText() {
     const ItemLabel* label = m_form->Label1(5);
     QCOMPARE(label->left(), float((m_form->Picture1()->innerWidthMm() - label->widthMm()) / 2));
     QCOMPARE(label->top(), 38.0f);
+}
+
+void TestMainWindow::newCardOnWhiteCardDropsPaste() {
+    const QString user = m_form->state().userFolder;
+    QImage back(30, 30, QImage::Format_RGB32);
+    back.fill(QColor(200, 100, 0));
+    QVERIFY(back.save(user + QStringLiteral("/orange.bmp"), "BMP"));
+    m_dialogs->answerFile(user + QStringLiteral("/orange.bmp"));
+    m_form->CheckImg2()->setChecked(true);
+    QImage mark(10, 10, QImage::Format_RGB32);
+    mark.fill(Qt::blue);
+    QVERIFY(mark.save(user + QStringLiteral("/blue.bmp"), "BMP"));
+    m_form->state().onePointPath = user + QStringLiteral("/blue.bmp");
+    m_form->CheckImg1()->setChecked(true);
+    m_form->TextImg1Ichi(0)->setText(QStringLiteral("20"));
+    m_form->TextImg1Ichi(1)->setText(QStringLiteral("2"));
+    // Pasted into a ticked background: painted on the card, not loaded back.
+    m_dialogs->answer(platform::Answer::Yes);
+    m_form->part<BackgroundPicture>()->pasteIntoBackground();
+    const CardCanvas* canvas = m_form->Picture1();
+    const QPoint pasted(mmplacement::toPixels(20) + 2, mmplacement::toPixels(2) + 2);
+    QCOMPARE(canvas->surface().pixel(pasted), qRgb(0, 0, 255));
+
+    QCOMPARE(canvas->cardColour(), QColor(Qt::white));
+    m_form->newCard();
+    QCOMPARE(canvas->surface().pixel(pasted), qRgb(255, 255, 255));
+    QCOMPARE(canvas->surface().pixel(5, 5), qRgb(200, 100, 0));
 }
 
 void TestMainWindow::overflowWarning() {

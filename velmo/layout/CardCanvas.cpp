@@ -36,11 +36,11 @@ double CardCanvas::innerHeightMm() const {
 }
 
 void CardCanvas::setCardColour(const QColor& colour) {
-    const bool changed = colour != m_cardColour;
     m_cardColour = colour;
     update();
-    if (changed)
-        Q_EMIT cardColourChanged(colour);
+    // Even the colour the card has already wipes what was painted at run time: a new
+    // card on a white card drops a paste that was never loaded back as the picture.
+    Q_EMIT cardColourChanged(colour);
 }
 
 void CardCanvas::setSurface(const QImage& surface) {

@@ -40,8 +40,8 @@ public:
     std::array<QLineF, 4> guideLines() const;
 
 Q_SIGNALS:
-    // The card's background colour became a different one; the drawing surface is
-    // redrawn from its picture.
+    // The card's background colour was set, to a new colour or the same one; the
+    // drawing surface is redrawn from its picture.
     void cardColourChanged(const QColor& colour);
 
 protected:
