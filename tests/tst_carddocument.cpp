@@ -94,17 +94,17 @@ CardDesign knownDesign() {
     d.items[12].style.colour = QColor(128, 128, 128);
     d.items[12].style.italic = true;
     d.items[12].centred = -1;
-    d.gapAcross = QStringLiteral("0.5");
-    d.gapDown = QStringLiteral("-0.25");
+    d.paper.gapAcross = QStringLiteral("0.5");
+    d.paper.gapDown = QStringLiteral("-0.25");
     d.onePointShown = true;
     d.onePointPath = QStringLiteral("/home/u/名刺_Data/x.files/velmOPic");
     d.imageLeft = QStringLiteral("12.3");
-    d.cardWidth = QStringLiteral("100");
-    d.marginLeft = QStringLiteral("1 2");
+    d.paper.cardWidth = QStringLiteral("100");
+    d.paper.marginLeft = QStringLiteral("1 2");
     d.imageTop = QStringLiteral("abc");
-    d.cardHeight = QStringLiteral("60.5");
-    d.marginTop = QString();
-    d.rows = QStringLiteral("5");
+    d.paper.cardHeight = QStringLiteral("60.5");
+    d.paper.marginTop = QString();
+    d.paper.rows = QStringLiteral("5");
     d.scaleIndex = -1;
     d.background = QColor(1, 2, 3);
     d.twipsPerPixel = 15;
@@ -195,7 +195,7 @@ void TestCardDocument::everyDesignHas256Lines() {
     broken.items[0].text = QStringLiteral("a\r\nb");
     broken.items[5].style.fontName = QStringLiteral("x\r\n");
     broken.onePointPath = QStringLiteral("\r\n/p\r\n");
-    broken.rows = QStringLiteral("5\r\n6");
+    broken.paper.rows = QStringLiteral("5\r\n6");
 
     for (const CardDesign& design : {empty, broken}) {
         const QByteArray bytes = CardDocument::content(design);

@@ -288,13 +288,13 @@ void TestCardDocumentFuzz::randomDesignsRoundTrip() {
             i.top = randomFloat(rng, -50, 150);
             i.centred = int(rng.bounded(3)) - 1;
         }
-        d.cardWidth = randomNumberText(rng, 0, 200);
-        d.cardHeight = randomNumberText(rng, 0, 200);
-        d.gapAcross = randomNumberText(rng, -5, 5);
-        d.gapDown = randomNumberText(rng, -5, 5);
-        d.marginLeft = randomNumberText(rng, -20, 20);
-        d.marginTop = randomNumberText(rng, -20, 20);
-        d.rows = randomNumberText(rng, 0, 10);
+        d.paper.cardWidth = randomNumberText(rng, 0, 200);
+        d.paper.cardHeight = randomNumberText(rng, 0, 200);
+        d.paper.gapAcross = randomNumberText(rng, -5, 5);
+        d.paper.gapDown = randomNumberText(rng, -5, 5);
+        d.paper.marginLeft = randomNumberText(rng, -20, 20);
+        d.paper.marginTop = randomNumberText(rng, -20, 20);
+        d.paper.rows = randomNumberText(rng, 0, 10);
         d.imageLeft = randomNumberText(rng, -30, 100);
         d.imageTop = randomNumberText(rng, -30, 100);
         d.onePointShown = rng.bounded(2);
@@ -333,13 +333,13 @@ void TestCardDocumentFuzz::randomDesignsRoundTrip() {
             return numbers::leadingNumber(field) < 10 ? QString::fromLatin1(fallback)
                                                       : plain(field);
         };
-        QVERIFY2(r.cardWidth == size(d.cardWidth, "91"), qPrintable(where));
-        QVERIFY2(r.cardHeight == size(d.cardHeight, "55"), qPrintable(where));
+        QVERIFY2(r.cardWidth == size(d.paper.cardWidth, "91"), qPrintable(where));
+        QVERIFY2(r.cardHeight == size(d.paper.cardHeight, "55"), qPrintable(where));
         for (const auto& [got, want] :
-             {std::pair{r.gapAcross, d.gapAcross}, std::pair{r.gapDown, d.gapDown},
-              std::pair{r.marginLeft, d.marginLeft}, std::pair{r.marginTop, d.marginTop},
-              std::pair{r.rows, d.rows}, std::pair{r.imageLeft, d.imageLeft},
-              std::pair{r.imageTop, d.imageTop}})
+             {std::pair{r.gapAcross, d.paper.gapAcross}, std::pair{r.gapDown, d.paper.gapDown},
+              std::pair{r.marginLeft, d.paper.marginLeft},
+              std::pair{r.marginTop, d.paper.marginTop}, std::pair{r.rows, d.paper.rows},
+              std::pair{r.imageLeft, d.imageLeft}, std::pair{r.imageTop, d.imageTop}})
             QVERIFY2(got == plain(want), qPrintable(where + u' ' + want + u' ' + show(got)));
         QVERIFY2(r.onePointShown == int(d.onePointShown), qPrintable(where));
         QVERIFY2(r.onePointPath == (d.onePointShown ? d.onePointPath : QString()),

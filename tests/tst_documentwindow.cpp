@@ -90,8 +90,8 @@ void TestDocumentWindow::roundTrip() {
 
 void TestDocumentWindow::newCardSizeKeepsStoredPlaces() {
     CardDesign design;
-    design.cardWidth = QStringLiteral("100");
-    design.cardHeight = QStringLiteral("60");
+    design.paper.cardWidth = QStringLiteral("100");
+    design.paper.cardHeight = QStringLiteral("60");
     for (int i = 0; i < 13; ++i)
         design.items[i].left = 1.5f + float(i), design.items[i].top = 2.25f + 3 * float(i);
     QVERIFY(CardDocument::save(design, path(QStringLiteral("big"))).ok);

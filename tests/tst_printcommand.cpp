@@ -71,9 +71,9 @@ void TestPrintCommand::initTestCase() {
     design.items[0].style.fontName = QStringLiteral("DejaVu Sans");
     design.items[0].left = 30;
     design.items[0].top = 30;
-    design.marginLeft = QStringLiteral("5");
-    design.marginTop = QStringLiteral("3");
-    design.rows = QStringLiteral("3");
+    design.paper.marginLeft = QStringLiteral("5");
+    design.paper.marginTop = QStringLiteral("3");
+    design.paper.rows = QStringLiteral("3");
     design.background = QColor(255, 255, 0);
     // Saved on another machine: the picture is found in the companion folder.
     design.onePointPath = QStringLiteral("C:\\Users\\yamada\\AppData\\Roaming\\velmo\\velmOPic");

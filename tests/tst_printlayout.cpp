@@ -43,11 +43,11 @@ void TestPrintLayout::defaultSheetGrid() {
     QCOMPARE(layout.cards(), expected);
     QCOMPARE(layout.fillRect(QSizeF(210, 297)), QRectF(0, 0, 210, 297));
 
-    job.gapAcross = QStringLiteral("3");
-    job.gapDown = QStringLiteral("2.5");
-    job.marginLeft = QStringLiteral("-1.5");
-    job.marginTop = QStringLiteral("12");
-    job.rows = QStringLiteral("2");
+    job.paper.gapAcross = QStringLiteral("3");
+    job.paper.gapDown = QStringLiteral("2.5");
+    job.paper.marginLeft = QStringLiteral("-1.5");
+    job.paper.marginTop = QStringLiteral("12");
+    job.paper.rows = QStringLiteral("2");
     const PrintLayout shifted(job);
     QCOMPARE(
         shifted.cards(),
@@ -60,9 +60,9 @@ void TestPrintLayout::cutPaper() {
     job.paperKind = 1;
     job.cutPaperCode = QStringLiteral("258");
     job.frame = true;
-    job.rows = QStringLiteral("5");
-    job.marginLeft = QStringLiteral("1.1");
-    job.marginTop = QStringLiteral("0.3");
+    job.paper.rows = QStringLiteral("5");
+    job.paper.marginLeft = QStringLiteral("1.1");
+    job.paper.marginTop = QStringLiteral("0.3");
     const PrintLayout layout(job);
     QVERIFY(layout.cutPaper());
     QCOMPARE(layout.paperCode(), 258);
@@ -93,7 +93,7 @@ void TestPrintLayout::rows() {
     QFETCH(QString, rows);
     QFETCH(int, printed);
     PrintJob job;
-    job.rows = rows;
+    job.paper.rows = rows;
     const std::vector<QRectF> cards = PrintLayout(job).cards();
     QCOMPARE(int(cards.size()), 2 * printed);
     QCOMPARE(cards.at(printed).topLeft(), QPointF(91, 0)); // right column starts again at the top
@@ -120,8 +120,8 @@ void TestPrintLayout::copies() {
 void TestPrintLayout::testPrintFill() {
     PrintJob job;
     job.testPrint = true;
-    job.gapDown = QStringLiteral("10");
-    job.marginTop = QStringLiteral("4");
+    job.paper.gapDown = QStringLiteral("10");
+    job.paper.marginTop = QStringLiteral("4");
     const PrintLayout layout(job);
     QCOMPARE(layout.cards(), (std::vector<QRectF>{{0, 4, 91, 55}, {91, 4, 91, 55}}));
     // Half way down the gap below the first row.
@@ -162,8 +162,8 @@ void TestPrintLayout::smallCardSize() {
     QCOMPARE(fix.width.value_or(QString()), newWidth);
     QCOMPARE(fix.height.value_or(QString()), newHeight);
     PrintJob job;
-    job.cardWidth = width;
-    job.cardHeight = height;
+    job.paper.cardWidth = width;
+    job.paper.cardHeight = height;
     QCOMPARE(PrintLayout(job).cards().back().size(), card);
 }
 

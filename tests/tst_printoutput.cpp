@@ -135,8 +135,8 @@ void TestPrintOutput::sheetGrid() {
     QFETCH(int, printedRows);
     QFETCH(double, cardWidth);
     PrintJob job = markedJob();
-    job.cardWidth = width;
-    job.rows = rows;
+    job.paper.cardWidth = width;
+    job.paper.rows = rows;
     job.copies = copies;
     QRectF area;
     const QString path = print(job, viaWriter, &area);
@@ -173,9 +173,9 @@ void TestPrintOutput::cutPaper() {
     job.paperKind = 1;
     job.cutPaperCode = QStringLiteral("300");
     job.copies = QStringLiteral("3");
-    job.rows = QStringLiteral("5");
-    job.marginLeft = QStringLiteral("1");
-    job.marginTop = QStringLiteral("0.5");
+    job.paper.rows = QStringLiteral("5");
+    job.paper.marginLeft = QStringLiteral("1");
+    job.paper.marginTop = QStringLiteral("0.5");
     job.cardColour = QColor(255, 255, 0);
     QRectF area;
     const PdfProbe pdf(print(job, false, &area));
@@ -199,7 +199,7 @@ void TestPrintOutput::cutPaper() {
 void TestPrintOutput::testPrintFill() {
     PrintJob job = markedJob();
     job.testPrint = true;
-    job.gapDown = QStringLiteral("10");
+    job.paper.gapDown = QStringLiteral("10");
     job.copies = QStringLiteral("2");
     job.cardColour = QColor(0, 160, 255);
     QRectF area;
@@ -319,7 +319,7 @@ void TestPrintOutput::onePointCutAtCardEdge() {
         p.fillRect(40, 40, 40, 40, Qt::blue);
     }
     PrintJob job;
-    job.rows = QStringLiteral("2");
+    job.paper.rows = QStringLiteral("2");
     job.onePoint.picture = picture;
     job.onePoint.naturalMm = QSizeF(20, 20);
     job.onePoint.width = 20;

@@ -197,11 +197,11 @@ void TestResume::realRestart() {
         item.top = 2.25f + 3.0f * float(i);
         item.centred = i == 4 ? 1 : 0;
     }
-    design.cardWidth = QStringLiteral("86");
-    design.cardHeight = QStringLiteral("50.5");
-    design.gapAcross = QStringLiteral("0.5");
-    design.marginTop = QStringLiteral("-0.25");
-    design.rows = QStringLiteral("4");
+    design.paper.cardWidth = QStringLiteral("86");
+    design.paper.cardHeight = QStringLiteral("50.5");
+    design.paper.gapAcross = QStringLiteral("0.5");
+    design.paper.marginTop = QStringLiteral("-0.25");
+    design.paper.rows = QStringLiteral("4");
     design.onePointShown = true;
     design.onePointPath = writePicture(userFolder + QStringLiteral("/velmOPic"), Qt::red, {30, 30});
     design.imageLeft = QStringLiteral("12.5");

@@ -25,8 +25,8 @@ CardDesign fullDesign() {
     }
     d.onePointShown = true;
     d.onePointPath = QStringLiteral("/home/user/名刺_Data/見本.files/velmOPic");
-    d.gapAcross = QStringLiteral("0.5");
-    d.marginTop = QStringLiteral("-0.25");
+    d.paper.gapAcross = QStringLiteral("0.5");
+    d.paper.marginTop = QStringLiteral("-0.25");
     return d;
 }
 

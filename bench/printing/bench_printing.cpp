@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     card.onePointShown = true;
     card.imageLeft = QStringLiteral("60");
     card.imageTop = QStringLiteral("20");
-    card.rows = QStringLiteral("5");
+    card.paper.rows = QStringLiteral("5");
     CardDocument::save(card, design);
 
     const QString one = dir.filePath(QStringLiteral("one.pdf"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardItem.h"
+#include "PaperFields.h"
 
 #include <QColor>
 #include <QString>
@@ -18,13 +19,7 @@ struct CardDesign {
 
     std::array<CardItem, itemCount> items;
 
-    QString cardWidth = QStringLiteral("91");  // TextMS(0)
-    QString cardHeight = QStringLiteral("55"); // TextMS(1)
-    QString gapAcross = QStringLiteral("0");   // TextMS(2)
-    QString gapDown = QStringLiteral("0");     // TextMS(3)
-    QString marginLeft = QStringLiteral("0");  // TextIchi(0)
-    QString marginTop = QStringLiteral("0");   // TextIchi(1)
-    QString rows = QStringLiteral("5");        // TextTK
+    PaperFields paper;
 
     QString imageLeft = QStringLiteral("0"); // TextImg1Ichi(0)
     QString imageTop = QStringLiteral("0");  // TextImg1Ichi(1)

@@ -66,17 +66,17 @@ QByteArray CardDocument::content(const CardDesign& design) {
     LineWriter out;
     for (int i = 0; i < 9; ++i)
         addRecord(out, design.items[i]);
-    out.add(printedValueOf(design.gapAcross));
-    out.add(printedValueOf(design.gapDown));
+    out.add(printedValueOf(design.paper.gapAcross));
+    out.add(printedValueOf(design.paper.gapDown));
     out.add(design.onePointShown ? QStringLiteral("1") : QStringLiteral("0"));
     out.add(design.onePointPath);
     out.add(design.imageLeft);
-    out.add(printedValueOf(design.cardWidth));
-    out.add(printedValueOf(design.marginLeft));
+    out.add(printedValueOf(design.paper.cardWidth));
+    out.add(printedValueOf(design.paper.marginLeft));
     out.add(design.imageTop);
-    out.add(printedValueOf(design.cardHeight));
-    out.add(printedValueOf(design.marginTop));
-    out.add(design.rows);
+    out.add(printedValueOf(design.paper.cardHeight));
+    out.add(printedValueOf(design.paper.marginTop));
+    out.add(design.paper.rows);
     out.add(QString::number(design.scaleIndex));
     out.add(numbers::printedInteger(colourNumber(design.background)));
     out.add(numbers::shortestSingle(design.twipsPerPixel));

@@ -82,17 +82,17 @@ PrintJob DesignPrintJob::fromReading(const CardReading& reading, const QString& 
         item.top = read.top.value_or(base.top);
     }
 
-    job.cardWidth = reading.cardWidth.value_or(job.cardWidth);
-    job.cardHeight = reading.cardHeight.value_or(job.cardHeight);
-    job.gapAcross = reading.gapAcross.value_or(job.gapAcross);
-    job.gapDown = reading.gapDown.value_or(job.gapDown);
-    job.marginLeft = reading.marginLeft.value_or(job.marginLeft);
-    job.marginTop = reading.marginTop.value_or(job.marginTop);
-    job.rows = reading.rows.value_or(job.rows);
+    job.paper.cardWidth = reading.cardWidth.value_or(job.paper.cardWidth);
+    job.paper.cardHeight = reading.cardHeight.value_or(job.paper.cardHeight);
+    job.paper.gapAcross = reading.gapAcross.value_or(job.paper.gapAcross);
+    job.paper.gapDown = reading.gapDown.value_or(job.paper.gapDown);
+    job.paper.marginLeft = reading.marginLeft.value_or(job.paper.marginLeft);
+    job.paper.marginTop = reading.marginTop.value_or(job.paper.marginTop);
+    job.paper.rows = reading.rows.value_or(job.paper.rows);
     job.cardColour = reading.background.value_or(Qt::white);
     // The canvas has the card's size.
-    job.canvasWidth = static_cast<float>(numbers::leadingNumber(job.cardWidth));
-    job.canvasHeight = static_cast<float>(numbers::leadingNumber(job.cardHeight));
+    job.canvasWidth = static_cast<float>(numbers::leadingNumber(job.paper.cardWidth));
+    job.canvasHeight = static_cast<float>(numbers::leadingNumber(job.paper.cardHeight));
 
     if (!reading.companionBackground.isEmpty())
         job.surface = readPicture(reading.companionBackground);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ItemStyle.h"
+#include "PaperFields.h"
 
 #include <QColor>
 #include <QImage>
@@ -44,15 +45,8 @@ struct PrintJob {
 
     std::array<Item, itemCount> items;
 
-    // The paper-settings fields, as typed.
-    QString cardWidth = QStringLiteral("91");  // TextMS(0)
-    QString cardHeight = QStringLiteral("55"); // TextMS(1)
-    QString gapAcross = QStringLiteral("0");   // TextMS(2)
-    QString gapDown = QStringLiteral("0");     // TextMS(3)
-    QString marginLeft = QStringLiteral("0");  // TextIchi(0)
-    QString marginTop = QStringLiteral("0");   // TextIchi(1)
-    QString rows = QStringLiteral("5");        // TextTK
-    bool frame = false;                        // CheckWaku
+    PaperFields paper;
+    bool frame = false; // CheckWaku
 
     // The print dialog's choices.
     int paperKind = 0;    // ComboPaperType entry: 0 sheet paper, any other cut paper

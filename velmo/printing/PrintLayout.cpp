@@ -31,23 +31,23 @@ PrintLayout::CardSizeFix PrintLayout::cardSizeFix(const QString& widthText,
 }
 
 PrintLayout::PrintLayout(const PrintJob& job) {
-    const CardSizeFix fix = cardSizeFix(job.cardWidth, job.cardHeight);
-    m_cardWidth = number(fix.width.value_or(job.cardWidth));
-    m_cardHeight = number(fix.height.value_or(job.cardHeight));
-    m_gapAcross = number(job.gapAcross);
-    m_gapDown = number(job.gapDown);
+    const CardSizeFix fix = cardSizeFix(job.paper.cardWidth, job.paper.cardHeight);
+    m_cardWidth = number(fix.width.value_or(job.paper.cardWidth));
+    m_cardHeight = number(fix.height.value_or(job.paper.cardHeight));
+    m_gapAcross = number(job.paper.gapAcross);
+    m_gapDown = number(job.paper.gapDown);
     m_testPrint = job.testPrint;
 
-    m_leftOffset = static_cast<float>(number(job.marginLeft));
-    m_topOffset = static_cast<float>(number(job.marginTop));
+    m_leftOffset = static_cast<float>(number(job.paper.marginLeft));
+    m_topOffset = static_cast<float>(number(job.paper.marginTop));
     m_frame = job.frame;
-    m_rowCount = numbers::toInt16(number(job.rows)).value_or(0);
+    m_rowCount = numbers::toInt16(number(job.paper.rows)).value_or(0);
 
     m_cutPaper = job.paperKind != 0;
     m_paperKind = job.paperKind;
     if (m_cutPaper) {
-        m_leftOffset = static_cast<float>(number(job.marginLeft) - cutLeftShift);
-        m_topOffset = static_cast<float>(number(job.marginTop) - cutTopShift);
+        m_leftOffset = static_cast<float>(number(job.paper.marginLeft) - cutLeftShift);
+        m_topOffset = static_cast<float>(number(job.paper.marginTop) - cutTopShift);
         m_paperCode = numbers::toInt16(number(job.cutPaperCode)).value_or(0);
         m_frame = false;
         m_rowCount = 1;

@@ -39,18 +39,12 @@ CardDesign DesignDocument::currentDesign() const {
         item.top = label->top();
         item.centred = s.itemCentred[i];
     }
-    design.gapAcross = m_form.TextMS(2)->text();
-    design.gapDown = m_form.TextMS(3)->text();
     // A greyed box keeps its picture: its path survives only with a flag that is not 0.
     design.onePointShown = m_form.CheckImg1()->checkState() != Qt::Unchecked;
     design.onePointPath = s.onePointPath;
     design.imageLeft = m_form.TextImg1Ichi(0)->text();
-    design.cardWidth = m_form.TextMS(0)->text();
-    design.marginLeft = m_form.TextIchi(0)->text();
     design.imageTop = m_form.TextImg1Ichi(1)->text();
-    design.cardHeight = m_form.TextMS(1)->text();
-    design.marginTop = m_form.TextIchi(1)->text();
-    design.rows = m_form.TextTK()->text();
+    design.paper = m_form.paperFields();
     design.scaleIndex = m_form.ComboIbai()->currentIndex();
     design.background = m_form.Picture1()->cardColour();
     design.twipsPerPixel = float(screen::twipsPerPixel());

@@ -123,6 +123,11 @@ QLineEdit* Form1::TextTK() const {
     return m_pictureOption->TextTK();
 }
 
+PaperFields Form1::paperFields() const {
+    return {TextMS(0)->text(),   TextMS(1)->text(),   TextMS(2)->text(), TextMS(3)->text(),
+            TextIchi(0)->text(), TextIchi(1)->text(), TextTK()->text()};
+}
+
 QCheckBox* Form1::CheckWaku() const {
     return m_pictureOption->CheckWaku();
 }

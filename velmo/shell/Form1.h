@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PaperFields.h"
 #include "WindowState.h"
 
 #include <QWidget>
@@ -68,6 +69,8 @@ public:
     QLineEdit* TextIchi(int j) const;
     QLineEdit* TextTK() const;
     QCheckBox* CheckWaku() const;
+    // The texts of the paper-settings fields.
+    PaperFields paperFields() const;
     QFrame* PictureM() const { return m_pictureM; }
     QFrame* PictureIbai() const { return m_pictureIbai; }
     QLabel* LabelIbai() const { return m_labelIbai; }

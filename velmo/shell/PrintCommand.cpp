@@ -60,13 +60,7 @@ PrintJob PrintCommand::takeJob() {
         const ItemLabel* label = m_form.Label1(i);
         job.items[i] = {label->text(), label->style(), label->left(), label->top()};
     }
-    job.cardWidth = m_form.TextMS(0)->text();
-    job.cardHeight = m_form.TextMS(1)->text();
-    job.gapAcross = m_form.TextMS(2)->text();
-    job.gapDown = m_form.TextMS(3)->text();
-    job.marginLeft = m_form.TextIchi(0)->text();
-    job.marginTop = m_form.TextIchi(1)->text();
-    job.rows = m_form.TextTK()->text();
+    job.paper = m_form.paperFields();
     job.frame = m_form.CheckWaku()->isChecked();
 
     const CardCanvas* canvas = m_form.Picture1();
