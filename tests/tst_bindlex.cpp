@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "Bindlex.h"
@@ -18,17 +19,6 @@
 Q_DECLARE_METATYPE(platform::MessageIcon)
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // A bundle whose directory holds the given names, each with one byte of data.
 QByteArray bundleOfNames(const QStringList& names, int version = 9) {
@@ -92,31 +82,31 @@ void TestBindlex::init() {
     QVERIFY(m_dir->isValid());
     m_work = m_dir->path();
     QVERIFY(QDir(m_work).mkpath("src/more"));
-    writeAll(m_work + "/src/背景", QByteArray("\x01\x02\x03", 3));
-    writeAll(m_work + "/src/velmora_oxu_000", "card\r\n");
-    writeAll(m_work + "/src/empty", {});
-    writeAll(m_work + "/src/more/背景", "later");
-    writeAll(m_work + "/src/.hidden", "hidden");
-    writeAll(m_work + "/target.oxu", "old");
-    writeAll(m_work + "/good.oxu", bundleOfNames({"a", "背景"}));
-    writeAll(m_work + "/v8.oxu", bundleOfNames({"a"}, 8));
-    writeAll(m_work + "/short.oxu", "09001");
-    writeAll(m_work + "/none.oxu", bundleOfNames({}));
-    writeAll(m_work + "/negative.oxu",
-             bundleOfNames({"a"}).replace(28, 4, QByteArray("\xff\xff\xff\xff", 4)));
+    QVERIFY(writeAll(m_work + "/src/背景", QByteArray("\x01\x02\x03", 3)));
+    QVERIFY(writeAll(m_work + "/src/velmora_oxu_000", "card\r\n"));
+    QVERIFY(writeAll(m_work + "/src/empty", {}));
+    QVERIFY(writeAll(m_work + "/src/more/背景", "later"));
+    QVERIFY(writeAll(m_work + "/src/.hidden", "hidden"));
+    QVERIFY(writeAll(m_work + "/target.oxu", "old"));
+    QVERIFY(writeAll(m_work + "/good.oxu", bundleOfNames({"a", "背景"})));
+    QVERIFY(writeAll(m_work + "/v8.oxu", bundleOfNames({"a"}, 8)));
+    QVERIFY(writeAll(m_work + "/short.oxu", "09001"));
+    QVERIFY(writeAll(m_work + "/none.oxu", bundleOfNames({})));
+    QVERIFY(writeAll(m_work + "/negative.oxu",
+                     bundleOfNames({"a"}).replace(28, 4, QByteArray("\xff\xff\xff\xff", 4))));
     QStringList many;
     for (int i = 0; i < 22; ++i)
         many.append(QString::number(i));
-    writeAll(m_work + "/22.oxu", bundleOfNames(many));
-    writeAll(m_work + "/21.oxu", bundleOfNames(many.mid(1)));
-    writeAll(m_work + "/evil.oxu", bundleOfNames({"a", "../evil"}));
-    writeAll(m_work + "/dup.oxu", bundleOfNames({"a", "a"}));
-    writeAll(m_work + "/truncated.oxu", bundleOfNames({"a", "b"}).chopped(3));
+    QVERIFY(writeAll(m_work + "/22.oxu", bundleOfNames(many)));
+    QVERIFY(writeAll(m_work + "/21.oxu", bundleOfNames(many.mid(1))));
+    QVERIFY(writeAll(m_work + "/evil.oxu", bundleOfNames({"a", "../evil"})));
+    QVERIFY(writeAll(m_work + "/dup.oxu", bundleOfNames({"a", "a"})));
+    QVERIFY(writeAll(m_work + "/truncated.oxu", bundleOfNames({"a", "b"}).chopped(3)));
 
     // Every run begins with leftovers of an earlier one in the scratch folder.
     QDir(scratch()).removeRecursively();
     QVERIFY(QDir().mkpath(scratch()));
-    writeAll(scratch() + "/junk", "junk");
+    QVERIFY(writeAll(scratch() + "/junk", "junk"));
 }
 
 Run TestBindlex::bindlex(const QStringList& arguments) const {
@@ -259,7 +249,7 @@ void TestBindlex::packWritesSortedBundle() {
                                  .arg(m_work)});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(QDir().mkpath(m_work + "/expect"));
-    writeAll(m_work + "/expect/背景", "later");
+    QVERIFY(writeAll(m_work + "/expect/背景", "later"));
     QBuffer expected;
     expected.open(QIODevice::WriteOnly);
     QCOMPARE(BundleWriter(9).write({{"empty", m_work + "/src/empty"},
@@ -278,7 +268,7 @@ void TestBindlex::packWritesSortedBundle() {
 void TestBindlex::packReplacesTarget() {
     // The arguments are joined by single blanks: a path with a blank arrives in two parts.
     QVERIFY(QDir(m_work).mkpath("with blank"));
-    writeAll(m_work + "/with blank/target.oxu", QByteArray(5000, 'o'));
+    QVERIFY(writeAll(m_work + "/with blank/target.oxu", QByteArray(5000, 'o')));
     const Run run =
         bindlex({QString("0,9,%1/with").arg(m_work), "blank/target.oxu," + m_work + "/src/empty"});
     QCOMPARE(run.exitCode, 0);
@@ -316,9 +306,9 @@ void TestBindlex::packTargetPlaces() {
         folder = shm.path();
     }
     QVERIFY(QDir().mkpath(folder));
-    writeAll(folder + "/背景", "picture");
-    writeAll(folder + "/card", "card\r\n");
-    writeAll(folder + "/old.oxu", "old");
+    QVERIFY(writeAll(folder + "/背景", "picture"));
+    QVERIFY(writeAll(folder + "/card", "card\r\n"));
+    QVERIFY(writeAll(folder + "/old.oxu", "old"));
     QVERIFY(QFile::setPermissions(folder + "/old.oxu", QFileDevice::ReadOwner |
                                                            QFileDevice::WriteOwner |
                                                            QFileDevice::ReadGroup));
@@ -349,7 +339,7 @@ void TestBindlex::packTargetPlaces() {
 
 void TestBindlex::packUnpackRoundTrip() {
     const QByteArray big(3 * 1024 * 1024 + 1, '\x7f');
-    writeAll(m_work + "/src/big", big);
+    QVERIFY(writeAll(m_work + "/src/big", big));
     QCOMPARE(bindlex({QString("0,9,%1/round.oxu,%1/src/big,%1/src/背景,%1/src/empty").arg(m_work)})
                  .exitCode,
              0);

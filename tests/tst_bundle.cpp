@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "BundleFormat.h"
@@ -44,28 +45,6 @@ QByteArray utf16(const QString& name) {
     return bundleformat::encodeName(name);
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// Every file and folder under root, relative to it.
-QStringList everything(const QString& root) {
-    QStringList found;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(QDir(root).relativeFilePath(it.next()));
-    found.sort();
-    return found;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(BundleReader::Status)
@@ -103,7 +82,7 @@ void TestBundle::workedExample() {
     const QByteArray fixture = readAll(QFINDTESTDATA("data/bundle/worked-example.oxu"));
     QCOMPARE(fixture.size(), 110);
 
-    writeAll(path(QStringLiteral("背景")), QByteArray("\x01\x02\x03", 3));
+    QVERIFY(writeAll(path(QStringLiteral("背景")), QByteArray("\x01\x02\x03", 3)));
     QCOMPARE(BundleWriter(9).writeFile({{QStringLiteral("背景"), path(QStringLiteral("背景"))}},
                                        path(QStringLiteral("out.oxu"))),
              BundleWriter::Result::Ok);
@@ -156,7 +135,7 @@ void TestBundle::signature() {
     QCOMPARE(bundleformat::signatureMatches(bytes, expected), accepted);
 
     // The reader rejects the file before looking at anything after the signature.
-    writeAll(path(QStringLiteral("b.oxu")), bytes);
+    QVERIFY(writeAll(path(QStringLiteral("b.oxu")), bytes));
     BundleReader reader;
     QCOMPARE(reader.open(path(QStringLiteral("b.oxu"))), BundleReader::Status::Ok);
     QCOMPARE(reader.checkSignature(expected),
@@ -174,7 +153,7 @@ void TestBundle::roundTrip() {
     QVERIFY(QDir().mkdir(source));
     QList<BundleWriter::Source> sources;
     for (const auto& [name, bytes] : files) {
-        writeAll(source + u'/' + name.left(40), bytes);
+        QVERIFY(writeAll(source + u'/' + name.left(40), bytes));
         sources.append({name, source + u'/' + name.left(40)});
     }
     const QString bundle = path(QStringLiteral("b.oxu"));
@@ -215,9 +194,10 @@ void TestBundle::nameMapping() {
     const auto cp932 = [](const QString& name) {
         return Cp932Codec::decode(Cp932Codec::encode(name)).replace(u'?', u'■');
     };
-    writeAll(path(QStringLiteral("b.oxu")),
-             rawBundle(2, {{utf16(QStringLiteral("aé背景")), 1}, {utf16(QStringLiteral("x?")), 0}},
-                       QByteArray("A\0\0", 3)));
+    QVERIFY(writeAll(
+        path(QStringLiteral("b.oxu")),
+        rawBundle(2, {{utf16(QStringLiteral("aé背景")), 1}, {utf16(QStringLiteral("x?")), 0}},
+                  QByteArray("A\0\0", 3))));
     BundleReader reader;
     QCOMPARE(reader.open(path(QStringLiteral("b.oxu"))), BundleReader::Status::Ok);
     QCOMPARE(reader.checkSignature(9), BundleReader::Status::Ok);
@@ -236,7 +216,7 @@ void TestBundle::nameMapping() {
 void TestBundle::nonFileDevices() {
     // A device that is not a file goes through the fixed buffer instead of the kernel.
     const QByteArray big(1024 * 1024 + 3, '\x11');
-    writeAll(path(QStringLiteral("big")), big);
+    QVERIFY(writeAll(path(QStringLiteral("big")), big));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QCOMPARE(BundleWriter(9).write({{QStringLiteral("big"), path(QStringLiteral("big"))}}, buffer),
@@ -246,7 +226,7 @@ void TestBundle::nonFileDevices() {
 }
 
 void TestBundle::writerRejects() {
-    writeAll(path(QStringLiteral("f")), "x");
+    QVERIFY(writeAll(path(QStringLiteral("f")), "x"));
     const QString f = path(QStringLiteral("f"));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -263,7 +243,7 @@ void TestBundle::writerRejects() {
     QCOMPARE(buffer.data().size(), 0);
 
     // A failed write leaves an existing bundle as it was.
-    writeAll(path(QStringLiteral("old.oxu")), "old");
+    QVERIFY(writeAll(path(QStringLiteral("old.oxu")), "old"));
     QCOMPARE(BundleWriter(9).writeFile(
                  {{QStringLiteral("f"), f}, {QStringLiteral("g"), path(QStringLiteral("missing"))}},
                  path(QStringLiteral("old.oxu"))),
@@ -334,7 +314,7 @@ void TestBundle::badInput() {
     const QString root = path(QStringLiteral("root"));
     const QString out = root + QStringLiteral("/scratch");
     QVERIFY(QDir().mkpath(out));
-    writeAll(path(QStringLiteral("b.oxu")), bytes);
+    QVERIFY(writeAll(path(QStringLiteral("b.oxu")), bytes));
 
     BundleReader reader;
     QCOMPARE(reader.open(path(QStringLiteral("b.oxu"))), BundleReader::Status::Ok);
@@ -357,11 +337,12 @@ void TestBundle::missingBundle() {
 
 void TestBundle::plantedLink() {
     // A link already in the folder under an entry's name is neither followed nor replaced.
-    writeAll(path("victim"), "keep");
+    QVERIFY(writeAll(path("victim"), "keep"));
     const QString out = path("out");
     QVERIFY(QDir().mkdir(out));
     QVERIFY(QFile::link(path("victim"), out + "/b"));
-    writeAll(path("b.oxu"), rawBundle(2, {{utf16("a"), 1}, {utf16("b"), 1}}, raw("x\0y\0")));
+    QVERIFY(
+        writeAll(path("b.oxu"), rawBundle(2, {{utf16("a"), 1}, {utf16("b"), 1}}, raw("x\0y\0"))));
     BundleReader reader;
     QCOMPARE(reader.open(path("b.oxu")), BundleReader::Status::Ok);
     QCOMPARE(reader.checkSignature(9), BundleReader::Status::Ok);

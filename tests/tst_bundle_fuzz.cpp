@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "BundleFormat.h"
@@ -29,29 +30,7 @@ private:
     static void mutate(QRandomGenerator& random, QByteArray& bytes);
 };
 
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QStringList everything(const QString& root) {
-    QStringList found;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(QDir(root).relativeFilePath(it.next()));
-    found.sort();
-    return found;
-}
-
-} // namespace
+namespace {} // namespace
 
 QByteArray TestBundleFuzz::validBundle(QRandomGenerator& random, const QString& folder) {
     static const QStringList names = {"velmora_oxu_000", "velmOPic", "背景", "a", "é", "x.y"};
@@ -63,7 +42,8 @@ QByteArray TestBundleFuzz::validBundle(QRandomGenerator& random, const QString& 
         QByteArray data(random.bounded(0, 200), Qt::Uninitialized);
         for (char& c : data)
             c = char(random.bounded(256));
-        writeAll(path, data);
+        if (!writeAll(path, data))
+            return {};
         sources.append({name, path});
     }
     const QString bundle = folder + QStringLiteral("/valid.oxu");

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "TestPictures.h"
 
@@ -41,7 +42,6 @@ private Q_SLOTS:
 
 private:
     QString write(const QString& relativePath, const QByteArray& bytes) const;
-    static QByteArray readAll(const QString& path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_userFolder;
@@ -78,11 +78,6 @@ QString TestImagesIntake::write(const QString& relativePath, const QByteArray& b
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
-}
-
-QByteArray TestImagesIntake::readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void TestImagesIntake::acceptedEndings_data() {
