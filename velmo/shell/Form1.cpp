@@ -312,7 +312,7 @@ void Form1::buildInputColumn() {
 void Form1::buildPanels() {
     m_pictureOption = new PaperSettingsPanel(this);
     for (int j = 0; j < 2; ++j)
-        connect(TextMS(j), &QLineEdit::textChanged, this, &Form1::onCardSizeChanged);
+        connect(TextMS(j), &QLineEdit::textChanged, this, &Form1::applyCardSize);
     m_commandOption[6] = m_pictureOption->CommandOption6();
 
     m_pictureM = new QFrame(this);
@@ -579,10 +579,6 @@ void Form1::checkItemOverflow(int index, bool keep) {
     if (label->left() + label->widthMm() > m_picture1->innerWidthMm() ||
         label->top() + label->heightMm() > m_picture1->innerHeightMm())
         m_picturelblOut->show();
-}
-
-void Form1::onCardSizeChanged() {
-    applyCardSize();
 }
 
 void Form1::applyCardSize() {

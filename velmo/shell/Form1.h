@@ -138,7 +138,6 @@ private:
     void saveResumeState();
 
     void onTextChanged(int index);
-    void onCardSizeChanged();
     void onImagePositionChanged();
 
     WindowState m_state;
