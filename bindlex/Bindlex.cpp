@@ -3,7 +3,9 @@
 #include "BundleReader.h"
 #include "BundleWriter.h"
 #include "Dialogs.h"
+#include "Folders.h"
 #include "NumberRules.h"
+#include "SafeFiles.h"
 #include "StreamCopy.h"
 
 #include <QDir>
@@ -40,7 +42,7 @@ bool copyFile(const QString& source, const QString& destination, bool durable) {
     if (durable) {
         QSaveFile to(destination);
         return to.open(QIODevice::WriteOnly) && streamcopy::copy(from, to, size) == size &&
-               to.commit();
+               safefiles::commitChecked(to);
     }
     QFile to(destination);
     if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -116,8 +118,11 @@ bool moveIntoPlace(const QString& workingFile, const QString& target) {
 
 } // namespace
 
-Bindlex::Bindlex(FolderResolver resolveScratchFolder)
-    : m_resolveScratchFolder(std::move(resolveScratchFolder)) {}
+Bindlex::Bindlex(FolderResolver resolveScratchFolder, int lockWaitMs)
+    : m_resolveScratchFolder(std::move(resolveScratchFolder))
+    , m_lockWaitMs(lockWaitMs) {}
+
+Bindlex::~Bindlex() = default;
 
 QString Bindlex::commandLineFrom(const QStringList& arguments) {
     return arguments.join(u' ');
@@ -189,10 +194,12 @@ int Bindlex::pack(const QStringList& fields) {
         (!moveIntoPlace(workingFile, target) && !copyFile(workingFile, target, true)))
         return packFailed();
 
-    platform::dialogs().inform(QStringLiteral("保存しました\r\n") + target, maker,
-                               platform::MessageIcon::Information);
+    // The next run may start while the message is on screen.
     if (!removeScratchFolder())
         removeScratchFolder();
+    m_lock.reset();
+    platform::dialogs().inform(QStringLiteral("保存しました\r\n") + target, maker,
+                               platform::MessageIcon::Information);
     return 0;
 }
 
@@ -213,8 +220,9 @@ int Bindlex::unpack(const QStringList& fields) {
     if (status == BundleReader::Status::NotFound ||
         status == BundleReader::Status::WrongSignature) {
         reader.close();
-        warn(QStringLiteral("読み込めないファイルです"), QStringLiteral("読み込み"));
         removeScratchFolder();
+        m_lock.reset();
+        warn(QStringLiteral("読み込めないファイルです"), QStringLiteral("読み込み"));
         return 1;
     }
     if (status == BundleReader::Status::Ok)
@@ -226,14 +234,16 @@ int Bindlex::unpack(const QStringList& fields) {
 }
 
 int Bindlex::packFailed() {
-    warn(QStringLiteral("保存に失敗しました"));
     removeScratchFolder();
+    m_lock.reset();
+    warn(QStringLiteral("保存に失敗しました"));
     return 1;
 }
 
 int Bindlex::unpackFailed() {
-    warn(QStringLiteral("読込みに失敗しました"));
     removeScratchFolder();
+    m_lock.reset();
+    warn(QStringLiteral("読込みに失敗しました"));
     return 1;
 }
 
@@ -241,30 +251,38 @@ bool Bindlex::prepareScratchFolder() {
     m_scratchFolder = m_resolveScratchFolder ? m_resolveScratchFolder() : QString();
     if (m_scratchFolder.isEmpty())
         return false;
-    QDir().mkpath(m_scratchFolder);
-    return QFileInfo(m_scratchFolder).isDir();
+    // Another run's files in the folder would go into this run's bundle, or this run would
+    // delete them from under it: the runs take turns. The lock is kept to the run's end.
+    QDir().mkpath(QFileInfo(m_scratchFolder).path());
+    m_lock = std::make_unique<QLockFile>(folders::scratchLockPath(m_scratchFolder));
+    // Age alone never makes the lock stale: packing big files keeps it that long.
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(m_lockWaitMs)) {
+        m_lock.reset();
+        m_scratchFolder.clear(); // the other run's folder is not this run's to clear
+        return false;
+    }
+    // A link standing for the folder goes, never what it points at.
+    return safefiles::makeRealFolder(m_scratchFolder);
 }
 
 bool Bindlex::deleteScratchFiles() {
     // Without a scratch folder an empty path would mean the current folder.
-    if (m_scratchFolder.isEmpty() || !QFileInfo(m_scratchFolder).isDir())
-        return false;
-    const QDir dir(m_scratchFolder);
-    bool all = true;
-    const QStringList files =
-        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : files)
-        all = QFile::remove(dir.filePath(name)) && all;
-    return all;
+    return !m_scratchFolder.isEmpty() && safefiles::removeFilesIn(m_scratchFolder);
 }
 
 bool Bindlex::removeScratchFolder() {
     if (m_scratchFolder.isEmpty())
         return false;
-    if (!QFileInfo::exists(m_scratchFolder))
-        return true;
+    struct stat st {};
+    const QByteArray folder = QFile::encodeName(m_scratchFolder);
+    if (::lstat(folder.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(folder.constData()) == 0;
+    // Subfolders someone else made there stay, and with them the folder.
     const bool deleted = deleteScratchFiles();
-    return QDir().rmdir(m_scratchFolder) && deleted;
+    return ::rmdir(folder.constData()) == 0 && deleted;
 }
 
 QStringList Bindlex::listScratchFiles() const {

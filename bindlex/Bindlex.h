@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The packer: one run packs the listed files into a bundle or unpacks a bundle into the
@@ -14,7 +16,11 @@ public:
     // Gives the bundle scratch folder, empty when it cannot be had. Called only by a run
     // that needs the folder, so a run that fails early touches no folder at all.
     using FolderResolver = std::function<QString()>;
-    explicit Bindlex(FolderResolver resolveScratchFolder);
+    // Runs take the scratch folder one at a time through a lock file beside it; a run
+    // waits up to lockWaitMs for the one before, then fails.
+    static constexpr int defaultLockWaitMs = 30000;
+    explicit Bindlex(FolderResolver resolveScratchFolder, int lockWaitMs = defaultLockWaitMs);
+    ~Bindlex();
 
     // Does the whole run; the exit status: 0 when the work is done (also the silent
     // ends), 1 after a failure message.
@@ -40,4 +46,6 @@ private:
 
     FolderResolver m_resolveScratchFolder;
     QString m_scratchFolder;
+    int m_lockWaitMs = defaultLockWaitMs;
+    std::unique_ptr<QLockFile> m_lock;
 };

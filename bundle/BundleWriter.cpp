@@ -1,6 +1,7 @@
 #include "BundleWriter.h"
 
 #include "BundleFormat.h"
+#include "SafeFiles.h"
 #include "StreamCopy.h"
 
 #include <QFile>
@@ -69,5 +70,5 @@ BundleWriter::Result BundleWriter::writeFile(const QList<Source>& files,
     const Result result = write(files, out);
     if (result != Result::Ok)
         return result;
-    return out.commit() ? Result::Ok : Result::WriteFailed;
+    return safefiles::commitChecked(out) ? Result::Ok : Result::WriteFailed;
 }

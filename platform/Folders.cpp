@@ -96,4 +96,8 @@ QString bundleScratchFolder() {
     return applicationDataFolder() + QStringLiteral("/_Bindlex");
 }
 
+QString scratchLockPath(const QString& scratchFolder) {
+    return scratchFolder + QStringLiteral(".lock");
+}
+
 } // namespace folders

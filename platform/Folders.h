@@ -36,4 +36,7 @@ QString resolveLibraryFolder(const QString& root);
 // The bundle scratch folder shared by Velmo and Bindlex.
 QString bundleScratchFolder();
 
+// The lock file beside a scratch folder: one run at a time uses the folder.
+QString scratchLockPath(const QString& scratchFolder);
+
 } // namespace folders

@@ -7,3 +7,6 @@ velmo_add_test(NAME tst_bundleexchange SOURCES tst_bundleexchange.cpp LIBS velmo
 add_dependencies(tst_bundleexchange bindlex)
 velmo_add_test(NAME tst_userroad SOURCES tst_userroad.cpp tst_printpdf.h tst_printpdf.cpp LIBS velmo_shell)
 add_dependencies(tst_userroad bindlex)
+velmo_add_test(NAME tst_savefailures SOURCES tst_savefailures.cpp
+  LIBS velmo_window_test_support bindlex_core)
+add_dependencies(tst_savefailures velmo-print)

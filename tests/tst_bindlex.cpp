@@ -3,12 +3,16 @@
 
 #include "Bindlex.h"
 #include "BundleFormat.h"
+#include "BundleReader.h"
 #include "BundleWriter.h"
+#include "Folders.h"
+#include "SafeFiles.h"
 #include "ScriptedDialogs.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +64,10 @@ private Q_SLOTS:
     void packUnpackRoundTrip();
     void messageBoxes_data();
     void messageBoxes();
+    void linkedScratchFolder_data();
+    void linkedScratchFolder();
+    void waitsForRunningRun();
+    void concurrentRuns();
 
 private:
     Run bindlex(const QStringList& arguments) const;
@@ -399,6 +407,91 @@ void TestBindlex::messageBoxes() {
     QCOMPARE(shown.icon, icon);
     QCOMPARE(shown.buttons, platform::MessageButtons::Ok);
     platform::installDialogs(nullptr);
+}
+
+void TestBindlex::linkedScratchFolder_data() {
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("pack") << "0,9,%1/target.oxu,%1/src/背景" << 0;
+    QTest::newRow("failed pack") << "0,9,%1/target.oxu,%1/src/gone" << 1;
+    QTest::newRow("unpack") << "1,9,%1/good.oxu" << 0;
+    QTest::newRow("garbage unpack") << "1,9,%1/short.oxu" << 1;
+}
+
+void TestBindlex::linkedScratchFolder() {
+    QFETCH(QString, commandLine);
+    QFETCH(int, exitCode);
+    // The scratch folder is a link to a folder of the user's: the run makes a folder of its
+    // own and never touches the linked one.
+    const QString linked = m_work + "/linked";
+    QVERIFY(QDir().mkpath(linked + "/deeper"));
+    QVERIFY(writeAll(linked + "/canary", "alive"));
+    QVERIFY(writeAll(linked + "/deeper/canary", "alive"));
+    QVERIFY(safefiles::removeTree(scratch()));
+    QVERIFY(QFile::link(linked, scratch()));
+
+    QCOMPARE(bindlex({commandLine.replace("%1", m_work)}).exitCode, exitCode);
+    QCOMPARE(everything(linked), (QStringList{"canary", "deeper", "deeper/canary"}));
+    QCOMPARE(readAll(linked + "/canary"), QByteArray("alive"));
+    QVERIFY(!QFileInfo(scratch()).isSymLink());
+}
+
+void TestBindlex::waitsForRunningRun() {
+    // Another run holds the scratch folder: this one waits its bounded time, then fails
+    // without touching the other run's files.
+    QLockFile held(folders::scratchLockPath(scratch()));
+    QVERIFY(held.tryLock(0));
+    auto scripted = std::make_unique<platform::ScriptedDialogs>();
+    platform::ScriptedDialogs& dialogs = *scripted;
+    platform::installDialogs(std::move(scripted));
+    QCOMPARE(Bindlex([this] { return scratch(); }, 200)
+                 .run(QString("0,9,%1/target.oxu,%1/src/背景").arg(m_work)),
+             1);
+    QCOMPARE(dialogs.messageTexts(), QStringList{"保存に失敗しました"});
+    QCOMPARE(scratchFiles(), QStringList{"junk"});
+    QCOMPARE(readAll(m_work + "/target.oxu"), QByteArray("old"));
+
+    // Once the other run is over, the same run goes through.
+    held.unlock();
+    dialogs.clear();
+    QCOMPARE(Bindlex([this] { return scratch(); }, 200)
+                 .run(QString("0,9,%1/target.oxu,%1/src/背景").arg(m_work)),
+             0);
+    QCOMPARE(dialogs.messageTexts(), QStringList{"保存しました\r\n" + m_work + "/target.oxu"});
+}
+
+void TestBindlex::concurrentRuns() {
+    // Pairs of packs started together: each bundle holds its own files and nothing else.
+    const QByteArray big(4 * 1024 * 1024, 'b');
+    for (const char* side : {"left", "right"}) {
+        QVERIFY(QDir().mkpath(m_work + "/" + side));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(writeAll(m_work + QString("/%1/%1%2").arg(side).arg(i), big));
+    }
+    for (int pair = 0; pair < 5; ++pair) {
+        std::array<QProcess, 2> runs;
+        const std::array<QString, 2> sides{"left", "right"};
+        for (int i = 0; i < 2; ++i) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            runs[i].setProcessEnvironment(env);
+            const QString folder = m_work + "/" + sides[i];
+            runs[i].start(QCoreApplication::applicationDirPath() + "/bindlex",
+                          {QString("0,9,%1.oxu,%1/%20,%1/%21,%1/%22").arg(folder, sides[i])});
+        }
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(runs[i].waitForFinished(60000));
+            QCOMPARE(runs[i].exitCode(), 0);
+            BundleReader reader;
+            QCOMPARE(reader.open(m_work + "/" + sides[i] + ".oxu"), BundleReader::Status::Ok);
+            QCOMPARE(reader.checkSignature(9), BundleReader::Status::Ok);
+            QCOMPARE(reader.readDirectory(21), BundleReader::Status::Ok);
+            QStringList names;
+            for (const BundleEntry& entry : reader.entries())
+                names << entry.name;
+            QCOMPARE(names, QStringList({sides[i] + "0", sides[i] + "1", sides[i] + "2"}));
+        }
+    }
 }
 
 VELMO_TEST_MAIN(TestBindlex)

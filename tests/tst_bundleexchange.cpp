@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "WindowTest.h"
 
@@ -10,6 +11,7 @@
 #include "Form1.h"
 #include "LibraryPanel.h"
 #include "RecordingLauncher.h"
+#include "SafeFiles.h"
 #include "ScriptedDialogs.h"
 #include "tst_documentwindow_design.h"
 
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -51,6 +54,9 @@ private Q_SLOTS:
     void existingDesignIsAskedFor();
     void dropAcceptance_data();
     void dropAcceptance();
+    void linkedScratchFolder_data();
+    void linkedScratchFolder();
+    void scratchFolderInUse();
 
 private:
     LibraryPanel* panel() const { return m_form->part<LibraryPanel>(); }
@@ -351,6 +357,57 @@ void TestBundleExchange::existingDesignIsAskedFor() {
         QVERIFY(m_form->PictureM()->isVisible());
         QCOMPARE(QDir(path + QStringLiteral(".files")).entryList(QDir::Files), ownPictures);
     }
+}
+
+void TestBundleExchange::linkedScratchFolder_data() {
+    QTest::addColumn<bool>("garbage");
+    QTest::newRow("garbage bundle") << true;
+    QTest::newRow("good bundle") << false;
+}
+
+void TestBundleExchange::linkedScratchFolder() {
+    QFETCH(bool, garbage);
+    // The scratch folder is a link to a folder of the user's: reading a bundle replaces the
+    // link by a folder of its own and leaves the linked one alone.
+    const QString linked = work(QStringLiteral("linked"));
+    QVERIFY(QDir().mkpath(linked + QStringLiteral("/deeper")));
+    QVERIFY(writeAll(linked + QStringLiteral("/canary"), "alive"));
+    QVERIFY(writeAll(linked + QStringLiteral("/deeper/canary"), "alive"));
+    const QString scratch = folders::bundleScratchFolder();
+    safefiles::removeTree(scratch);
+    QVERIFY(QFile::link(linked, scratch));
+
+    QString bundle = work(QStringLiteral("garbage.oxu"));
+    if (garbage)
+        QVERIFY(writeAll(bundle, "garbage"));
+    else
+        bundle = writeBundle(QStringLiteral("good.oxu"), {{QStringLiteral("佐藤"), document("x")}});
+    drop(bundle);
+    QCOMPARE(readAll(linked + QStringLiteral("/canary")), QByteArray("alive"));
+    QCOMPARE(readAll(linked + QStringLiteral("/deeper/canary")), QByteArray("alive"));
+    QVERIFY(!QFileInfo(scratch).isSymLink());
+    QCOMPARE(libraryFiles().contains(QStringLiteral("佐藤")), !garbage);
+}
+
+void TestBundleExchange::scratchFolderInUse() {
+    // A run of Bindlex holds the scratch folder: the read waits, then fails without
+    // touching the folder.
+    const QString scratch = folders::bundleScratchFolder();
+    QVERIFY(safefiles::makeRealFolder(scratch));
+    QVERIFY(writeAll(scratch + QStringLiteral("/packing"), "another run"));
+    QLockFile held(folders::scratchLockPath(scratch));
+    QVERIFY(held.tryLock(0));
+
+    drop(writeBundle(QStringLiteral("good.oxu"), {{QStringLiteral("佐藤"), document("x")}}));
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("読込みに失敗しました - 1")});
+    QCOMPARE(readAll(scratch + QStringLiteral("/packing")), QByteArray("another run"));
+    QVERIFY(!libraryFiles().contains(QStringLiteral("佐藤")));
+
+    held.unlock();
+    m_dialogs->clear();
+    drop(writeBundle(QStringLiteral("good.oxu"), {{QStringLiteral("佐藤"), document("x")}}));
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QVERIFY(libraryFiles().contains(QStringLiteral("佐藤")));
 }
 
 void TestBundleExchange::dropAcceptance_data() {

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "BackgroundPicture.h"
@@ -50,6 +51,10 @@ private Q_SLOTS:
     void openMissingName();
     void displayMessageOnOpen();
     void saveFailureIsReported();
+    void dotNamesRefusedBeforeAsking_data();
+    void dotNamesRefusedBeforeAsking();
+    void deleteNeverReachesThroughLinks();
+    void saveReplacesLinkedCompanion();
     void bundleHook();
 
 private:
@@ -410,6 +415,65 @@ void TestLibrary::saveFailureIsReported() {
         m_dialogs->messages().front().text.startsWith(QStringLiteral("保存に失敗しました\r\n")));
     QVERIFY(!QFileInfo::exists(library(QStringLiteral("lone"))));
     QCOMPARE(m_form->state().onePointPath, picture);
+}
+
+void TestLibrary::dotNamesRefusedBeforeAsking_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("dot") << ".";
+    QTest::newRow("dot dot") << "..";
+}
+
+void TestLibrary::dotNamesRefusedBeforeAsking() {
+    QFETCH(QString, name);
+    const QStringList before = QDir(library()).entryList(QDir::AllEntries | QDir::Hidden);
+    m_dialogs->answer(platform::Answer::Yes); // would answer an overwrite question
+    run(9, name);
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    const platform::MessageRequest& refusal = m_dialogs->messages().front();
+    QCOMPARE(refusal.text, QStringLiteral("この名前では保存できません\r\n") + name);
+    QCOMPARE(refusal.buttons, platform::MessageButtons::Ok);
+    // No stray companion folder ("...files") and nothing else beside the library.
+    QCOMPARE(QDir(library()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    QVERIFY(!QFileInfo::exists(QDir::homePath() + QStringLiteral("/名刺_Data.files")));
+    QVERIFY(!QFileInfo::exists(library(QStringLiteral("...files"))));
+}
+
+void TestLibrary::deleteNeverReachesThroughLinks() {
+    // The design is a link to a file of the user's, its companion a link to a folder.
+    const QString outside = QDir::homePath() + QStringLiteral("/outside");
+    QVERIFY(QDir().mkpath(outside + QStringLiteral("/deeper")));
+    QVERIFY(writeAll(outside + QStringLiteral("/canary"), "alive"));
+    QVERIFY(writeAll(outside + QStringLiteral("/deeper/canary"), "alive"));
+    QVERIFY(CardDocument::save(CardDesign(), outside + QStringLiteral("/design")).ok);
+    const QByteArray design = readAll(outside + QStringLiteral("/design"));
+    QVERIFY(QFile::link(outside + QStringLiteral("/design"), library(QStringLiteral("linked"))));
+    QVERIFY(QFile::link(outside, library(QStringLiteral("linked.files"))));
+
+    m_form->showLibraryPanel(10);
+    panel()->TextAlb()->setText(QStringLiteral("linked"));
+    m_dialogs->answer(platform::Answer::Yes);
+    QTest::mouseClick(panel()->Command1(1), Qt::LeftButton);
+    QVERIFY(!QFileInfo(library(QStringLiteral("linked"))).isSymLink());
+    QVERIFY(!QFileInfo(library(QStringLiteral("linked.files"))).isSymLink());
+    QCOMPARE(readAll(outside + QStringLiteral("/design")), design);
+    QCOMPARE(readAll(outside + QStringLiteral("/canary")), QByteArray("alive"));
+    QCOMPARE(readAll(outside + QStringLiteral("/deeper/canary")), QByteArray("alive"));
+}
+
+void TestLibrary::saveReplacesLinkedCompanion() {
+    // An old background in the linked folder is not removed through the link; the design's
+    // pictures go into a real companion folder.
+    const QString outside = QDir::homePath() + QStringLiteral("/outside");
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(writeAll(outside + QStringLiteral("/背景"), "user's own"));
+    QVERIFY(QFile::link(outside, library(QStringLiteral("card.files"))));
+    m_form->CheckImg2()->setChecked(false);
+    run(9, QStringLiteral("card"));
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+    QVERIFY(QFileInfo::exists(library(QStringLiteral("card"))));
+    QVERIFY(!QFileInfo(library(QStringLiteral("card.files"))).isSymLink());
+    QVERIFY(QFileInfo(library(QStringLiteral("card.files"))).isDir());
+    QCOMPARE(readAll(outside + QStringLiteral("/背景")), QByteArray("user's own"));
 }
 
 void TestLibrary::bundleHook() {

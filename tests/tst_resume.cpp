@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "BackgroundPicture.h"
@@ -36,15 +38,19 @@ private Q_SLOTS:
     void otherResolutionAtStartUp();
     void savedOncePerRun();
     void realRestart();
+    void fullDiskAtTermination();
 
 private:
     QString userFile(const QString& name) const { return m_form->state().userFolder + u'/' + name; }
     void removeResumeFiles();
-    // Starts the program, waits until it catches SIGTERM, sends it and waits for its end.
-    void runProgramUntilTerminated();
+    // Starts the program, waits until it catches SIGTERM, sends it and waits for its end;
+    // its standard error is kept in m_programErrors. With a limit, no file of the program
+    // grows past that many bytes, as on a full disk.
+    void runProgramUntilTerminated(rlim_t fileSizeLimit = RLIM_INFINITY);
 
     std::unique_ptr<Form1> m_form;
     platform::ScriptedDialogs* m_dialogs = nullptr;
+    QByteArray m_programErrors;
 };
 
 void TestResume::init() {
@@ -142,13 +148,15 @@ void TestResume::savedOncePerRun() {
     QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("at quit"));
 }
 
-void TestResume::runProgramUntilTerminated() {
+void TestResume::runProgramUntilTerminated(rlim_t fileSizeLimit) {
     QProcess program;
+    if (fileSizeLimit != RLIM_INFINITY)
+        program.setChildProcessModifier([=] { FileSizeLimit::applyInChild(fileSizeLimit); });
     program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmo"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_programErrors.clear();
     program.start();
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
 
@@ -168,6 +176,7 @@ void TestResume::runProgramUntilTerminated() {
 
     ::kill(pid_t(program.processId()), SIGTERM);
     QVERIFY(program.waitForFinished(60000));
+    m_programErrors = program.readAllStandardError();
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }
@@ -232,6 +241,22 @@ void TestResume::realRestart() {
     QVERIFY(!surface.isNull());
     QCOMPARE(surface.pixelColor(0, 0), QColor(0, 90, 0));
     QCOMPARE(surface.pixelColor(surface.width() - 1, surface.height() - 1), QColor(250, 240, 230));
+}
+
+void TestResume::fullDiskAtTermination() {
+    // SIGTERM with a full disk: the design of the last run stays byte for byte, and the
+    // failure is told on standard error (nobody may be there to read a box).
+    m_form.reset();
+    const QString ini =
+        QDir::homePath() + QStringLiteral("/.local/share/velmo/") + ResumeState::documentName();
+    CardDesign design;
+    design.items[0].text = QStringLiteral("前回のデザイン");
+    QVERIFY(CardDocument::save(design, ini).ok);
+    const QByteArray old = readAll(ini);
+
+    runProgramUntilTerminated(64);
+    QCOMPARE(readAll(ini), old);
+    QVERIFY2(m_programErrors.contains("the design was not kept"), m_programErrors.constData());
 }
 
 VELMO_TEST_MAIN(TestResume)

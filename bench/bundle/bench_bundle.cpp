@@ -27,7 +27,9 @@ struct Measure {
     int status = -1;
 };
 
-// Runs a program to its end and takes its wall time and peak resident memory.
+// Runs a program to its end and takes its wall time and peak resident memory. The given
+// variables replace inherited ones of the same name; with any given, no inherited XDG
+// folder is passed on either, so the program sees only the benchmark's own home.
 Measure runProgram(const QStringList& command, const QStringList& extraEnvironment) {
     std::vector<QByteArray> argStore;
     for (const QString& a : command)
@@ -38,8 +40,16 @@ Measure runProgram(const QStringList& command, const QStringList& extraEnvironme
     argv.push_back(nullptr);
 
     std::vector<QByteArray> envStore;
-    for (char** e = environ; *e; ++e)
-        envStore.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        const QByteArray name = entry.left(entry.indexOf('=') + 1);
+        const bool replaced =
+            std::any_of(extraEnvironment.begin(), extraEnvironment.end(),
+                        [&](const QString& extra) { return extra.toUtf8().startsWith(name); });
+        if (replaced || (!extraEnvironment.isEmpty() && name.startsWith("XDG_")))
+            continue;
+        envStore.push_back(entry);
+    }
     for (const QString& e : extraEnvironment)
         envStore.push_back(e.toUtf8());
     std::vector<char*> envp;
@@ -135,6 +145,8 @@ int main(int argc, char** argv) {
         QStringLiteral("HOME=") + home,
         QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/.local/share"),
         QStringLiteral("XDG_RUNTIME_DIR=") + home + QStringLiteral("/runtime"),
+        QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
+        QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache"),
         QStringLiteral("QT_QPA_PLATFORM=offscreen"),
     };
 

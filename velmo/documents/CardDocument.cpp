@@ -2,6 +2,7 @@
 
 #include "Cp932Codec.h"
 #include "NumberRules.h"
+#include "SafeFiles.h"
 
 #include <QSaveFile>
 
@@ -100,8 +101,8 @@ CardDocument::SaveResult CardDocument::save(const CardDesign& design, const QStr
         file.cancelWriting();
         return {false, error};
     }
-    if (!file.commit())
-        return {false, file.errorString()};
+    if (QString error; !safefiles::commitChecked(file, &error))
+        return {false, error};
     return {true, {}};
 }
 

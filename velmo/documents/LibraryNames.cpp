@@ -44,6 +44,11 @@ QString LibraryNames::cleanSaveName(const QString& name) {
     return name;
 }
 
+bool LibraryNames::isFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains(u'/') && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
+
 QString LibraryNames::toFullWidth(const QString& text) {
     QString out;
     out.reserve(text.size());

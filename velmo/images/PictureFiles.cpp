@@ -1,5 +1,7 @@
 #include "PictureFiles.h"
 
+#include "SafeFiles.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +36,7 @@ bool writeFile(const QByteArray& bytes, const QString& path) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return safefiles::commitChecked(file);
 }
 
 bool copyFile(const QString& from, const QString& to) {
@@ -61,7 +63,7 @@ bool copyFile(const QString& from, const QString& to) {
             return false;
         }
     }
-    return target.commit();
+    return safefiles::commitChecked(target);
 }
 
 } // namespace picturefiles

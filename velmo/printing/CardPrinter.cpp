@@ -3,6 +3,7 @@
 #include "ItemRenderer.h"
 #include "PrintLayout.h"
 #include "PrinterPapers.h"
+#include "SafeFiles.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -73,6 +74,9 @@ bool CardPrinter::writePdf(const QString& path, const PrintJob& job) {
     const PrintLayout layout(job);
     if (layout.copies() < 1)
         return true;
+    // A FIFO or a device named as the output would be replaced by a plain file.
+    if (!safefiles::isWritableTarget(path))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -87,7 +91,7 @@ bool CardPrinter::writePdf(const QString& path, const PrintJob& job) {
             return false;
         }
     }
-    return file.commit();
+    return safefiles::commitChecked(file);
 }
 
 QPageSize CardPrinter::pdfPageSize(bool cutPaper) {

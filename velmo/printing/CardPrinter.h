@@ -22,6 +22,7 @@ public:
 
     // The same pages as a PDF file, A4 or 55 x 91 mm pages with the whole page drawable.
     // The file is replaced only once it is complete; nothing is written for copies below 1.
+    // Only a regular file or a new name is written: false for a FIFO, a device or a folder.
     static bool writePdf(const QString& path, const PrintJob& job);
 
     // The page the PDF output uses for sheet or cut paper.

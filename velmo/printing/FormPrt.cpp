@@ -365,7 +365,9 @@ void FormPrt::finish(int index) {
     const double paperChoice =
         m_comboPaperType->currentIndex() * numbers::leadingNumber(m_comboPaperType->toolTip());
     // A settings file that cannot be written only costs the choices of the next run.
-    PrintSettingsFile::write(m_settingsPath, m_comboPrt->currentText(), numberText(paperChoice));
+    if (!PrintSettingsFile::write(m_settingsPath, m_comboPrt->currentText(),
+                                  numberText(paperChoice)))
+        qWarning("velmo: the print settings were not kept in %s", qPrintable(m_settingsPath));
     QDialog::done(index == 0 ? QDialog::Accepted : QDialog::Rejected);
 }
 

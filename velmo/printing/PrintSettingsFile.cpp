@@ -1,6 +1,7 @@
 #include "PrintSettingsFile.h"
 
 #include "Cp932Codec.h"
+#include "SafeFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,10 @@ bool PrintSettingsFile::write(const QString& path, const QString& printer,
         return false;
     const QString text =
         printer + QStringLiteral("\r\n") + paperCode + QStringLiteral("\r\n\r\n\r\n\r\n");
-    file.write(Cp932Codec::encode(text));
-    return file.commit();
+    const QByteArray bytes = Cp932Codec::encode(text);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return safefiles::commitChecked(file);
 }

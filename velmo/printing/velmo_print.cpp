@@ -3,6 +3,7 @@
 #include "DesignPrintJob.h"
 #include "Folders.h"
 #include "FontAliases.h"
+#include "SafeFiles.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
     job.testPrint = parser.isSet(test);
     job.frame = parser.isSet(frame);
 
+    if (!safefiles::isWritableTarget(arguments.at(1))) {
+        std::fprintf(stderr, "velmo-print: %s is not a regular file; nothing written\n",
+                     qPrintable(arguments.at(1)));
+        return 1;
+    }
     if (!CardPrinter::writePdf(arguments.at(1), job)) {
         std::fprintf(stderr, "velmo-print: cannot write %s\n", qPrintable(arguments.at(1)));
         return 1;

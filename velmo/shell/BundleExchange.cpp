@@ -14,6 +14,7 @@
 #include "NumberRules.h"
 #include "OnePointPicture.h"
 #include "PictureFiles.h"
+#include "SafeFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -35,22 +36,15 @@ bool isBundlePath(const QString& path) {
     return path.right(4).toLower() == QStringLiteral(".oxu");
 }
 
-// Deletes the plain files of a folder; its subfolders stay.
-bool deleteFilesIn(const QString& folder) {
-    QDir dir(folder);
-    bool ok = true;
-    const QStringList names =
-        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names)
-        ok = QFile::remove(dir.filePath(name)) && ok;
-    return ok;
+// An emptied scratch folder: whatever an earlier run of Bindlex or of the reader left. A
+// link standing in its place goes, never what it points at.
+bool freshScratchFolder(const QString& folder) {
+    return safefiles::removeTree(folder) && safefiles::makeRealFolder(folder);
 }
 
-// An emptied scratch folder: whatever an earlier run of Bindlex or of the reader left.
-bool freshScratchFolder(const QString& folder) {
-    QDir(folder).removeRecursively();
-    return QDir().mkpath(folder);
-}
+// Bindlex and this reader share the scratch folder; a run of Bindlex still under way
+// is waited for this long before the read gives up.
+constexpr int scratchLockWaitMs = 10000;
 
 } // namespace
 
@@ -162,9 +156,13 @@ void BundleExchange::exportBundle(const QString& documentPath) {
 
 BundleExchange::ReadOutcome BundleExchange::failRead(int stage) {
     m_stage = stage;
+    // The folder is freed before the box, which may stay on screen a while. Without the
+    // lock the folder is another run's.
+    if (m_scratchLock)
+        safefiles::removeTree(folders::bundleScratchFolder());
+    m_scratchLock.reset();
     platform::dialogs().inform(QStringLiteral("読込みに失敗しました - ") + QString::number(stage),
                                orvantex, platform::MessageIcon::Warning);
-    QDir(folders::bundleScratchFolder()).removeRecursively();
     return ReadOutcome::Failed;
 }
 
@@ -172,6 +170,13 @@ BundleExchange::ReadOutcome BundleExchange::readBundle(const QString& arguments)
     m_stage = 1;
     m_readDesign.clear();
     const QString scratch = folders::bundleScratchFolder();
+    m_scratchLock = std::make_unique<QLockFile>(folders::scratchLockPath(scratch));
+    // Age alone never makes the lock stale: a long packing run keeps it that long.
+    m_scratchLock->setStaleLockTime(0);
+    if (!m_scratchLock->tryLock(scratchLockWaitMs)) {
+        m_scratchLock.reset();
+        return failRead(1);
+    }
     if (!freshScratchFolder(scratch))
         return failRead(1);
     // The path is the last field: everything after the second comma, so a comma in the
@@ -194,9 +199,10 @@ BundleExchange::ReadOutcome BundleExchange::readBundle(const QString& arguments)
     m_stage = 3;
     if (reader.checkSignature(*expectedVersion) != BundleReader::Status::Ok) {
         reader.close();
+        safefiles::removeTree(scratch);
+        m_scratchLock.reset();
         platform::dialogs().inform(QStringLiteral("読み込めないファイルです"),
                                    QStringLiteral("読み込み"), platform::MessageIcon::Warning);
-        QDir(scratch).removeRecursively();
         return ReadOutcome::Unreadable;
     }
 
@@ -245,8 +251,7 @@ BundleExchange::ReadOutcome BundleExchange::readBundle(const QString& arguments)
         if (!picturefiles::copyFile(scratch + u'/' + name, destination))
             return failRead(92);
         m_stage = 93;
-        const QString companion = LibraryPanel::companionFolder(destination);
-        if (!QFileInfo(companion).isDir() && !QDir().mkdir(companion))
+        if (!safefiles::makeRealFolder(LibraryPanel::companionFolder(destination)))
             return failRead(93);
         design = destination;
     }
@@ -255,11 +260,12 @@ BundleExchange::ReadOutcome BundleExchange::readBundle(const QString& arguments)
     if (design.isEmpty()) {
         if (!declined)
             return failRead(10);
-        QDir(scratch).removeRecursively();
+        safefiles::removeTree(scratch);
+        m_scratchLock.reset();
         return ReadOutcome::Declined;
     }
     const QString companion = LibraryPanel::companionFolder(design);
-    if (!deleteFilesIn(companion))
+    if (!safefiles::removeFilesIn(companion))
         return failRead(10);
     for (const QString& picture : {onePointName, backgroundName}) {
         const QString from = scratch + u'/' + picture;
@@ -278,14 +284,15 @@ BundleExchange::ReadOutcome BundleExchange::readBundle(const QString& arguments)
     m_stage = 13;
     m_readDesign = design;
     m_form.PictureM()->hide();
-    QDir(scratch).removeRecursively();
+    safefiles::removeTree(scratch);
+    m_scratchLock.reset();
     return ReadOutcome::Read;
 }
 
 void BundleExchange::removeStagingDesign() const {
     const QString staging = m_form.state().libraryFolder + u'/' + stagingName();
-    QDir(LibraryPanel::companionFolder(staging)).removeRecursively();
-    QFile::remove(staging);
+    safefiles::removeTree(LibraryPanel::companionFolder(staging));
+    QFile::remove(staging); // a link goes itself, a folder of that name stays
 }
 
 void BundleExchange::takeDroppedFile(const QString& path) {

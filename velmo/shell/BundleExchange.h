@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QLockFile>
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 class Form1;
 class LibraryPanel;
@@ -63,4 +66,6 @@ private:
     QString m_readDesign;
     // Bindlex runs still under way; the staging copy is shared by all of them.
     int m_runningExports = 0;
+    // Held while a read uses the scratch folder, so Bindlex does not share it meanwhile.
+    std::unique_ptr<QLockFile> m_scratchLock;
 };

@@ -8,6 +8,7 @@
 #include "Form1.h"
 #include "LibraryNames.h"
 #include "PictureFiles.h"
+#include "SafeFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -37,12 +38,6 @@ QFont panelFont(double points) {
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPointSizeF(points);
     return font;
-}
-
-// A name that stays inside the library folder: no folder part, not "." or "..".
-bool isPlainName(const QString& name) {
-    return !name.isEmpty() && !name.contains(u'/') && name != QLatin1String(".") &&
-           name != QLatin1String("..");
 }
 
 } // namespace
@@ -174,6 +169,14 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
     if (name != typedName)
         m_textAlb->setText(name);
 
+    // "." and ".." name folders: refused before the overwrite question, as nothing can be
+    // saved under them.
+    if (!LibraryNames::isFileName(name)) {
+        platform::dialogs().inform(QStringLiteral("この名前では保存できません") + crlf + name,
+                                   QStringLiteral("保存"), platform::MessageIcon::Warning);
+        return false;
+    }
+
     const QString path = documentPath(name);
     if (QFileInfo::exists(path) &&
         !platform::dialogs().askYesNo(name +
@@ -181,8 +184,10 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
                                       QStringLiteral("保存"), platform::MessageIcon::Warning))
         return false;
 
+    // A link standing for the companion folder is replaced by a real folder: the pictures
+    // written and removed below never reach through it.
     const QString companion = companionFolder(path);
-    if (!QFileInfo(companion).isDir() && !QDir().mkdir(companion)) {
+    if (!safefiles::makeRealFolder(companion)) {
         reportSaveFailure(QStringLiteral("フォルダを作成できません: ") + companion);
         return false;
     }
@@ -230,7 +235,7 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
 void LibraryPanel::deleteDesign() {
     const QString name = m_textAlb->text();
     // Taken literally and only inside the library: a pattern or a path names no design.
-    if (!isPlainName(name))
+    if (!LibraryNames::isFileName(name))
         return;
     const QString path = documentPath(name);
     if (!QFileInfo(path).isFile())
@@ -238,12 +243,8 @@ void LibraryPanel::deleteDesign() {
     if (!platform::dialogs().askYesNo(name + QStringLiteral(" を削除しますか？"),
                                       QStringLiteral("削除"), platform::MessageIcon::Warning))
         return;
+    // A design or companion folder that is a link goes itself, never what it points at.
     QFile::remove(path);
-    const QString companion = companionFolder(path);
-    const QFileInfo companionInfo(companion);
-    if (companionInfo.isSymLink())
-        QFile::remove(companion); // the link only, never what it points at
-    else if (companionInfo.isDir())
-        QDir(companion).removeRecursively();
+    safefiles::removeTree(companionFolder(path));
     refreshList();
 }

@@ -3,6 +3,7 @@
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
 #include "CardPrinter.h"
+#include "Dialogs.h"
 #include "Form1.h"
 #include "FormPrt.h"
 #include "ItemLabel.h"
@@ -50,8 +51,10 @@ void PrintCommand::print() {
     prt.fillJob(job);
     if (prt.pdfPath().isEmpty())
         CardPrinter::printCards(prt.printer(), job);
-    else
-        CardPrinter::writePdf(prt.pdfPath(), job);
+    else if (!CardPrinter::writePdf(prt.pdfPath(), job))
+        platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
+                                       prt.pdfPath(),
+                                   QStringLiteral("印刷"), platform::MessageIcon::Warning);
 }
 
 PrintJob PrintCommand::takeJob() {

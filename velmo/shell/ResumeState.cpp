@@ -3,22 +3,32 @@
 #include "BackgroundPicture.h"
 #include "CardReading.h"
 #include "DesignDocument.h"
+#include "Dialogs.h"
 #include "Form1.h"
 #include "PictureFiles.h"
+#include "TerminationSignals.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cstdio>
+
 ResumeState::ResumeState(Form1& form)
     : QObject(&form)
     , m_form(form) {
     // A session that ends closes the window the ordinary way, so the design is kept by
     // the same steps as a click on the close box.
-    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { m_form.close(); });
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] {
+        m_unattended = true;
+        m_form.close();
+    });
     // Quitting without the window's close (the event loop told to end) still keeps it.
-    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, &ResumeState::save);
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] {
+        m_unattended = true;
+        save();
+    });
 }
 
 QString ResumeState::documentPath() const {
@@ -33,16 +43,31 @@ void ResumeState::save() {
     if (m_saved)
         return;
     m_saved = true;
-    bool ok = true;
-    if (DesignDocument* document = m_form.part<DesignDocument>())
-        ok = document->writeCardDocument(documentPath()).ok;
+    QStringList failed;
+    if (DesignDocument* document = m_form.part<DesignDocument>()) {
+        const CardDocument::SaveResult result = document->writeCardDocument(documentPath());
+        if (!result.ok)
+            failed << documentPath() + QStringLiteral(": ") + result.errorText;
+    }
     const BackgroundPicture* background = m_form.part<BackgroundPicture>();
     if (background && background->hasDrawingSurface()) {
-        ok = picturefiles::saveBmp(background->drawingSurface(), bitmapPath()) && ok;
-    } else if (QFileInfo::exists(bitmapPath())) {
-        ok = QFile::remove(bitmapPath()) && ok;
+        if (!picturefiles::saveBmp(background->drawingSurface(), bitmapPath()))
+            failed << bitmapPath();
+    } else if ((QFileInfo::exists(bitmapPath()) || QFileInfo(bitmapPath()).isSymLink()) &&
+               !QFile::remove(bitmapPath())) {
+        failed << bitmapPath();
     }
-    m_lastSaveOk = ok;
+    m_lastSaveOk = failed.isEmpty();
+    if (m_lastSaveOk)
+        return;
+    // The old files stay as they were; whoever ended the program learns that this design
+    // is not among them.
+    for (const QString& line : failed)
+        std::fprintf(stderr, "velmo: the design was not kept: %s\n", qPrintable(line));
+    if (!m_unattended && !TerminationSignals::received())
+        platform::dialogs().inform(QStringLiteral("デザインを保存できませんでした") +
+                                       QStringLiteral("\r\n") + failed.join(QStringLiteral("\r\n")),
+                                   QStringLiteral("終了"), platform::MessageIcon::Warning);
 }
 
 void ResumeState::restore() {

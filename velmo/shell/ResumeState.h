@@ -20,7 +20,8 @@ public:
     QString documentPath() const;
     QString bitmapPath() const;
 
-    // Writes both files; later calls in the same run do nothing.
+    // Writes both files; later calls in the same run do nothing. A failure is written to
+    // standard error and, when a user is there, told in a box.
     void save();
     // Reads the design back; a first start gives a new card without a message.
     void restore();
@@ -32,4 +33,7 @@ private:
     Form1& m_form;
     bool m_saved = false;
     bool m_lastSaveOk = false;
+    // The program ends without a user to read a box: a session ending, a signal, the
+    // event loop told to stop.
+    bool m_unattended = false;
 };

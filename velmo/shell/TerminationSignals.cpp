@@ -11,6 +11,7 @@
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+bool signalReceived = false;
 
 void onTerminate(int) {
     const int saved = errno;
@@ -58,7 +59,12 @@ TerminationSignals::~TerminationSignals() {
     pipeEnds[0] = pipeEnds[1] = -1;
 }
 
+bool TerminationSignals::received() {
+    return signalReceived;
+}
+
 void TerminationSignals::onSignal() {
+    signalReceived = true;
     char bytes[16];
     while (::read(pipeEnds[1], bytes, sizeof bytes) > 0) {
     }

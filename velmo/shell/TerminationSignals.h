@@ -21,6 +21,8 @@ public:
     ~TerminationSignals() override;
 
     bool isInstalled() const { return m_notifier != nullptr; }
+    // Whether a signal has asked the program to end: nobody may be there to answer a box.
+    static bool received();
 
 private:
     void onSignal();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class QSaveFile;
+
+// Writing and removing a user's files without losing them. Free of widgets, so the
+// packer and the command-line tools use the same rules as the window.
+namespace safefiles {
+
+// Commits a QSaveFile only when every byte reached the disk. QSaveFile::commit() does not
+// look at the error of its own final flush, and a small file sits wholly in the write
+// buffer until then, so a full disk would put a cut-short file in place of the old one.
+// Flushes and syncs first; on any failure the writing is cancelled, the target stays as
+// it was and errorText (when given) says why. A write cut short returns a short count
+// without an error (only the write after it fails): callers compare each write's count.
+bool commitChecked(QSaveFile& file, QString* errorText = nullptr);
+
+// Whether a file may be written at path: an existing regular file (a link to one counts)
+// or a name that does not exist yet. A FIFO, a device, a folder or a dangling link is not
+// a file to replace.
+bool isWritableTarget(const QString& path);
+
+// Removes path and, for a real folder, everything under it, never following a link: a
+// link (at the top or anywhere below) is removed itself, and what it points at is left
+// alone. True when nothing is left at path.
+bool removeTree(const QString& path);
+
+// Makes path a real folder (its parents created as needed): a link standing there is
+// removed first, never what it points at. False when no real folder can be had there (a
+// file of that name is kept).
+bool makeRealFolder(const QString& path);
+
+// Removes the plain files, links and other non-folders directly in a real folder; its
+// subfolders stay. A folder that is itself a link is not entered: false.
+bool removeFilesIn(const QString& folder);
+
+} // namespace safefiles
