@@ -64,6 +64,7 @@ private Q_SLOTS:
     void packUnpackRoundTrip();
     void messageBoxes_data();
     void messageBoxes();
+    void fullTargetFileSystem();
     void linkedScratchFolder_data();
     void linkedScratchFolder();
     void waitsForRunningRun();
@@ -112,7 +113,7 @@ void TestBindlex::init() {
     QVERIFY(writeAll(m_work + "/truncated.oxu", bundleOfNames({"a", "b"}).chopped(3)));
 
     // Every run begins with leftovers of an earlier one in the scratch folder.
-    QDir(scratch()).removeRecursively();
+    QVERIFY(safefiles::removeTree(scratch()));
     QVERIFY(QDir().mkpath(scratch()));
     QVERIFY(writeAll(scratch() + "/junk", "junk"));
 }
@@ -409,6 +410,39 @@ void TestBindlex::messageBoxes() {
     platform::installDialogs(nullptr);
 }
 
+void TestBindlex::fullTargetFileSystem() {
+    // The target on a file system of its own with room for the old bundle only: the
+    // working file is complete, its copy to the target is cut short. A tmpfs mounted in a
+    // namespace of this run alone, so no root is needed; gone with the run, so the target
+    // is copied out for the comparison.
+    const QString mountPoint = m_work + "/full";
+    QVERIFY(QDir().mkpath(mountPoint));
+    const QByteArray old("old");
+    QVERIFY(writeAll(m_work + "/old", old));
+    QVERIFY(writeAll(m_work + "/src/card", QByteArray(10000, 'c')));
+    const QString script = R"(mount -t tmpfs -o size=8k tmpfs "$1" || exit 77
+cp "$2/old" "$1/target.oxu" || exit 77
+"$3" "0,9,$1/target.oxu,$2/src/card"
+status=$?
+cat "$1/target.oxu" > "$2/after"
+ls -A "$1" > "$2/left"
+exit $status)";
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start("unshare", {"--map-root-user", "--mount", "sh", "-c", script, "sh", mountPoint,
+                              m_work, QCoreApplication::applicationDirPath() + "/bindlex"});
+    QVERIFY(process.waitForFinished(60000));
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() == 77 ||
+        !QFileInfo::exists(m_work + "/left"))
+        QSKIP("no tmpfs can be mounted here");
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardError().contains("保存に失敗しました"));
+    QCOMPARE(readAll(m_work + "/after"), old);
+    QCOMPARE(readAll(m_work + "/left"), QByteArray("target.oxu\n"));
+}
+
 void TestBindlex::linkedScratchFolder_data() {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<int>("exitCode");
@@ -476,8 +510,9 @@ void TestBindlex::concurrentRuns() {
             env.insert("QT_QPA_PLATFORM", "offscreen");
             runs[i].setProcessEnvironment(env);
             const QString folder = m_work + "/" + sides[i];
+            const QString file = folder + "/" + sides[i];
             runs[i].start(QCoreApplication::applicationDirPath() + "/bindlex",
-                          {QString("0,9,%1.oxu,%1/%20,%1/%21,%1/%22").arg(folder, sides[i])});
+                          {"0,9," + folder + ".oxu," + file + "0," + file + "1," + file + "2"});
         }
         for (int i = 0; i < 2; ++i) {
             QVERIFY(runs[i].waitForFinished(60000));

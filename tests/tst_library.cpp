@@ -440,7 +440,7 @@ void TestLibrary::dotNamesRefusedBeforeAsking() {
 
 void TestLibrary::deleteNeverReachesThroughLinks() {
     // The design is a link to a file of the user's, its companion a link to a folder.
-    const QString outside = QDir::homePath() + QStringLiteral("/outside");
+    const QString outside = QDir::homePath() + QStringLiteral("/elsewhere");
     QVERIFY(QDir().mkpath(outside + QStringLiteral("/deeper")));
     QVERIFY(writeAll(outside + QStringLiteral("/canary"), "alive"));
     QVERIFY(writeAll(outside + QStringLiteral("/deeper/canary"), "alive"));
@@ -463,7 +463,7 @@ void TestLibrary::deleteNeverReachesThroughLinks() {
 void TestLibrary::saveReplacesLinkedCompanion() {
     // An old background in the linked folder is not removed through the link; the design's
     // pictures go into a real companion folder.
-    const QString outside = QDir::homePath() + QStringLiteral("/outside");
+    const QString outside = QDir::homePath() + QStringLiteral("/elsewhere");
     QVERIFY(QDir().mkpath(outside));
     QVERIFY(writeAll(outside + QStringLiteral("/背景"), "user's own"));
     QVERIFY(QFile::link(outside, library(QStringLiteral("card.files"))));
