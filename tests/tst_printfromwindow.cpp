@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "WindowTest.h"
 
@@ -17,6 +19,9 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
+
+#include <sys/stat.h>
 
 // Printing from the window: the print button, the print dialog's PDF output and the
 // card as the window shows it, at the same places on paper.
@@ -28,6 +33,8 @@ private Q_SLOTS:
     void cleanup();
     void printsWhatTheCardShows();
     void cancelPrintsNothing();
+    void pdfFailureIsTold_data();
+    void pdfFailureIsTold();
 
 private:
     // Presses a button of the print dialog once it is up.
@@ -86,6 +93,41 @@ void TestPrintFromWindow::cancelPrintsNothing() {
     QVERIFY(prt.isHidden());
     // The dialog is kept for the run: the next print shows the same one.
     QCOMPARE(&m_form->part<PrintCommand>()->dialog(), &prt);
+}
+
+void TestPrintFromWindow::pdfFailureIsTold_data() {
+    QTest::addColumn<bool>("fifo"); // the chosen name is a FIFO, else the disk is full
+    QTest::newRow("full disk") << false;
+    QTest::newRow("FIFO") << true;
+}
+
+void TestPrintFromWindow::pdfFailureIsTold() {
+    QFETCH(bool, fifo);
+    const QString pdf = QDir::homePath() + QStringLiteral("/kept.pdf");
+    QFile::remove(pdf);
+    const QByteArray old = "%PDF-1.4 old " + QByteArray(2000, 'o');
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(pdf).constData(), 0600), 0);
+    else
+        QVERIFY(writeAll(pdf, old));
+    m_dialogs->answerFile(pdf);
+    pressInDialog(QStringLiteral("CommandPdf"));
+    {
+        std::optional<FileSizeLimit> full;
+        if (!fifo)
+            full.emplace(64);
+        QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
+    }
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{QStringLiteral("PDFファイルを保存できませんでした\r\n") + pdf});
+    if (fifo) {
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    } else {
+        QCOMPARE(readAll(pdf), old);
+    }
+    QFile::remove(pdf);
 }
 
 VELMO_TEST_MAIN(TestPrintFromWindow)
