@@ -118,8 +118,10 @@ void TestPrintFromWindow::pdfFailureIsTold() {
             full.emplace(64);
         QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
     }
-    QCOMPARE(m_dialogs->messageTexts(),
-             QStringList{QStringLiteral("PDFファイルを保存できませんでした\r\n") + pdf});
+    // Without a printer the dialog has said so first.
+    const QStringList told = m_dialogs->messageTexts();
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last(), QStringLiteral("PDFファイルを保存できませんでした\r\n") + pdf);
     if (fifo) {
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &st), 0);
