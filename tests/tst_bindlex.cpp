@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void linkedScratchFolder_data();
     void linkedScratchFolder();
     void waitsForRunningRun();
+    void lockOfEndedRunIsTakenOver();
     void concurrentRuns();
 
 private:
@@ -492,6 +494,21 @@ void TestBindlex::waitsForRunningRun() {
                  .run(QString("0,9,%1/target.oxu,%1/src/背景").arg(m_work)),
              0);
     QCOMPARE(dialogs.messageTexts(), QStringList{"保存しました\r\n" + m_work + "/target.oxu"});
+}
+
+void TestBindlex::lockOfEndedRunIsTakenOver() {
+    // A run killed mid-way leaves its lock file; the next run does not wait for it.
+    QProcess ended;
+    ended.start("sleep", {"0.1"});
+    QVERIFY(ended.waitForStarted(10000));
+    const qint64 pid = ended.processId();
+    QVERIFY(ended.waitForFinished(10000));
+    const QByteArray lock =
+        QByteArray::number(pid) + "\nbindlex\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    QVERIFY(writeAll(folders::scratchLockPath(scratch()), lock));
+    const Run run = bindlex({QString("0,9,%1/target.oxu,%1/src/背景").arg(m_work)});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!QFileInfo::exists(folders::scratchLockPath(scratch())));
 }
 
 void TestBindlex::concurrentRuns() {
