@@ -349,9 +349,11 @@ void TestStyleBar::styleAfterOpen() {
             QCOMPARE(library->TextAlb()->text(), name);
             QTest::keyClick(library->TextAlb(), Qt::Key_Return);
         } else {
-            QWidget* holder = focus == QLatin1String("item")         ? m_form->Text1(selected)
-                              : focus == QLatin1String("other item") ? m_form->Text1(2)
-                                                                     : m_form->ComboFont();
+            QWidget* holder = m_form->ComboFont();
+            if (focus == QLatin1String("item"))
+                holder = m_form->Text1(selected);
+            else if (focus == QLatin1String("other item"))
+                holder = m_form->Text1(2);
             holder->setFocus(Qt::OtherFocusReason);
             library->Command1(0)->click();
         }
