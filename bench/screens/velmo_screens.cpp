@@ -14,6 +14,7 @@
 #include "StartUp.h"
 #include "StyleBar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -244,6 +245,9 @@ int main(int argc, char** argv) {
     form.Text1(11)->setFocus();
     form.ComboFont()->showPopup();
     shootScreen(outDir, QStringLiteral("10-font-box"));
+    // The vertical "@" names sort first.
+    form.ComboFont()->view()->scrollToTop();
+    shootScreen(outDir, QStringLiteral("10-font-box-top"));
     form.ComboFont()->hidePopup();
 
     QMessageBox question(QMessageBox::Question, Form1::caption(),
