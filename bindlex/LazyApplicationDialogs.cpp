@@ -1,6 +1,7 @@
 #include "LazyApplicationDialogs.h"
 
 #include "QtDialogs.h"
+#include "StartUp.h"
 
 LazyApplicationDialogs::LazyApplicationDialogs(char* programName)
     : m_argv{programName, nullptr}
@@ -14,8 +15,10 @@ void LazyApplicationDialogs::ensureApplication() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform == "offscreen" || platform == "minimal")
         return;
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         m_application = std::make_unique<QApplication>(m_argc, m_argv);
+        startup::loadQtTranslations();
+    }
 }
 
 platform::Answer LazyApplicationDialogs::message(const platform::MessageRequest& request) {

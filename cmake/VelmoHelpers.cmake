@@ -1,7 +1,9 @@
 # velmo_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
 #                [FIXTURES_REQUIRED <fixtures...>] [ENVIRONMENT <VAR=value...>])
-# Builds a Qt Test executable and registers it with CTest. Every test runs offscreen;
-# the test's own main (VELMO_TEST_MAIN) gives it a fresh HOME and XDG folders.
+# Builds a Qt Test executable and registers it with CTest twice: as <name> under the
+# calling environment's locale and as <name>_ja under ja_JP.UTF-8 (label "ja"). Every test
+# runs offscreen; the test's own main (VELMO_TEST_MAIN) gives it a fresh HOME and XDG
+# folders.
 function(velmo_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES_REQUIRED;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -20,5 +22,14 @@ function(velmo_add_test)
   endif()
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  # Once more under the Japanese locale of the program's users (fontconfig and Qt name
+  # things differently there). Tests that need a fixture (the private CUPS printer) run
+  # once: their fixture is set up around a single run.
+  if(NOT T_FIXTURES_REQUIRED)
+    add_test(NAME ${T_NAME}_ja COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME}_ja PROPERTIES
+      ENVIRONMENT "${T_ENV};LANG=ja_JP.UTF-8;LC_ALL=ja_JP.UTF-8;LANGUAGE=ja"
+      TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS};ja")
   endif()
 endfunction()

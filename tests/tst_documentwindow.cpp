@@ -1,11 +1,15 @@
 #include "TestMain.h"
 
+#include "TestFiles.h"
+
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
 #include "CardDocument.h"
+#include "CardDocumentReader.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "OnePointImage.h"
+#include "ResumeState.h"
 #include "Screen.h"
 #include "ScriptedDialogs.h"
 #include "tst_documentwindow_design.h"
@@ -40,6 +44,8 @@ private Q_SLOTS:
     void onePointFlag_data();
     void onePointFlag();
     void nineItemDocument();
+    void unsetItemsKeepDefaultFont_data();
+    void unsetItemsKeepDefaultFont();
     void companionBackground();
 
 private:
@@ -216,6 +222,39 @@ void TestDocumentWindow::nineItemDocument() {
     QCOMPARE(m_form->Label1(10)->style().pointSize, 17.0f);
     QCOMPARE(m_form->Label1(10)->left(), 33.0f);
     QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("②"));
+}
+
+void TestDocumentWindow::unsetItemsKeepDefaultFont_data() {
+    QTest::addColumn<QByteArray>("document");
+    const QByteArray full = CardDocument::content(CardDesign());
+    const qsizetype extension = full.indexOf("Ex15.07");
+    QTest::newRow("nine items") << full.left(extension);
+    QTest::newRow("other line 114") << full.left(extension) + "Ex99.99" + full.mid(extension + 7);
+    // Two records and an empty line: the reader repeats the last line read for every
+    // line past the end, so items 2 to 12 get no font.
+    QTest::newRow("short file") << full.split('\n').mid(0, 22).join('\n') + "\n\r\n";
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("empty font lines")
+        << QByteArray(full).replace(Cp932Codec::encode(fontaliases::defaultFamily()), "");
+}
+
+void TestDocumentWindow::unsetItemsKeepDefaultFont() {
+    QFETCH(QByteArray, document);
+    // The resume state is read while the window is made, before any item has a style of
+    // the document's.
+    const QString resume = m_form->state().userFolder + u'/' + ResumeState::documentName();
+    m_form.reset();
+    QVERIFY(writeAll(resume, document));
+    m_form = std::make_unique<Form1>();
+    QFile::remove(resume);
+    for (int i = 0; i < CardDesign::itemCount; ++i)
+        QCOMPARE(m_form->Label1(i)->style().fontName, fontaliases::defaultFamily());
+
+    const QString saved = path(QStringLiteral("saved"));
+    QVERIFY(m_form->writeCardDocument(saved));
+    const CardReading reading = CardDocumentReader::read(saved);
+    for (int i = 0; i < CardDesign::itemCount; ++i)
+        QCOMPARE(reading.items[i].fontName.value_or(QString()), fontaliases::defaultFamily());
 }
 
 void TestDocumentWindow::companionBackground() {

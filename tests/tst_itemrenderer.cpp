@@ -1,11 +1,11 @@
 #include "TestMain.h"
 
+#include "FontCatalogue.h"
 #include "ItemRenderer.h"
 #include "ShapingFont.h"
 #include "VerticalShaper.h"
 
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -69,10 +69,12 @@ QImage render(const ItemRenderer::Layout& layout, const QPointF& topLeftMm, cons
     return image;
 }
 
+// By the names the catalogue lists in every locale: Qt calls them "IPA明朝" and
+// "IPA Pゴシック" under ja_JP.
 bool ipaFontsInstalled() {
-    const QStringList families = QFontDatabase::families();
-    return families.contains(QStringLiteral("IPAMincho")) &&
-           families.contains(QStringLiteral("IPAPGothic"));
+    const QStringList names = FontCatalogue::names();
+    return names.contains(QStringLiteral("IPAMincho")) &&
+           names.contains(QStringLiteral("IPAPGothic"));
 }
 
 // Centre of the dark pixels, as a fraction of the ink rectangle: (0.5, 0.5) is balanced.

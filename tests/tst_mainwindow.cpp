@@ -4,6 +4,7 @@
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
 #include "CardRules.h"
+#include "CommandBar.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void cleanup();
 
     void startUp();
+    void settingsFolder();
     void itemNumbering();
     void textChangeJoinsLines();
     void selectionLoadsStyle_data();
@@ -97,6 +101,22 @@ void TestMainWindow::startUp() {
     QCOMPARE(m_form->PictureH()->width(), m_form->Picture1()->width());
     QVERIFY(m_form->PictureH()->geometry().bottom() < m_form->Picture1()->y());
     QVERIFY(m_form->PictureV()->geometry().right() < m_form->Picture1()->x());
+}
+
+void TestMainWindow::settingsFolder() {
+    // The program's own settings go where a Linux user looks; its card files stay put.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           u'/' + QStringLiteral("velmo");
+    QCOMPARE(QSettings().fileName(), folder + QStringLiteral("/velmo.conf"));
+    {
+        QSettings settings(folder + QStringLiteral("/velmo.conf"), QSettings::NativeFormat);
+        settings.setValue(QStringLiteral("homePage"), QStringLiteral("https://example.jp/"));
+    }
+    QCOMPARE(CommandBar::homePageAddress(), QStringLiteral("https://example.jp/"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), Form1::caption());
+    QCOMPARE(m_form->state().userFolder,
+             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                 QStringLiteral("/velmo"));
 }
 
 void TestMainWindow::itemNumbering() {

@@ -4,11 +4,14 @@
 #include "Folders.h"
 #include "FontAliases.h"
 #include "ScriptedDialogs.h"
+#include "StartUp.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -22,6 +25,7 @@ private Q_SLOTS:
     void libraryFolder_data();
     void libraryFolder();
     void fontAliases();
+    void qtTranslations();
     void scriptedDialogs();
 
 private:
@@ -92,12 +96,32 @@ void TestPlatform::libraryFolder() {
 }
 
 void TestPlatform::fontAliases() {
-    // Cards from Windows name these fonts; with the alias file they draw with IPA fonts.
+    // Cards from Windows name these fonts; with the alias file they draw with IPA fonts,
+    // which Qt calls by their Japanese names under ja_JP.
+    const QHash<QString, QString> localeFree =
+        fontaliases::localeFreeNames(fontaliases::installedFamilyNames());
     for (const auto& alias : fontaliases::windowsNames()) {
-        if (!QFontDatabase::families().contains(alias.family))
+        if (localeFree.value(alias.family) != alias.family)
             QSKIP("IPA fonts are not installed");
-        QCOMPARE(QFontInfo(QFont(alias.windowsName)).family(), alias.family);
+        const QString drawnWith = QFontInfo(QFont(alias.windowsName)).family();
+        QCOMPARE(localeFree.value(drawnWith, drawnWith), alias.family);
     }
+}
+
+void TestPlatform::qtTranslations() {
+    // Whatever the locale the program starts in, Qt's own buttons speak Japanese.
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(startup::loadQtTranslations());
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QVERIFY2(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("はい")),
+             qPrintable(box.button(QMessageBox::Yes)->text()));
+    QVERIFY2(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("いいえ")),
+             qPrintable(box.button(QMessageBox::No)->text()));
+    for (const auto& [context, text] :
+         {std::pair{"QColorDialog", "Select Color"}, std::pair{"QFileDialog", "Look in:"},
+          std::pair{"QPageSetupWidget", "Margins"}})
+        QVERIFY2(QCoreApplication::translate(context, text) != QLatin1String(text), text);
 }
 
 void TestPlatform::scriptedDialogs() {

@@ -27,9 +27,12 @@ private Q_SLOTS:
     void options();
     void failures_data();
     void failures();
+    void sameInEveryLocale_data();
+    void sameInEveryLocale();
 
 private:
-    int run(const QStringList& arguments);
+    // locale, when given, is the child's LANG and LC_ALL.
+    int run(const QStringList& arguments, const QString& locale = {});
 
     QTemporaryDir m_dir;
     QString m_design;
@@ -84,8 +87,15 @@ void TestPrintCommand::initTestCase() {
     QVERIFY(CardDocument::save(design, m_design).ok);
 }
 
-int TestPrintCommand::run(const QStringList& arguments) {
+int TestPrintCommand::run(const QStringList& arguments, const QString& locale) {
     QProcess process;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LANG"), locale);
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        environment.remove(QStringLiteral("LANGUAGE"));
+        process.setProcessEnvironment(environment);
+    }
     process.start(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
         arguments);
@@ -198,6 +208,44 @@ void TestPrintCommand::failures() {
         all << m_design;
     QCOMPARE(run(all), exitCode);
     QVERIFY(!QFileInfo::exists(out));
+}
+
+void TestPrintCommand::sameInEveryLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << QStringLiteral("C.UTF-8");
+    QTest::newRow("Japanese") << QStringLiteral("ja_JP.UTF-8");
+}
+
+void TestPrintCommand::sameInEveryLocale() {
+    QFETCH(QString, locale);
+    // Fontconfig and Qt name the IPA fonts in Japanese under ja_JP; a card from Windows
+    // names the fonts they stand for, upright and vertical.
+    CardDesign design;
+    const QString fonts[] = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ ゴシック"),
+                             QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("ＭＳ 明朝")};
+    for (int i = 0; i < CardDesign::itemCount; ++i) {
+        CardItem& item = design.items[i];
+        item.text = QStringLiteral("名刺の文字 Ab1");
+        item.style.fontName = (i / 4 % 2 ? QStringLiteral("@") : QString()) + fonts[i % 4];
+        item.style.pointSize = 8;
+    }
+    const QString path = m_dir.filePath(QStringLiteral("fonts"));
+    QVERIFY(CardDocument::save(design, path).ok);
+
+    const QString reference = m_dir.filePath(QStringLiteral("fonts-C.pdf"));
+    const QString out = m_dir.filePath(QStringLiteral("fonts-%1.pdf").arg(locale));
+    QCOMPARE(run({path, reference, QStringLiteral("--cut")}, QStringLiteral("C.UTF-8")), 0);
+    QCOMPARE(run({path, out, QStringLiteral("--cut")}, locale), 0);
+    const PdfProbe expected(reference);
+    const PdfProbe got(out);
+    if (locale == QLatin1String("C.UTF-8")) {
+        const QString embedded = expected.fontLines().join(u'\n');
+        if (!embedded.contains(QLatin1String("IPAPMincho")))
+            QSKIP("IPA fonts are not installed");
+        for (const char* face : {"IPAPGothic", "IPAGothic", "IPAMincho", "IPAPMincho"})
+            QVERIFY2(embedded.contains(QLatin1String(face)), face);
+    }
+    QCOMPARE(got.render(1, dpi), expected.render(1, dpi));
 }
 
 VELMO_TEST_MAIN(TestPrintCommand)

@@ -2,16 +2,21 @@
 #include "WindowTest.h"
 
 #include "CardCanvas.h"
+#include "CardDocument.h"
+#include "CardDocumentReader.h"
 #include "CommandButton.h"
 #include "FontCatalogue.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
+#include "LibraryPanel.h"
+#include "ResumeState.h"
 #include "ScriptedDialogs.h"
 #include "StyleBar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,6 +41,11 @@ private Q_SLOTS:
     void verticalToggleWithVariant();
     void verticalToggleWithoutVariant();
     void verticalLookupIsExact();
+    void verticalOnDefaultFont();
+    void missingNameSortsLikeStartUp_data();
+    void missingNameSortsLikeStartUp();
+    void styleAfterOpen_data();
+    void styleAfterOpen();
     void colourPickerMemory();
     void cardColour();
     void applyFontToAll_data();
@@ -237,6 +247,130 @@ void TestStyleBar::verticalLookupIsExact() {
     QTest::mouseClick(m_form->Check1(3), Qt::LeftButton);
     QVERIFY(!m_form->Check1(3)->isChecked());
     QCOMPARE(label->style().fontName, QStringLiteral("Velmo Test"));
+}
+
+void TestStyleBar::verticalOnDefaultFont() {
+    if (FontCatalogue::names().indexOf(QStringLiteral("IPAPGothic")) < 0)
+        QSKIP("IPA fonts are not installed");
+    // Item ① holds the focus at start-up and has the default font.
+    const int first = itemnumbering::indexOfNumber(1);
+    ItemLabel* label = selectItem(first);
+    QCOMPARE(m_form->ComboFont()->currentText(), fontaliases::defaultFamily());
+    QTest::mouseClick(m_form->Check1(3), Qt::LeftButton);
+    QVERIFY(m_form->Check1(3)->isChecked());
+    const QString vertical = u'@' + fontaliases::defaultFamily();
+    QCOMPARE(label->style().fontName, vertical);
+
+    m_form->part<ResumeState>()->save();
+    const CardReading resume =
+        CardDocumentReader::read(m_form->state().userFolder + u'/' + ResumeState::documentName());
+    QCOMPARE(resume.items[first].fontName.value_or(QString()), vertical);
+}
+
+void TestStyleBar::missingNameSortsLikeStartUp_data() {
+    QTest::addColumn<QString>("fontName");
+    QTest::addColumn<QString>("added");
+    // Lower case and full-width names are where a case-sensitive or a locale-aware sort
+    // parts from the start-up order.
+    QTest::newRow("lower case") << QStringLiteral("aaa missing") << QStringLiteral("aaa missing");
+    QTest::newRow("full width") << QStringLiteral("ｍissing") << QStringLiteral("ｍissing");
+    QTest::newRow("vertical, toggled off")
+        << QStringLiteral("@bbb missing") << QStringLiteral("bbb missing");
+}
+
+void TestStyleBar::missingNameSortsLikeStartUp() {
+    QFETCH(QString, fontName);
+    QFETCH(QString, added);
+    ItemLabel* label = m_form->Label1(4);
+    ItemStyle style = label->style();
+    style.fontName = fontName;
+    label->setStyle(style);
+    selectItem(4);
+    if (fontName != added)
+        QTest::mouseClick(m_form->Check1(3), Qt::LeftButton);
+    QCOMPARE(m_form->ComboFont()->currentText(), added);
+    QCOMPARE(label->style().fontName, added);
+
+    QStringList expected = FontCatalogue::names();
+    expected.append(fontName);
+    if (fontName != added)
+        expected.append(added);
+    std::sort(expected.begin(), expected.end(), FontCatalogue::lessThan);
+    QStringList listed;
+    for (int i = 0; i < m_form->ComboFont()->count(); ++i)
+        listed << m_form->ComboFont()->itemText(i);
+    QCOMPARE(listed, expected);
+}
+
+void TestStyleBar::styleAfterOpen_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Return in the name field") << QStringLiteral("name");
+    QTest::newRow("open button clicked") << QStringLiteral("button");
+    QTest::newRow("name picked from the list") << QStringLiteral("list");
+    QTest::newRow("selected item's field") << QStringLiteral("item");
+    QTest::newRow("another item's field") << QStringLiteral("other item");
+    QTest::newRow("font box") << QStringLiteral("font box");
+}
+
+void TestStyleBar::styleAfterOpen() {
+    QFETCH(QString, focus);
+    // Two designs that differ in every style of every item.
+    CardDesign plain;
+    CardDesign marked;
+    for (CardItem& item : marked.items) {
+        item.style.fontName = QStringLiteral("@ＭＳ 明朝");
+        item.style.pointSize = 20;
+        item.style.bold = true;
+        item.style.italic = true;
+        item.style.colour = QColor(0, 0, 255);
+    }
+    const QString folder = m_form->state().libraryFolder + u'/';
+    QVERIFY(CardDocument::save(plain, folder + QStringLiteral("plain")).ok);
+    QVERIFY(CardDocument::save(marked, folder + QStringLiteral("marked")).ok);
+    LibraryPanel* library = m_form->part<LibraryPanel>();
+    const int selected = 11;
+    selectItem(selected);
+
+    const QString names[] = {QStringLiteral("marked"), QStringLiteral("plain"),
+                             QStringLiteral("marked"), QStringLiteral("plain")};
+    for (const QString& name : names) {
+        m_form->showLibraryPanel(10);
+        library->TextAlb()->setText(name);
+        if (focus == QLatin1String("name")) {
+            QTest::keyClick(library->TextAlb(), Qt::Key_Return);
+        } else if (focus == QLatin1String("button")) {
+            QTest::mouseClick(library->Command1(0), Qt::LeftButton);
+        } else if (focus == QLatin1String("list")) {
+            QListWidget* list = library->FileAlb();
+            const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(found.front()).center());
+            QCOMPARE(library->TextAlb()->text(), name);
+            QTest::keyClick(library->TextAlb(), Qt::Key_Return);
+        } else {
+            QWidget* holder = m_form->ComboFont();
+            if (focus == QLatin1String("item"))
+                holder = m_form->Text1(selected);
+            else if (focus == QLatin1String("other item"))
+                holder = m_form->Text1(2);
+            holder->setFocus(Qt::OtherFocusReason);
+            library->Command1(0)->click();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(m_form->PictureM()->isHidden());
+
+        const int item = m_form->state().selectedItem;
+        const ItemStyle& style = m_form->Label1(item)->style();
+        const CardDesign& opened = name == QLatin1String("plain") ? plain : marked;
+        QCOMPARE(style, opened.items[item].style);
+        QCOMPARE(m_form->ComboFont()->currentText(), style.fontName);
+        QCOMPARE(m_form->Check1(3)->isChecked(), style.isVertical());
+        QCOMPARE(m_form->Check1(0)->isChecked(), style.bold);
+        QCOMPARE(m_form->Check1(1)->isChecked(), style.italic);
+        QCOMPARE(m_form->ComboFS()->currentText(), QString::number(style.pointSize));
+        QCOMPARE(m_form->CommandCo(0)->property("colour").value<QColor>(), style.colour);
+    }
 }
 
 void TestStyleBar::colourPickerMemory() {

@@ -11,16 +11,22 @@
 #include "OnePointPicture.h"
 #include "PrintCommand.h"
 #include "ScriptedDialogs.h"
+#include "StartUp.h"
 #include "StyleBar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +52,15 @@ void settle() {
         QApplication::processEvents();
         QTest::qWait(30);
     }
+}
+
+// The whole screen, for what opens in windows of its own (a drop-down list, a dialog).
+bool shootScreen(const QString& folder, const QString& name) {
+    settle();
+    const QString path = folder + u'/' + name + QStringLiteral(".png");
+    const bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(path, "PNG");
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
 }
 
 bool shoot(QWidget* window, const QString& folder, const QString& name) {
@@ -130,6 +145,7 @@ int main(int argc, char** argv) {
     setHome(home.path());
     fontaliases::load(folders::programFolderOf(argv[0]));
     QApplication app(argc, argv);
+    startup::loadQtTranslations();
     QApplication::setFont(QFont(fontaliases::defaultFamily(), 9));
 
     // Which installed family draws the window's font, for reading the shots.
@@ -224,6 +240,33 @@ int main(int argc, char** argv) {
     withPrinter.findChildren<QComboBox*>().at(1)->setCurrentIndex(FormPrt::cutPaper);
     shoot(&withPrinter, outDir, QStringLiteral("07-print-cut"));
     withPrinter.hide();
+
+    // Qt's own windows, which the program shows in Japanese whatever the locale.
+    form.Text1(11)->setFocus();
+    form.ComboFont()->showPopup();
+    shootScreen(outDir, QStringLiteral("10-font-box"));
+    // The vertical "@" names sort first.
+    form.ComboFont()->view()->scrollToTop();
+    shootScreen(outDir, QStringLiteral("10-font-box-top"));
+    form.ComboFont()->hidePopup();
+
+    QMessageBox question(QMessageBox::Question, Form1::caption(),
+                         QStringLiteral("すべての入力欄を ＭＳ Ｐゴシック に変更しますか？"),
+                         QMessageBox::Yes | QMessageBox::No, &form);
+    question.show();
+    shoot(&question, outDir, QStringLiteral("11-message-box"));
+    question.hide();
+
+    QColorDialog colours(Qt::black, &form);
+    colours.show();
+    shoot(&colours, outDir, QStringLiteral("12-colour-dialog"));
+    colours.hide();
+
+    QFileDialog files(&form, QString(), home.path());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    shoot(&files, outDir, QStringLiteral("13-file-dialog"));
+    files.hide();
 
     return 0;
 }

@@ -46,7 +46,6 @@ CardDesign::CardDesign() {
     for (int i = 0; i < itemCount; ++i) {
         CardItem& item = items[i];
         item.text = itemnumbering::itemNumber(i);
-        item.style.fontName = QStringLiteral("ＭＳ Ｐゴシック");
         item.style.pointSize = i == 1 ? 12 : i == 3 ? 14 : 9;
         item.left = defaultLeft(i);
         item.top = defaultTop(i, 55);

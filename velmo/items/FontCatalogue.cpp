@@ -8,22 +8,33 @@
 #include <algorithm>
 
 QStringList FontCatalogue::names() {
-    return build(QFontDatabase::families(), QFontDatabase::families(QFontDatabase::Japanese));
+    return build(QFontDatabase::families(), QFontDatabase::families(QFontDatabase::Japanese),
+                 fontaliases::localeFreeNames(fontaliases::installedFamilyNames()));
 }
 
-QStringList FontCatalogue::build(const QStringList& families, const QStringList& japaneseFamilies) {
-    const QSet<QString> installed(families.cbegin(), families.cend());
-    const QSet<QString> japanese(japaneseFamilies.cbegin(), japaneseFamilies.cend());
+QStringList FontCatalogue::build(const QStringList& families, const QStringList& japaneseFamilies,
+                                 const QHash<QString, QString>& localeFreeNames) {
+    const auto localeFree = [&](const QString& name) { return localeFreeNames.value(name, name); };
+    QSet<QString> installed;
+    for (const QString& family : families)
+        installed.insert(localeFree(family));
+    QSet<QString> japanese;
+    for (const QString& family : japaneseFamilies)
+        japanese.insert(localeFree(family));
     QSet<QString> names = installed;
-    for (const QString& family : japanese) {
+    for (const QString& family : std::as_const(japanese)) {
         if (installed.contains(family))
             names.insert(u'@' + family);
     }
     for (const auto& alias : fontaliases::windowsNames()) {
-        if (!installed.contains(alias.family))
+        // The family by any of its names; a Windows font installed itself counts too.
+        QString target = localeFree(alias.family);
+        if (!installed.contains(target))
+            target = localeFree(alias.windowsName);
+        if (!installed.contains(target))
             continue;
         names.insert(alias.windowsName);
-        if (japanese.contains(alias.family))
+        if (japanese.contains(target))
             names.insert(u'@' + alias.windowsName);
     }
     QStringList result(names.cbegin(), names.cend());
@@ -34,4 +45,8 @@ QStringList FontCatalogue::build(const QStringList& families, const QStringList&
 bool FontCatalogue::lessThan(const QString& a, const QString& b) {
     const int folded = a.compare(b, Qt::CaseInsensitive);
     return folded != 0 ? folded < 0 : a < b;
+}
+
+qsizetype FontCatalogue::insertionPoint(const QStringList& sorted, const QString& name) {
+    return std::lower_bound(sorted.cbegin(), sorted.cend(), name, lessThan) - sorted.cbegin();
 }

@@ -167,7 +167,9 @@ void DesignDocument::applyReading(const CardReading& reading) {
 
     for (int i = firstNineItems; i < CardDesign::itemCount; ++i)
         applyItem(i, reading.items[i]);
-    m_form.trackSelectedItem();
+    // Whether an input field gains the focus after an open depends on where the focus
+    // was; the style bar must not depend on it.
+    m_form.showSelectedStyle();
 
     if (!s.onePointPath.isEmpty()) {
         if (OnePointPicture* picture = m_form.part<OnePointPicture>())

@@ -27,6 +27,7 @@
 #include "PrintCommand.h"
 #include "ResumeState.h"
 #include "Ruler.h"
+#include "StartUp.h"
 #include "StyleBar.h"
 
 #include <QCheckBox>
@@ -403,7 +404,7 @@ void Form1::runStartUp() {
     resolveUserFolder();
     m_labelVVer[0]->setGeometry(0, 0, width(), m_labelVVer[0]->height());
     m_labelVVer[0]->setText(versionText(majorVersion, minorVersion));
-    QCoreApplication::setApplicationName(caption());
+    startup::nameApplication(caption());
 
     m_pictureOption->move(mmplacement::toPixels(65), mmplacement::toPixels(17));
     m_pictureM->move(0, 0);
@@ -515,26 +516,22 @@ void Form1::selectItem(int index) {
     input->setSelection(int(input->text().size()), -int(input->text().size()));
     for (ItemLabel* label : m_label1)
         label->setOpaque(false);
-    ItemLabel* label = m_label1[index];
-    label->setOpaque(true);
+    m_label1[index]->setOpaque(true);
+    m_state.selectedItem = std::int16_t(index);
+    showSelectedStyle();
+}
 
+void Form1::showSelectedStyle() {
     m_state.suppressStyleEvents = 1;
-    const ItemStyle& style = label->style();
-    if (m_comboFont->findText(style.fontName, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0 &&
-        !style.fontName.isEmpty()) {
-        // A font that is not installed keeps its name in the box, so the card keeps it.
-        m_comboFont->addItem(style.fontName);
-        m_comboFont->model()->sort(0);
-    }
-    m_comboFont->setCurrentIndex(
-        m_comboFont->findText(style.fontName, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    const ItemStyle& style = m_label1.at(m_state.selectedItem)->style();
+    // A font that is not installed keeps its name in the box, so the card keeps it.
+    m_comboFont->setCurrentIndex(StyleBar::listFontName(m_comboFont, style.fontName));
     m_check1[0]->setChecked(style.bold);
     m_check1[1]->setChecked(style.italic);
     m_check1[2]->setChecked(style.underline);
     m_check1[3]->setChecked(m_comboFont->currentText().startsWith(u'@'));
     StyleBar::setSwatch(m_commandCo[0], style.colour);
     m_comboFS->setEditText(QString::number(numbers::roundHalfUp(style.pointSize)));
-    m_state.selectedItem = std::int16_t(index);
     trackSelectedItem();
     m_state.suppressStyleEvents = 0;
 }
@@ -543,7 +540,6 @@ void Form1::newCard() {
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
         m_text1[i]->setText(itemnumbering::itemNumber(i));
         ItemStyle style;
-        style.fontName = m_text1[i]->font().family();
         style.pointSize = 9;
         style.colour = Qt::black;
         m_label1[i]->setStyle(style);

@@ -84,6 +84,9 @@ public:
 
     // Text items.
     void selectItem(int index);
+    // The style bar takes the selected item's style. Needed whenever the item's style
+    // changes under it (a design read) and not only when an input field gains focus.
+    void showSelectedStyle();
     void newCard();
     void checkItemOverflow(int index, bool keep);
 

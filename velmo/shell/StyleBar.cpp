@@ -2,6 +2,7 @@
 
 #include "CardCanvas.h"
 #include "Dialogs.h"
+#include "FontCatalogue.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
@@ -40,6 +41,18 @@ void StyleBar::setSwatch(QPushButton* button, const QColor& colour) {
         QStringLiteral("QPushButton { background-color: %1; border: 1px solid gray; }")
             .arg(colour.name()));
     button->setProperty("colour", colour);
+}
+
+int StyleBar::listFontName(QComboBox* fonts, const QString& name) {
+    const int index = fonts->findText(name, exactName);
+    if (index >= 0)
+        return index;
+    QStringList listed;
+    for (int i = 0; i < fonts->count(); ++i)
+        listed.append(fonts->itemText(i));
+    const int place = int(FontCatalogue::insertionPoint(listed, name));
+    fonts->insertItem(place, name);
+    return place;
 }
 
 void StyleBar::onFontSelected() {
@@ -104,16 +117,9 @@ void StyleBar::onVerticalToggled(bool pressed) {
             state.suppressStyleEvents = 0;
         }
     } else if (name.startsWith(u'@')) {
-        const QString horizontal = name.mid(1);
-        int index = fonts->findText(horizontal, exactName);
-        if (index < 0) {
-            // A card may name a vertical font whose horizontal name is not installed;
-            // the box then takes the name, as it does for any font a card brings.
-            fonts->addItem(horizontal);
-            fonts->model()->sort(0);
-            index = fonts->findText(horizontal, exactName);
-        }
-        fonts->setCurrentIndex(index);
+        // A card may name a vertical font whose horizontal name is not installed; the
+        // box then takes the name, as it does for any font a card brings.
+        fonts->setCurrentIndex(listFontName(fonts, name.mid(1)));
     }
     m_form.checkItemOverflow(state.selectedItem, false);
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 
 class Form1;
+class QComboBox;
 class QPushButton;
 
 // The style bar: font, size, bold, italic, underline, vertical writing and colour of
@@ -26,6 +27,10 @@ public:
     // The card's background colour, shown on the canvas and on its swatch. The canvas
     // tells the background, which starts its drawing surface afresh.
     void setCardColour(const QColor& colour);
+
+    // The index of name in the font box, after putting it where the start-up list
+    // would have it when it is not there.
+    static int listFontName(QComboBox* fonts, const QString& name);
 
     // A colour swatch button showing a colour.
     static void setSwatch(QPushButton* button, const QColor& colour);

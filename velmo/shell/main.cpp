@@ -1,6 +1,7 @@
 #include "Folders.h"
 #include "FontAliases.h"
 #include "Form1.h"
+#include "StartUp.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     // The aliases for the Windows font names must be in fontconfig before Qt reads it.
     fontaliases::load(folders::programFolderOf(argc > 0 ? argv[0] : nullptr));
     QApplication app(argc, argv);
+    startup::loadQtTranslations();
     QApplication::setFont(QFont(fontaliases::defaultFamily(), 9));
     Form1 window;
     new TerminationSignals(window);
