@@ -3,6 +3,7 @@
 #include "Cp932Codec.h"
 #include "Folders.h"
 #include "FontAliases.h"
+#include "QtLauncher.h"
 #include "ScriptedDialogs.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestPlatform : public QObject {
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void libraryFolder();
     void fontAliases();
     void scriptedDialogs();
+    void detachedProgramWorkingFolder();
 
 private:
     static void writeFile(const QString& path, const QByteArray& bytes);
@@ -112,6 +115,21 @@ void TestPlatform::scriptedDialogs() {
     QVERIFY(!d.chooseColour(Qt::red).has_value());
     QCOMPARE(d.messageTexts(), QStringList({QStringLiteral("q"), QStringLiteral("q2")}));
     QCOMPARE(d.colourRequests().front(), QColor(Qt::red));
+}
+
+// A program started detached runs in the folder it is given, not in Velmo's.
+void TestPlatform::detachedProgramWorkingFolder() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir::currentPath() != QDir(dir.path()).canonicalPath());
+    QVERIFY(platform::QtLauncher().startDetached(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("pwd -P > cwd.tmp && mv cwd.tmp cwd")}, dir.path()));
+    const QString written = dir.filePath(QStringLiteral("cwd"));
+    QTRY_VERIFY(QFile::exists(written));
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(file.readAll()).trimmed(), QDir(dir.path()).canonicalPath());
 }
 
 VELMO_TEST_MAIN(TestPlatform)
