@@ -7,3 +7,9 @@ velmo_add_test(NAME tst_bundleexchange SOURCES tst_bundleexchange.cpp LIBS velmo
 add_dependencies(tst_bundleexchange bindlex)
 velmo_add_test(NAME tst_userroad SOURCES tst_userroad.cpp tst_printpdf.h tst_printpdf.cpp LIBS velmo_shell)
 add_dependencies(tst_userroad bindlex)
+# Drawing at the device pixel ratio: at scale factor 2, and the same checks at 1.
+velmo_add_test(NAME tst_sharpness SOURCES tst_sharpness.cpp LIBS velmo_window_test_support
+  ENVIRONMENT QT_SCALE_FACTOR=2)
+add_test(NAME tst_sharpness_1x COMMAND tst_sharpness)
+set_tests_properties(tst_sharpness_1x PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1" TIMEOUT 300)

@@ -382,7 +382,7 @@ void Form1::buildHiddenControls() {
     m_timer1->setInterval(500);
 
     for (CommandButton* button : m_commandOption)
-        button->setFace(commandfaces::face(button->index(), button->size()));
+        button->setFace(commandfaces::face(button->index()));
 }
 
 void Form1::attachParts() {
