@@ -21,12 +21,10 @@ public:
 
     State validate(QString& input, int& pos) const override;
 
-    int typedLimit() const { return m_typedLimit; }
-
 private:
     QLineEdit* m_field;
     int m_typedLimit;
-    // The field's text before the edit under validation: QLineEdit hands the validator
-    // the edited text only.
+    // The length of the field's text before the edit under validation: QLineEdit hands
+    // the validator the edited text only.
     qsizetype m_lengthBefore = 0;
 };

@@ -105,8 +105,8 @@ PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
     label(5, QStringLiteral("縦のラベル枚数"), 840, 4800);
     m_textTK =
         makeField(this, 2160, 4800, 735, QStringLiteral("縦方向のラベル枚数"), QStringLiteral("5"));
-    // Five characters for the card size and gaps, as typed; a document's longer values
-    // (".0625", "-.375" with a sign) are kept.
+    // Five typed characters for the card size and gaps; longer values the program
+    // writes from a document ("0.0625", "-0.375") are kept whole.
     for (QLineEdit* field : m_textMS)
         new NumberFieldValidator(field, 5);
     for (QLineEdit* field : {m_textIchi[0], m_textIchi[1], m_textTK})
