@@ -15,8 +15,9 @@ public:
     virtual ~Launcher() = default;
     // Opens a file or an address with the program the desktop associates with it.
     virtual bool openUrl(const QUrl& url) = 0;
-    // Starts a program and goes on at once.
-    virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+    // Starts a program in a working folder (empty: Velmo's own) and goes on at once.
+    virtual bool startDetached(const QString& program, const QStringList& arguments,
+                               const QString& workingFolder) = 0;
     // Starts a program and goes on at once; finished runs on the event loop once the
     // program has ended (with -1 when it could not be started).
     virtual void start(const QString& program, const QStringList& arguments,

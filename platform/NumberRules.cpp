@@ -1,7 +1,8 @@
 #include "NumberRules.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -42,10 +43,20 @@ QString stripZeros(QString mantissa) {
     return mantissa;
 }
 
+// printf's %.*g or %.*f without the C library's locale, which Qt sets to the user's.
+QString formatted(double value, std::chars_format format, int precision) {
+    std::array<char, 400> buffer;
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+    if (error != std::errc())
+        return QStringLiteral("0");
+    return QString::fromLatin1(buffer.data(), end - buffer.data());
+}
+
 QString shortest(double value, int digits) {
     if (value == 0 || !std::isfinite(value))
         return QStringLiteral("0");
-    QString text = QString::number(value, 'g', digits);
+    QString text = formatted(value, std::chars_format::general, digits);
     const qsizetype e = text.indexOf(u'e');
     if (e < 0)
         return stripZeros(text);
@@ -108,11 +119,32 @@ double leadingNumber(QStringView text) {
         }
         break;
     }
-    if (compact.empty())
+    // from_chars reads the longest valid prefix (a dangling "e" or sign is left over)
+    // with "." whatever the locale; it takes no "+".
+    const char* first = compact.data();
+    const char* last = first + compact.size();
+    if (first != last && *first == '+')
+        ++first;
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (error != std::errc())
         return 0;
-    // strtod reads the longest valid prefix: a dangling "e" or sign is left over.
-    const double value = std::strtod(compact.c_str(), nullptr);
     return std::isfinite(value) ? value : 0;
+}
+
+QString asciiNumberText(QString text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19)
+            c = QChar(char16_t(u - 0xFF10 + u'0'));
+        else if (u == 0xFF0E)
+            c = u'.';
+        else if (u == 0xFF0D || u == 0x2212)
+            c = u'-';
+        else if (u == 0xFF0B)
+            c = u'+';
+    }
+    return text;
 }
 
 double roundHalfEven(double value) {
@@ -153,7 +185,8 @@ QString formatOneDecimal(double value) {
     // Decide the rounding on the decimal digits the value prints with.
     const double magnitude = std::fabs(value);
     const int integerDigits = magnitude < 1 ? 0 : int(std::floor(std::log10(magnitude))) + 1;
-    const QString digits = QString::number(magnitude, 'f', std::max(1, 15 - integerDigits));
+    const QString digits =
+        formatted(magnitude, std::chars_format::fixed, std::max(1, 15 - integerDigits));
     const qsizetype point = digits.indexOf(u'.');
     QString whole = point < 0 ? digits : digits.left(point);
     QString fraction = point < 0 ? QString() : digits.mid(point + 1);
@@ -165,6 +198,12 @@ QString formatOneDecimal(double value) {
     const bool negative = value < 0 && tenths != 0;
     return (negative ? QStringLiteral("-") : QString()) + QString::number(tenths / 10) + u'.' +
            QString::number(tenths % 10);
+}
+
+QString wholeNumberText(double value) {
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    return formatted(std::round(value) == 0 ? 0.0 : value, std::chars_format::fixed, 0);
 }
 
 QString shortestSingle(float value) {

@@ -14,7 +14,13 @@ namespace numbers {
 // The number at the start of a text. Blanks, tabs and line feeds are skipped wherever
 // they stand ("1 2" is 12); "." is the decimal point; a sign, a fraction and an
 // exponent (E or D) are allowed; a text that does not start with a number gives 0.
+// No locale takes part.
 double leadingNumber(QStringView text);
+
+// A typed number field's text with full-width digits, full stop, plus and minus, and the
+// minus sign U+2212, as their ASCII forms; one character for one, so a cursor position
+// stays valid. Anything else is left as it is.
+QString asciiNumberText(QString text);
 
 // Nearest whole number, an exact half going to the even neighbour.
 double roundHalfEven(double value);
@@ -33,6 +39,10 @@ QString formatOneDecimal(double value);
 // Shortest decimal text of a single-precision value: at most seven significant
 // digits, no blanks ("12.5", "3.175", "1E+07").
 QString shortestSingle(float value);
+
+// A whole number in plain decimal digits, however large ("1000000000000000019884624838656",
+// never "1e+30"); "0" for a value that is not finite.
+QString wholeNumberText(double value);
 
 // Shortest decimal text of a double with at most fifteen significant digits.
 QString shortestDouble(double value);

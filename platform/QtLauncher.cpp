@@ -29,8 +29,9 @@ bool QtLauncher::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-bool QtLauncher::startDetached(const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
+bool QtLauncher::startDetached(const QString& program, const QStringList& arguments,
+                               const QString& workingFolder) {
+    return QProcess::startDetached(program, arguments, workingFolder);
 }
 
 void QtLauncher::start(const QString& program, const QStringList& arguments,

@@ -8,7 +8,8 @@ namespace platform {
 class QtLauncher : public Launcher {
 public:
     bool openUrl(const QUrl& url) override;
-    bool startDetached(const QString& program, const QStringList& arguments) override;
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingFolder) override;
     void start(const QString& program, const QStringList& arguments,
                std::function<void(int exitCode)> finished) override;
 };

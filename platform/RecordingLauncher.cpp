@@ -9,8 +9,9 @@ bool RecordingLauncher::openUrl(const QUrl& url) {
     return true;
 }
 
-bool RecordingLauncher::startDetached(const QString& program, const QStringList& arguments) {
-    starts.push_back({program, arguments, true});
+bool RecordingLauncher::startDetached(const QString& program, const QStringList& arguments,
+                                      const QString& workingFolder) {
+    starts.push_back({program, arguments, true, workingFolder});
     return true;
 }
 

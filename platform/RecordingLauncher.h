@@ -15,10 +15,12 @@ public:
         QString program;
         QStringList arguments;
         bool detached = false;
+        QString workingFolder;
     };
 
     bool openUrl(const QUrl& url) override;
-    bool startDetached(const QString& program, const QStringList& arguments) override;
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingFolder) override;
     void start(const QString& program, const QStringList& arguments,
                std::function<void(int exitCode)> finished) override;
 

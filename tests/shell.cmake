@@ -10,3 +10,9 @@ add_dependencies(tst_userroad bindlex)
 velmo_add_test(NAME tst_savefailures SOURCES tst_savefailures.cpp
   LIBS velmo_window_test_support bindlex_core)
 add_dependencies(tst_savefailures velmo-print)
+# Drawing at the device pixel ratio: at scale factor 2, and the same checks at 1.
+velmo_add_test(NAME tst_sharpness SOURCES tst_sharpness.cpp LIBS velmo_window_test_support
+  ENVIRONMENT QT_SCALE_FACTOR=2)
+add_test(NAME tst_sharpness_1x COMMAND tst_sharpness)
+set_tests_properties(tst_sharpness_1x PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1" TIMEOUT 300)

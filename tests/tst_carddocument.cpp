@@ -1,3 +1,4 @@
+#include "TestLocales.h"
 #include "TestMain.h"
 
 #include "CardDocument.h"
@@ -117,6 +118,10 @@ class TestCardDocument : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test runs under each locale: numbers must not depend on it.
+    void initTestCase_data() { testlocales::addRows(); }
+    void init() { VELMO_APPLY_TEST_LOCALE(); }
+    void cleanupTestCase() { testlocales::apply("C"); }
     void writesKnownDesignExactly();
     void savesThroughFile();
     void saveReportsFailure();
@@ -125,6 +130,8 @@ private Q_SLOTS:
     void escaping();
     void readsKnownDesign();
     void japaneseTextRoundTrip();
+    void paperNumberRoundTrip_data();
+    void paperNumberRoundTrip();
     void cardSizeFallback_data();
     void cardSizeFallback();
     void onePointFlag_data();
@@ -327,6 +334,41 @@ void TestCardDocument::japaneseTextRoundTrip() {
     QCOMPARE(r.items[1].text.value(), QStringLiteral("Ω??"));
     QCOMPARE(r.items[2].fontName.value(), design.items[2].style.fontName);
     QCOMPARE(r.onePointPath, design.onePointPath);
+}
+
+void TestCardDocument::paperNumberRoundTrip_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("10.5") << "10.5" << QByteArray(" 10.5 ") << "10.5";
+    QTest::newRow(".5") << ".5" << QByteArray(" .5 ") << "0.5";
+    QTest::newRow("-.375") << "-.375" << QByteArray("-.375 ") << "-0.375";
+    QTest::newRow("-.0625") << "-.0625" << QByteArray("-.0625 ") << "-0.0625";
+    QTest::newRow("exponent") << "1.5e-5" << QByteArray(" 1.5E-05 ") << "1.5E-05";
+    QTest::newRow("comma is no decimal point") << "2,5" << QByteArray(" 2 ") << "2";
+}
+
+// Written and read back under each locale, the gap keeps its decimals and its form.
+void TestCardDocument::paperNumberRoundTrip() {
+    QFETCH(QString, field);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, readBack);
+    CardDesign design;
+    design.paper.gapAcross = field;
+    design.paper.cardHeight = QStringLiteral("55.5");
+    design.items[0].style.pointSize = 10.5f;
+    design.items[0].left = 3.175f;
+    const QByteArray bytes = CardDocument::content(design);
+    const QList<QByteArray> lines = linesOf(bytes);
+    QCOMPARE(lines[99], line);
+    QCOMPARE(lines[107], QByteArray(" 55.5 "));
+    QCOMPARE(lines[2], QByteArray(" 10.5 "));
+    QCOMPARE(lines[7], QByteArray("3.175"));
+    const CardReading r = parse(bytes);
+    QCOMPARE(r.gapAcross.value(), readBack);
+    QCOMPARE(r.cardHeight.value(), QStringLiteral("55.5"));
+    QCOMPARE(r.items[0].pointSize.value(), 10.5f);
+    QCOMPARE(r.items[0].left.value(), 3.175f);
 }
 
 void TestCardDocument::cardSizeFallback_data() {

@@ -297,7 +297,7 @@ void TestCardDocumentFuzz::randomDesignsRoundTrip() {
         d.paper.rows = randomNumberText(rng, 0, 10);
         d.imageLeft = randomNumberText(rng, -30, 100);
         d.imageTop = randomNumberText(rng, -30, 100);
-        d.onePointShown = rng.bounded(2);
+        d.onePointShown = int(rng.bounded(3));
         d.onePointPath = QStringLiteral("/home/u/名刺_Data/") + randomText(rng, 12);
         d.scaleIndex = int(rng.bounded(20)) - 1;
         d.background = QColor::fromRgb(rng.bounded(0x1000000u));

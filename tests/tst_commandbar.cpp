@@ -3,6 +3,7 @@
 
 #include "CommandBar.h"
 #include "CommandButton.h"
+#include "Folders.h"
 #include "Form1.h"
 #include "HoverMask.h"
 #include "ItemLabel.h"
@@ -11,8 +12,12 @@
 #include "ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -31,10 +36,12 @@ private Q_SLOTS:
     void newCardQuestion();
     void logoTool_data();
     void logoTool();
+    void logoToolStartsInProgramFolder();
     void manualAndHomePage();
     void commandsWithoutPicture();
     void hoverMovesBetweenPlaces();
     void hoverMasksPixels();
+    void hoverStaysOverOtherControls();
 
 private:
     static void moveOver(QWidget* widget, const QPoint& pos);
@@ -121,6 +128,26 @@ void TestCommandBar::logoTool() {
     QCOMPARE(int(m_dialogs->fileRequests().size()), 1);
 }
 
+void TestCommandBar::logoToolStartsInProgramFolder() {
+    const QString folder = folders::programFolder();
+    const QString tool = folder + QStringLiteral("/glyfaro");
+    QVERIFY2(!QFile::exists(tool), "a logo tool beside the tests would change their outcome");
+    QFile file(tool);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto removeTool = qScopeGuard([&tool] { QFile::remove(tool); });
+    m_dialogs->cancel(); // the picture dialog that ticking the box opens
+
+    QTest::mouseClick(m_form->CommandOption(5), Qt::LeftButton);
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+    QCOMPARE(m_launcher->starts.size(), size_t(1));
+    const platform::RecordingLauncher::Start& start = m_launcher->starts.front();
+    QCOMPARE(start.program, tool);
+    QCOMPARE(start.arguments, QStringList{QStringLiteral("velmora")});
+    QVERIFY(start.detached);
+    QCOMPARE(start.workingFolder, folder);
+}
+
 void TestCommandBar::manualAndHomePage() {
     QTest::mouseClick(m_form->CommandOption(1), Qt::LeftButton);
     QTest::mouseClick(m_form->CommandOption(2), Qt::LeftButton);
@@ -150,8 +177,10 @@ void TestCommandBar::hoverMovesBetweenPlaces() {
     // Straight on to the next button: the highlight follows.
     moveOver(m_form->CommandOption(9), QPoint(10, 10));
     QCOMPARE(bar->ShapeCMask(0)->geometry(), m_form->CommandOption(9)->geometry());
-    // Across the panel to its close button: only the panel's highlight stays.
-    moveOver(m_form->PictureOption(), QPoint(200, 200));
+    // Across the panel's bare face to its close button: only the panel's highlight stays.
+    const QPoint bare(10, 400);
+    QVERIFY(!m_form->PictureOption()->childAt(bare));
+    moveOver(m_form->PictureOption(), bare);
     QVERIFY(bar->ShapeCMask(0)->isHidden());
     moveOver(m_form->CommandOption(6), QPoint(10, 10));
     QVERIFY(bar->ShapeCMask(1)->isVisible());
@@ -180,6 +209,23 @@ void TestCommandBar::hoverMasksPixels() {
         }
     }
     QVERIFY(tinted);
+}
+
+// Controls that do not track the mouse pass its moves up to the window behind them;
+// only the backdrops themselves take the highlight away.
+void TestCommandBar::hoverStaysOverOtherControls() {
+    CommandBar* bar = m_form->part<CommandBar>();
+    const QList<QWidget*> controls = {m_form->CheckImg1(), m_form->CheckImg2(),
+                                      m_form->ComboFS()->lineEdit(), m_form->Text1(0)};
+    for (QWidget* control : controls) {
+        moveOver(m_form->CommandOption(3), QPoint(5, 5));
+        QVERIFY(bar->ShapeCMask(0)->isVisible());
+        moveOver(control, QPoint(3, 3));
+        QVERIFY2(bar->ShapeCMask(0)->isVisible(), control->metaObject()->className());
+        QCOMPARE(bar->ShapeCMask(0)->geometry(), m_form->CommandOption(3)->geometry());
+    }
+    moveOver(m_form->Label3(), QPoint(3, 3));
+    QVERIFY(bar->ShapeCMask(0)->isHidden());
 }
 
 VELMO_TEST_MAIN(TestCommandBar)

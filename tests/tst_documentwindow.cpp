@@ -6,6 +6,7 @@
 #include "CardCanvas.h"
 #include "CardDocument.h"
 #include "CardDocumentReader.h"
+#include "DesignPrintJob.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "OnePointImage.h"
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void unsetItemsKeepDefaultFont_data();
     void unsetItemsKeepDefaultFont();
     void companionBackground();
+    void windowsPicturePath_data();
+    void windowsPicturePath();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -199,6 +202,11 @@ void TestDocumentWindow::onePointFlag() {
     QCOMPARE(m_form->state().onePointPath, pathKept ? picture : QString());
     // A path that survives the flag is loaded, which shows the image.
     QCOMPARE(m_form->Image1()->isHidden(), !pathKept);
+
+    // Written back as read: a greyed box stays "2".
+    QVERIFY(m_form->writeCardDocument(path(QStringLiteral("written"))));
+    const QList<QByteArray> written = readAll(path(QStringLiteral("written"))).split('\n');
+    QCOMPARE(written[101], flag.toLatin1() + '\r');
 }
 
 void TestDocumentWindow::nineItemDocument() {
@@ -283,6 +291,53 @@ void TestDocumentWindow::companionBackground() {
     QVERIFY(!m_form->CheckImg2()->isChecked());
     QVERIFY(m_form->state().backgroundPath.isEmpty());
     QVERIFY(!background->hasPicture());
+}
+
+void TestDocumentWindow::windowsPicturePath_data() {
+    QTest::addColumn<QByteArray>("stored"); // line 103, as code page 932
+    QTest::newRow("fixture as written on Windows") << QByteArray();
+    QTest::newRow("folders before the library")
+        << Cp932Codec::encode(QStringLiteral("C:\\Users\\y\\名刺_Data\\sample.files\\velmOPic"));
+    QTest::newRow("from another Linux machine")
+        << Cp932Codec::encode(QStringLiteral("/media/old/名刺_Data/sample.files/velmOPic"));
+}
+
+// A document from Windows names its picture with a drive and backslashes; the window
+// and velmo-print find it in the current library and keep it.
+void TestDocumentWindow::windowsPicturePath() {
+    QFETCH(QByteArray, stored);
+    QByteArray document = readAll(QFINDTESTDATA("data/documents/windows-design"));
+    QVERIFY(document.contains("D:\\\x96\xbc\x8e\x68_Data\\sample.files\\velmOPic\r\n"));
+    if (!stored.isEmpty()) {
+        QList<QByteArray> lines = document.split('\n');
+        lines[102] = stored + '\r';
+        document = lines.join('\n');
+    }
+    const QString library = m_form->state().libraryFolder;
+    QVERIFY(library.endsWith(QStringLiteral("/名刺_Data")));
+    const QString design = library + QStringLiteral("/sample");
+    QVERIFY(writeAll(design, document));
+    QVERIFY(QDir().mkpath(design + QStringLiteral(".files")));
+    const QString picture =
+        writePicture(design + QStringLiteral(".files/velmOPic"), QColor(0, 200, 100));
+
+    m_form->readCardDocument(design);
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+    QCOMPARE(m_form->CheckImg1()->checkState(), Qt::Checked);
+    QCOMPARE(m_form->state().onePointPath, picture);
+    QVERIFY(!m_form->Image1()->isHidden());
+
+    // velmo-print takes the same file.
+    const CardReading reading = CardDocumentReader::read(design);
+    QCOMPARE(DesignPrintJob::onePointFile(reading.onePointPath, design), picture);
+    QCOMPARE(DesignPrintJob::fromReading(reading, design).onePoint.picture.pixelColor(0, 0),
+             QColor(0, 200, 100));
+
+    // The next save keeps the picture, at its place in this library.
+    QVERIFY(m_form->writeCardDocument(path(QStringLiteral("saved"))));
+    const QList<QByteArray> saved = readAll(path(QStringLiteral("saved"))).split('\n');
+    QCOMPARE(saved[101], QByteArray("1\r"));
+    QCOMPARE(saved[102], Cp932Codec::encode(picture) + '\r');
 }
 
 VELMO_TEST_MAIN(TestDocumentWindow)

@@ -6,6 +6,7 @@
 #include "PictureFiles.h"
 #include "PictureIntake.h"
 #include "PictureLoader.h"
+#include "PicturePath.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -128,13 +129,24 @@ void TestImagesIntake::relocation_data() {
                                << "/home/u/名刺_Data" << QString();
     QTest::newRow("library without marker") << "/x/名刺_Data/a"
                                             << "/home/u" << QString();
+    QTest::newRow("windows drive") << "D:\\名刺_Data\\sample.files\\velmOPic"
+                                   << "/home/u/名刺_Data"
+                                   << "/home/u/名刺_Data/sample.files/velmOPic";
+    QTest::newRow("windows folders") << "C:\\Users\\y\\名刺_Data\\a.files\\velmOPic"
+                                     << "/home/u/名刺_Data"
+                                     << "/home/u/名刺_Data/a.files/velmOPic";
+    QTest::newRow("mixed separators") << "D:/名刺_Data\\a.files/velmOPic"
+                                      << "/home/u/名刺_Data"
+                                      << "/home/u/名刺_Data/a.files/velmOPic";
+    QTest::newRow("windows, no marker") << "D:\\pics\\velmOPic"
+                                        << "/home/u/名刺_Data" << QString();
 }
 
 void TestImagesIntake::relocation() {
     QFETCH(QString, path);
     QFETCH(QString, library);
     QFETCH(QString, expected);
-    const std::optional<QString> moved = onepointloader::relocateIntoLibrary(path, library);
+    const std::optional<QString> moved = picturepath::relocateIntoLibrary(path, library);
     QCOMPARE(moved.has_value(), !expected.isNull());
     if (moved)
         QCOMPARE(*moved, expected);
@@ -153,6 +165,8 @@ void TestImagesIntake::onePointLoad_data() {
                                         << int(Outcome::Loaded) << "lib/名刺_Data/a.files/velmOPic";
     QTest::newRow("moved library") << "old/名刺_Data/a.files/velmOPic" << true
                                    << int(Outcome::Loaded) << "lib/名刺_Data/a.files/velmOPic";
+    QTest::newRow("from windows") << "D:\\名刺_Data\\a.files\\velmOPic" << true
+                                  << int(Outcome::Loaded) << "lib/名刺_Data/a.files/velmOPic";
     QTest::newRow("gone from both")
         << "old/名刺_Data/gone.files/velmOPic" << true << int(Outcome::Vanished) << "";
     QTest::newRow("gone, no library in path")

@@ -1,3 +1,4 @@
+#include "TestLocales.h"
 #include "TestMain.h"
 
 #include "NumberRules.h"
@@ -10,8 +11,14 @@ class TestNumberRules : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test runs under each locale: numbers must not depend on it.
+    void initTestCase_data() { testlocales::addRows(); }
+    void init() { VELMO_APPLY_TEST_LOCALE(); }
+    void cleanupTestCase() { testlocales::apply("C"); }
     void leadingNumber_data();
     void leadingNumber();
+    void fullWidth_data();
+    void fullWidth();
     void rounding_data();
     void rounding();
     void int16Range();
@@ -42,12 +49,49 @@ void TestNumberRules::leadingNumber_data() {
     QTest::newRow("minus only") << "-" << 0.0;
     QTest::newRow("full-width digits are no number") << "１２" << 0.0;
     QTest::newRow("overflow gives 0") << "1e999" << 0.0;
+    QTest::newRow("plus sign") << "+2.5" << 2.5;
+    QTest::newRow("exponent D") << "2D3" << 2000.0;
+    QTest::newRow("negative exponent sign only") << "4e-" << 4.0;
 }
 
 void TestNumberRules::leadingNumber() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(numbers::leadingNumber(text), value);
+}
+
+void TestNumberRules::fullWidth_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ascii");
+    QTest::addColumn<double>("value");
+    QTest::newRow("digits") << "１０"
+                            << "10" << 10.0;
+    QTest::newRow("full stop") << "１０．５"
+                               << "10.5" << 10.5;
+    QTest::newRow("full-width minus") << "－．３７５"
+                                      << "-.375" << -0.375;
+    QTest::newRow("minus sign") << "−2"
+                                << "-2" << -2.0;
+    QTest::newRow("full-width plus") << "＋７"
+                                     << "+7" << 7.0;
+    QTest::newRow("mixed widths") << "1２.５"
+                                  << "12.5" << 12.5;
+    QTest::newRow("ideographic space kept") << "　９"
+                                            << "　9" << 9.0;
+    QTest::newRow("letters kept") << "１ｍｍ"
+                                  << "1ｍｍ" << 1.0;
+    QTest::newRow("full-width comma kept") << "１，５"
+                                           << "1，5" << 1.0;
+    QTest::newRow("ascii unchanged") << "-0.0625"
+                                     << "-0.0625" << -0.0625;
+}
+
+void TestNumberRules::fullWidth() {
+    QFETCH(QString, typed);
+    QFETCH(QString, ascii);
+    QFETCH(double, value);
+    QCOMPARE(numbers::asciiNumberText(typed), ascii);
+    QCOMPARE(numbers::leadingNumber(numbers::asciiNumberText(typed)), value);
 }
 
 void TestNumberRules::rounding_data() {
@@ -113,6 +157,10 @@ void TestNumberRules::shortestAndPrinted() {
     QCOMPARE(numbers::printedDouble(0.1), QStringLiteral(" .1 "));
     QCOMPARE(numbers::printedDouble(-0.25), QStringLiteral("-.25 "));
     QCOMPARE(numbers::printedDouble(-1.5), QStringLiteral("-1.5 "));
+    QCOMPARE(numbers::printedDouble(-0.0625), QStringLiteral("-.0625 "));
+    QCOMPARE(numbers::printedDouble(1.5e-5), QStringLiteral(" 1.5E-05 "));
+    QCOMPARE(numbers::shortestDouble(1.0 / 3), QStringLiteral("0.333333333333333"));
+    QCOMPARE(numbers::shortestDouble(1e300), QStringLiteral("1E+300"));
 }
 
 void TestNumberRules::twips() {

@@ -6,11 +6,14 @@
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
+#include "OnePointImage.h"
 #include "PaperSettingsPanel.h"
 #include "ScriptedDialogs.h"
 #include "SheetIllustration.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +32,9 @@ private Q_SLOTS:
     void resetYes();
     void resetNo();
     void illustration();
+    void fullWidthNumbers_data();
+    void fullWidthNumbers();
+    void typingLimit();
 
 private:
     // Fields in the order the reset writes them.
@@ -134,6 +140,103 @@ void TestPaperSettings::resetNo() {
     QVERIFY(m_form->CheckWaku()->isChecked());
     QVERIFY(sameSize(m_form->Picture1()->outerWidthMm(), 100));
     QCOMPARE(m_form->Label1(4)->left(), 30.f);
+}
+
+namespace {
+// What the input method hands over when the user confirms "１０" typed in full-width mode.
+void commitFromInputMethod(QWidget* field, const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(field, &commit);
+}
+} // namespace
+
+void TestPaperSettings::fullWidthNumbers_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("card width") << "TextMS0"
+                                << "１００"
+                                << "100";
+    QTest::newRow("gap with sign and point") << "TextMS2"
+                                             << "－．５"
+                                             << "-.5";
+    QTest::newRow("left margin") << "TextIchi0"
+                                 << "１０"
+                                 << "10";
+    QTest::newRow("top margin, minus sign") << "TextIchi1"
+                                            << "−１．５"
+                                            << "-1.5";
+    QTest::newRow("rows") << "TextTK"
+                          << "４"
+                          << "4";
+    QTest::newRow("size box") << "ComboFS"
+                              << "２０"
+                              << "20";
+    QTest::newRow("image left") << "TextImg1Ichi0"
+                                << "２０．５"
+                                << "20.5";
+}
+
+// Full-width digits typed through the input method land as ASCII: the field, the
+// design the document is written from and what the window does all read the same.
+void TestPaperSettings::fullWidthNumbers() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    const std::map<QString, QLineEdit*> byName = {
+        {QStringLiteral("TextMS0"), m_form->TextMS(0)},
+        {QStringLiteral("TextMS2"), m_form->TextMS(2)},
+        {QStringLiteral("TextIchi0"), m_form->TextIchi(0)},
+        {QStringLiteral("TextIchi1"), m_form->TextIchi(1)},
+        {QStringLiteral("TextTK"), m_form->TextTK()},
+        {QStringLiteral("ComboFS"), m_form->ComboFS()->lineEdit()},
+        {QStringLiteral("TextImg1Ichi0"), m_form->TextImg1Ichi(0)}};
+    QLineEdit* edit = byName.at(field);
+    edit->clear();
+    commitFromInputMethod(edit, typed);
+    QCOMPARE(edit->text(), shown);
+
+    const PaperFields paper = m_form->paperFields();
+    if (field == QLatin1String("TextMS0")) {
+        QCOMPARE(paper.cardWidth, shown);
+        QVERIFY(sameSize(m_form->Picture1()->outerWidthMm(), 100));
+    } else if (field == QLatin1String("TextMS2")) {
+        QCOMPARE(paper.gapAcross, shown);
+    } else if (field == QLatin1String("TextIchi0")) {
+        QCOMPARE(paper.marginLeft, shown);
+    } else if (field == QLatin1String("TextIchi1")) {
+        QCOMPARE(paper.marginTop, shown);
+    } else if (field == QLatin1String("TextTK")) {
+        QCOMPARE(paper.rows, shown);
+    } else if (field == QLatin1String("ComboFS")) {
+        QCOMPARE(m_form->Label1(m_form->state().selectedItem)->style().pointSize, 20.0f);
+    } else {
+        QCOMPARE(m_form->Image1()->left(), 20.5f);
+    }
+}
+
+// The card size and gaps take five typed characters; what the program writes stays whole.
+void TestPaperSettings::typingLimit() {
+    QLineEdit* gap = m_form->TextMS(2);
+    gap->clear();
+    QTest::keyClicks(gap, QStringLiteral("123456"));
+    QCOMPARE(gap->text(), QStringLiteral("12345"));
+    commitFromInputMethod(gap, QStringLiteral("６"));
+    QCOMPARE(gap->text(), QStringLiteral("12345"));
+
+    gap->setText(QStringLiteral("-0.0625"));
+    QCOMPARE(gap->text(), QStringLiteral("-0.0625"));
+    QTest::keyClick(gap, Qt::Key_End);
+    QTest::keyClicks(gap, QStringLiteral("1"));
+    QCOMPARE(gap->text(), QStringLiteral("-0.0625"));
+    // Shortening it is an edit like any other, and so is replacing a character.
+    QTest::keyClick(gap, Qt::Key_Backspace);
+    QCOMPARE(gap->text(), QStringLiteral("-0.062"));
+    gap->setSelection(1, 1);
+    QTest::keyClicks(gap, QStringLiteral("1"));
+    QCOMPARE(gap->text(), QStringLiteral("-1.062"));
+    QVERIFY(gap->hasAcceptableInput());
 }
 
 void TestPaperSettings::illustration() {

@@ -3,6 +3,7 @@
 #include "Cp932Codec.h"
 #include "Folders.h"
 #include "FontAliases.h"
+#include "QtLauncher.h"
 #include "ScriptedDialogs.h"
 #include "StartUp.h"
 
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestPlatform : public QObject {
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void fontAliases();
     void qtTranslations();
     void scriptedDialogs();
+    void detachedProgramWorkingFolder();
 
 private:
     static void writeFile(const QString& path, const QByteArray& bytes);
@@ -136,6 +139,21 @@ void TestPlatform::scriptedDialogs() {
     QVERIFY(!d.chooseColour(Qt::red).has_value());
     QCOMPARE(d.messageTexts(), QStringList({QStringLiteral("q"), QStringLiteral("q2")}));
     QCOMPARE(d.colourRequests().front(), QColor(Qt::red));
+}
+
+// A program started detached runs in the folder it is given, not in Velmo's.
+void TestPlatform::detachedProgramWorkingFolder() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir::currentPath() != QDir(dir.path()).canonicalPath());
+    QVERIFY(platform::QtLauncher().startDetached(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("pwd -P > cwd.tmp && mv cwd.tmp cwd")}, dir.path()));
+    const QString written = dir.filePath(QStringLiteral("cwd"));
+    QTRY_VERIFY(QFile::exists(written));
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(file.readAll()).trimmed(), QDir(dir.path()).canonicalPath());
 }
 
 VELMO_TEST_MAIN(TestPlatform)

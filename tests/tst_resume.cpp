@@ -37,6 +37,8 @@ private Q_SLOTS:
     void backgroundBitmap();
     void otherResolutionAtStartUp();
     void savedOncePerRun();
+    void longGapSurvivesRestarts_data();
+    void longGapSurvivesRestarts();
     void realRestart();
     void fullDiskAtTermination();
 
@@ -146,6 +148,32 @@ void TestResume::savedOncePerRun() {
     QMetaObject::invokeMethod(qApp, "aboutToQuit");
     m_form = std::make_unique<Form1>();
     QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("at quit"));
+}
+
+void TestResume::longGapSurvivesRestarts_data() {
+    QTest::addColumn<QString>("gap");      // as a document's line puts it into the field
+    QTest::addColumn<QString>("readBack"); // as the field shows it after a restart
+    QTest::newRow(".0625") << ".0625"
+                           << "0.0625";
+    QTest::newRow("-.375") << "-.375"
+                           << "-0.375";
+    QTest::newRow("-.0625") << "-.0625"
+                            << "-0.0625";
+}
+
+// The gap fields limit typing to five characters, never what the program writes.
+void TestResume::longGapSurvivesRestarts() {
+    QFETCH(QString, gap);
+    QFETCH(QString, readBack);
+    m_form->TextMS(2)->setText(gap);
+    m_form->TextMS(3)->setText(readBack);
+    QCOMPARE(m_form->TextMS(2)->text(), gap);
+    for (int run = 0; run < 2; ++run) {
+        m_form->close();
+        m_form = std::make_unique<Form1>();
+        QCOMPARE(m_form->TextMS(2)->text(), readBack);
+        QCOMPARE(m_form->TextMS(3)->text(), readBack);
+    }
 }
 
 void TestResume::runProgramUntilTerminated(rlim_t fileSizeLimit) {

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void typedSize_data();
     void typedSize();
     void sizeFromList();
+    void largeSizeShownInDecimals_data();
+    void largeSizeShownInDecimals();
     void flags_data();
     void flags();
     void selectionDoesNotWriteStyle();
@@ -142,6 +144,32 @@ void TestStyleBar::typedSize() {
         QCOMPARE(box->currentText(), typed.left(k + 1));
         QCOMPARE(label->style().pointSize, sizeAfterEachKey.at(k));
     }
+}
+
+void TestStyleBar::largeSizeShownInDecimals_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<float>("size");
+    QTest::addColumn<QString>("shown"); // after the item is selected again
+    QTest::newRow("seven digits") << "1234567" << 1234567.f << "1234567";
+    QTest::newRow("1e30") << "1e30" << 1e30f << "1000000015047466219876688855040";
+    // Beyond single precision the size would be infinite: refused, "1e3" stays.
+    QTest::newRow("1e39") << "1e39" << 1000.f << "1000";
+    QTest::newRow("1e999") << "1e999" << 1e9f << "1000000000";
+}
+
+void TestStyleBar::largeSizeShownInDecimals() {
+    QFETCH(QString, typed);
+    QFETCH(float, size);
+    QFETCH(QString, shown);
+    ItemLabel* label = selectItem(0);
+    QLineEdit* box = m_form->ComboFS()->lineEdit();
+    box->setFocus(Qt::MouseFocusReason);
+    box->clear();
+    QTest::keyClicks(box, typed);
+    QCOMPARE(label->style().pointSize, size);
+    selectItem(1);
+    selectItem(0);
+    QCOMPARE(m_form->ComboFS()->currentText(), shown);
 }
 
 void TestStyleBar::sizeFromList() {

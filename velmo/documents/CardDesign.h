@@ -23,7 +23,7 @@ struct CardDesign {
 
     QString imageLeft = QStringLiteral("0"); // TextImg1Ichi(0)
     QString imageTop = QStringLiteral("0");  // TextImg1Ichi(1)
-    bool onePointShown = false;              // CheckImg1
+    int onePointShown = 0;                   // CheckImg1: 0, 1, or 2 for greyed
     QString onePointPath;
     int scaleIndex = 8; // ComboIbai list index, -1 when nothing is selected
 

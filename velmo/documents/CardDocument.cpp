@@ -69,7 +69,7 @@ QByteArray CardDocument::content(const CardDesign& design) {
         addRecord(out, design.items[i]);
     out.add(printedValueOf(design.paper.gapAcross));
     out.add(printedValueOf(design.paper.gapDown));
-    out.add(design.onePointShown ? QStringLiteral("1") : QStringLiteral("0"));
+    out.add(QString::number(design.onePointShown));
     out.add(design.onePointPath);
     out.add(design.imageLeft);
     out.add(printedValueOf(design.paper.cardWidth));

@@ -9,17 +9,6 @@
 // owns the check box, the path and the image control.
 namespace onepointloader {
 
-// The folder name every card library ends in; a stored path is moved to the current
-// library by what comes before it.
-inline QString libraryMarker() {
-    return QStringLiteral("名刺_Data");
-}
-
-// A path moved into the current card library: the part before its first library marker
-// is replaced by the part of libraryFolder before its own first marker. Nothing when
-// either has no marker.
-std::optional<QString> relocateIntoLibrary(const QString& path, const QString& libraryFolder);
-
 enum class Outcome {
     Nothing,  // no image wanted: leave everything as it is
     Vanished, // no file: untick the box and empty the path, without a message
@@ -33,7 +22,8 @@ struct Result {
     QImage picture; // with Loaded: the file's picture, transparency kept
 };
 
-// Reads the image's file, relocating a missing one into the current library. A ticked
+// Reads the image's file, relocating a missing one into the current library
+// (picturepath::relocateIntoLibrary, which also takes a path from Windows). A ticked
 // box with an empty path (the file dialog was cancelled) counts as a vanished file, so
 // the box comes off quietly instead of reporting a picture the user never chose.
 Result load(const QString& onePointPath, bool boxTicked, const QString& libraryFolder);

@@ -1,5 +1,6 @@
 #include "Ruler.h"
 
+#include "CardCanvas.h"
 #include "CardRules.h"
 #include "MmPlacement.h"
 #include "NumberRules.h"
@@ -14,6 +15,8 @@ const QColor markerColour(255, 128, 128);
 // 255 twips across.
 constexpr double thicknessTwips = 255;
 } // namespace
+
+const int Ruler::zeroOffset = CardCanvas::borderPixels - Ruler::borderPixels;
 
 Ruler::Ruler(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent)
@@ -33,12 +36,20 @@ void Ruler::drawScale(double outerLengthMm) {
         setFixedWidth(std::max(length, 1));
     else
         setFixedHeight(std::max(length, 1));
+    renderScale();
+    update();
+}
 
+void Ruler::renderScale() {
     const QRect inner = contentsRect();
-    m_scale = QPixmap(inner.size().expandedTo(QSize(1, 1)));
+    const qreal ratio = devicePixelRatioF();
+    m_scale = QPixmap(inner.size().expandedTo(QSize(1, 1)) * ratio);
+    m_scale.setDevicePixelRatio(ratio);
     m_scale.fill(rulerBackground);
     QPainter painter(&m_scale);
-    painter.setPen(rulerInk);
+    // One device pixel wide at any ratio, as at 1.
+    QPen ink(rulerInk, 0);
+    painter.setPen(ink);
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPointSizeF(6.75);
     painter.setFont(font);
@@ -48,7 +59,7 @@ void Ruler::drawScale(double outerLengthMm) {
     const QFontMetrics metrics(font);
     const double actualOuter = (horizontal ? width() : height()) / ppm;
     for (const cardrules::RulerTick& tick : cardrules::rulerTicks(actualOuter)) {
-        const double along = std::round(tick.position * ppm);
+        const double along = std::round(tick.position * ppm) + zeroOffset;
         const double from = tick.full ? 0 : across * 3 / 4;
         if (horizontal)
             painter.drawLine(QPointF(along, from), QPointF(along, across));
@@ -56,14 +67,13 @@ void Ruler::drawScale(double outerLengthMm) {
             painter.drawLine(QPointF(from, along), QPointF(across, along));
         if (tick.labelled) {
             const QString number = QString::number(tick.position / 10);
-            const double offset = std::round((tick.position + 0.5) * ppm);
+            const double offset = std::round((tick.position + 0.5) * ppm) + zeroOffset;
             if (horizontal)
                 painter.drawText(QPointF(offset, metrics.ascent()), number);
             else
                 painter.drawText(QPointF(0, offset + metrics.ascent()), number);
         }
     }
-    update();
 }
 
 void Ruler::setMarker(double startMm, double lengthMm) {
@@ -75,13 +85,16 @@ void Ruler::setMarker(double startMm, double lengthMm) {
 }
 
 void Ruler::paintEvent(QPaintEvent*) {
+    // Moved to a screen of another resolution: drawn afresh rather than scaled.
+    if (!qFuzzyCompare(m_scale.devicePixelRatio(), devicePixelRatioF()))
+        renderScale();
     QPainter painter(this);
     const QRect inner = contentsRect();
     painter.fillRect(rect(), palette().shadow());
     painter.drawPixmap(inner.topLeft(), m_scale);
 
     const double ppm = mmplacement::pixelsPerMm();
-    const int start = int(std::lround(m_markerStart * ppm));
+    const int start = int(std::lround(m_markerStart * ppm)) + zeroOffset;
     const int length = int(std::lround(m_markerLength * ppm));
     const QRect marker = m_orientation == Qt::Horizontal
                              ? QRect(inner.left() + start, inner.top(), length, inner.height())

@@ -4,13 +4,17 @@
 #include <QWidget>
 
 // A ruler beside the card canvas (`PictureH` or `PictureV`). Its ticks and numbers are
-// drawn once per card-size change into a kept background; the marker (`ShapeH(0)` or
-// `ShapeV(0)`) moves over it and is combined with it by AND, so the ticks show through.
+// drawn once per card-size change (and per screen resolution) into a kept background
+// at the device pixel ratio; the marker (`ShapeH(0)` or `ShapeV(0)`) moves over it and
+// is combined with it by AND, so the ticks show through. The ruler stands level with
+// the canvas's outer edge, so its millimetre 0 is moved in to the canvas's inner edge.
 class Ruler : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int borderPixels = 1;
+    // From the ruler's inner edge to its millimetre 0: the canvas's thicker border.
+    static const int zeroOffset;
 
     explicit Ruler(Qt::Orientation orientation, QWidget* parent = nullptr);
 
@@ -29,6 +33,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void renderScale();
+
     Qt::Orientation m_orientation;
     QPixmap m_scale;
     double m_markerStart = 0;

@@ -2,6 +2,7 @@
 
 #include "CardDesign.h"
 #include "NumberRules.h"
+#include "PicturePath.h"
 #include "Screen.h"
 
 #include <QFileInfo>
@@ -41,11 +42,13 @@ QString DesignPrintJob::onePointFile(const QString& onePointPath, const QString&
         return {};
     if (QFileInfo(onePointPath).isFile())
         return onePointPath;
-    // Documents from Windows name the picture with backslashes.
-    const qsizetype slash =
-        std::max(onePointPath.lastIndexOf(u'/'), onePointPath.lastIndexOf(u'\\'));
+    // The window's rule, with the design's own folder as the library.
+    const std::optional<QString> relocated =
+        picturepath::relocateIntoLibrary(onePointPath, QFileInfo(designPath).absolutePath());
+    if (relocated && QFileInfo(*relocated).isFile())
+        return *relocated;
     const QString inCompanion =
-        designPath + QStringLiteral(".files/") + onePointPath.mid(slash + 1);
+        designPath + QStringLiteral(".files/") + picturepath::fileName(onePointPath);
     return QFileInfo(inCompanion).isFile() ? inCompanion : QString();
 }
 

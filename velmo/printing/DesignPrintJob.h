@@ -12,8 +12,9 @@ class DesignPrintJob {
 public:
     static PrintJob fromReading(const CardReading& reading, const QString& designPath);
 
-    // The one-point picture: onePointPath when that file exists, otherwise the file of
-    // that name in the design's companion folder. Empty when neither exists.
+    // The one-point picture: onePointPath when that file exists, otherwise the path
+    // relocated into the design's folder as the window relocates it, otherwise the file
+    // of that name in the design's companion folder. Empty when none exists.
     static QString onePointFile(const QString& onePointPath, const QString& designPath);
 
     // Puts an image that lies wholly off the canvas back onto it, as the window does when

@@ -18,8 +18,11 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QUrl>
+
+#include <algorithm>
 
 CommandBar::CommandBar(Form1& form)
     : QObject(&form)
@@ -34,11 +37,14 @@ CommandBar::CommandBar(Form1& form)
         connect(button, &CommandButton::mouseMoved, this, &CommandBar::hoverOver);
     }
     // The backdrops: crossing any of them takes the highlight away.
-    for (QWidget* backdrop :
-         {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Label3()),
-          static_cast<QWidget*>(form.LabelVVer(0)), static_cast<QWidget*>(form.LabelVVer(1)),
-          static_cast<QWidget*>(form.LabelVVer(2)), static_cast<QWidget*>(form.PictureOption()),
-          static_cast<QWidget*>(form.PictureM())}) {
+    m_backdrops = {&form,
+                   form.Label3(),
+                   form.LabelVVer(0),
+                   form.LabelVVer(1),
+                   form.LabelVVer(2),
+                   form.PictureOption(),
+                   form.PictureM()};
+    for (QWidget* backdrop : m_backdrops) {
         backdrop->setMouseTracking(true);
         backdrop->installEventFilter(this);
     }
@@ -126,9 +132,11 @@ void CommandBar::openHomePage() {
 }
 
 void CommandBar::startLogoTool() {
-    const QString tool = folders::programFolder() + QStringLiteral("/glyfaro");
+    const QString folder = folders::programFolder();
+    const QString tool = folder + QStringLiteral("/glyfaro");
     if (QFileInfo(tool).isFile()) {
-        platform::launcher().startDetached(tool, {QStringLiteral("velmora")});
+        // The tool finds its own files relative to the current folder.
+        platform::launcher().startDetached(tool, {QStringLiteral("velmora")}, folder);
     } else if (platform::dialogs().askYesNo(logoToolQuestion(), Form1::caption(),
                                             platform::MessageIcon::None)) {
         openHomePage();
@@ -158,7 +166,14 @@ void CommandBar::hideHover() {
 }
 
 bool CommandBar::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove)
-        hideHover();
+    if (event->type() == QEvent::MouseMove) {
+        // A move over a control that does not track the mouse (a check box, a label)
+        // bubbles up to the backdrop behind it; only the backdrop's own area counts.
+        const auto* backdrop = static_cast<QWidget*>(watched);
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        QWidget* under = backdrop->childAt(at);
+        if (!under || std::find(m_backdrops.begin(), m_backdrops.end(), under) != m_backdrops.end())
+            hideHover();
+    }
     return QObject::eventFilter(watched, event);
 }

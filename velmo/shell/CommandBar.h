@@ -7,6 +7,7 @@
 
 class Form1;
 class HoverMask;
+class QWidget;
 
 // The command bar: what a click on each `CommandOption` button does, the commands that
 // belong to no other part (settings panel, manual, home page, logo-text tool, new card,
@@ -42,4 +43,5 @@ protected:
 private:
     Form1& m_form;
     std::array<HoverMask*, 3> m_masks{};
+    std::array<QWidget*, 7> m_backdrops{};
 };

@@ -1,5 +1,7 @@
 #include "CommandFaces.h"
 
+#include "CommandFaceEngine.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -246,6 +248,8 @@ void drawGlyph(QPainter& p, int index, const QColor& ink, const QColor& accent) 
     }
 }
 
+} // namespace
+
 QPixmap render(int index, const QSize& size, qreal ratio) {
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
@@ -260,8 +264,12 @@ QPixmap render(int index, const QSize& size, qreal ratio) {
         g.setColorAt(0, barFaceTop);
         g.setColorAt(1, barFaceBottom);
         p.fillRect(area, g);
-        p.setPen(QColor(120, 150, 120));
-        p.drawRect(area.adjusted(0, 0, -1, -1));
+        // A hairline of one device pixel, on whole device pixels.
+        const qreal pixel = 1 / ratio;
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(120, 150, 120), 0));
+        p.drawRect(area.adjusted(0, 0, -pixel, -pixel));
+        p.setRenderHint(QPainter::Antialiasing);
     }
     const QColor ink = band ? bandInk : barInk;
     const QColor accent = band ? bandAccent : QColor(200, 60, 40);
@@ -304,13 +312,8 @@ QPixmap render(int index, const QSize& size, qreal ratio) {
     return pixmap;
 }
 
-} // namespace
-
-QIcon face(int index, const QSize& size) {
-    QIcon icon;
-    icon.addPixmap(render(index, size, 1.0));
-    icon.addPixmap(render(index, size, 2.0));
-    return icon;
+QIcon face(int index) {
+    return QIcon(new CommandFaceEngine(index));
 }
 
 } // namespace commandfaces

@@ -40,7 +40,9 @@ CardDesign DesignDocument::currentDesign() const {
         item.centred = s.itemCentred[i];
     }
     // A greyed box keeps its picture: its path survives only with a flag that is not 0.
-    design.onePointShown = m_form.CheckImg1()->checkState() != Qt::Unchecked;
+    // The document's numbering: a greyed box is 2, not Qt's 1.
+    const Qt::CheckState shown = m_form.CheckImg1()->checkState();
+    design.onePointShown = shown == Qt::Checked ? 1 : shown == Qt::PartiallyChecked ? 2 : 0;
     design.onePointPath = s.onePointPath;
     design.imageLeft = m_form.TextImg1Ichi(0)->text();
     design.imageTop = m_form.TextImg1Ichi(1)->text();

@@ -19,6 +19,7 @@
 #include "ItemNumbering.h"
 #include "LibraryPanel.h"
 #include "MmPlacement.h"
+#include "NumberFieldValidator.h"
 #include "NumberRules.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
@@ -191,6 +192,7 @@ void Form1::buildStyleBar() {
     m_comboFS->setEditable(true);
     m_comboFS->setInsertPolicy(QComboBox::NoInsert);
     place(m_comboFS, 3120, 1320, 735, 300);
+    new NumberFieldValidator(m_comboFS->lineEdit());
 
     const char16_t* faces[] = {u"B", u"I", u"U", u"縦"};
     for (int i = 0; i < 4; ++i) {
@@ -372,6 +374,7 @@ void Form1::buildHiddenControls() {
         place(field, j == 0 ? 6360 : 6960, 120, 495, 270);
         field->hide();
         connect(field, &QLineEdit::textChanged, this, &Form1::onImagePositionChanged);
+        new NumberFieldValidator(field);
         m_textImg1Ichi[j] = field;
     }
     m_label2[0] = new QLabel(QStringLiteral("座標(mm)"), this);
@@ -380,7 +383,7 @@ void Form1::buildHiddenControls() {
     m_timer1->setInterval(500);
 
     for (CommandButton* button : m_commandOption)
-        button->setFace(commandfaces::face(button->index(), button->size()));
+        button->setFace(commandfaces::face(button->index()));
 }
 
 void Form1::attachParts() {
@@ -531,7 +534,7 @@ void Form1::showSelectedStyle() {
     m_check1[2]->setChecked(style.underline);
     m_check1[3]->setChecked(m_comboFont->currentText().startsWith(u'@'));
     StyleBar::setSwatch(m_commandCo[0], style.colour);
-    m_comboFS->setEditText(QString::number(numbers::roundHalfUp(style.pointSize)));
+    m_comboFS->setEditText(numbers::wholeNumberText(numbers::roundHalfUp(style.pointSize)));
     trackSelectedItem();
     m_state.suppressStyleEvents = 0;
 }

@@ -4,6 +4,7 @@
 #include "DesignGeometry.h"
 #include "Dialogs.h"
 #include "Form1.h"
+#include "NumberFieldValidator.h"
 #include "SheetIllustration.h"
 
 #include <QCheckBox>
@@ -81,8 +82,6 @@ PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
     label(12, QStringLiteral("間隔（縦）"), 600, 3120);
     m_textMS[3] = makeField(this, 1440, 3120, 615, QString(), QStringLiteral("0"));
     label(6, QStringLiteral("単位はmm"), 5400, 3360);
-    for (QLineEdit* field : m_textMS)
-        field->setMaxLength(5);
 
     QLabel* noteBox = label(0, QString(), 840, 3720);
     place(noteBox, 840, 3720, 5130, 825);
@@ -106,6 +105,12 @@ PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
     label(5, QStringLiteral("縦のラベル枚数"), 840, 4800);
     m_textTK =
         makeField(this, 2160, 4800, 735, QStringLiteral("縦方向のラベル枚数"), QStringLiteral("5"));
+    // Five typed characters for the card size and gaps; longer values the program
+    // writes from a document ("0.0625", "-0.375") are kept whole.
+    for (QLineEdit* field : m_textMS)
+        new NumberFieldValidator(field, 5);
+    for (QLineEdit* field : {m_textIchi[0], m_textIchi[1], m_textTK})
+        new NumberFieldValidator(field);
     m_checkWaku = new QCheckBox(QStringLiteral("枠線を印刷する"), this);
     place(m_checkWaku, 4200, 4800, 1575, 255);
 

@@ -11,6 +11,9 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // Typed sizes below this are taken as the start of a longer number (the 1 of 12).
@@ -81,6 +84,9 @@ void StyleBar::onSizeEdited(const QString& text) {
 }
 
 void StyleBar::applySize(double size) {
+    // A size beyond single precision would be stored as infinity: refused.
+    if (!(std::fabs(size) <= std::numeric_limits<float>::max()))
+        return;
     const int item = m_form.state().selectedItem;
     ItemLabel* label = m_form.Label1(item);
     ItemStyle style = label->style();
