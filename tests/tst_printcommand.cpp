@@ -4,6 +4,7 @@
 #include "CardDocument.h"
 #include "DesignPrintJob.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void options();
     void failures_data();
     void failures();
+    void pictures_data();
+    void pictures();
 
 private:
     int run(const QStringList& arguments);
@@ -198,6 +201,93 @@ void TestPrintCommand::failures() {
         all << m_design;
     QCOMPARE(run(all), exitCode);
     QVERIFY(!QFileInfo::exists(out));
+}
+
+void TestPrintCommand::pictures_data() {
+    QTest::addColumn<QString>("onePoint");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<QString>("refused"); // the file named on stderr; empty: printed
+    // A phone photo is more than Qt's default allocation limit of 128 MB.
+    QTest::newRow("48-megapixel photo") << "photo" << true << "bmp"
+                                        << "";
+    QTest::newRow("cut-off one-point picture") << "cut" << true << "bmp"
+                                               << "velmOPic";
+    QTest::newRow("cut-off picture, box unticked") << "cut" << false << "bmp"
+                                                   << "";
+    QTest::newRow("PNG content as one-point picture") << "png" << true << "bmp"
+                                                      << "velmOPic";
+    QTest::newRow("background no picture") << "bmp" << true << "text"
+                                           << "背景";
+}
+
+void TestPrintCommand::pictures() {
+    QFETCH(QString, onePoint);
+    QFETCH(bool, shown);
+    QFETCH(QString, background);
+    QFETCH(QString, refused);
+    const QString folder = m_dir.filePath(QTest::currentDataTag());
+    const QString design = folder + QStringLiteral("/design");
+    const QString companion = design + QStringLiteral(".files");
+    QVERIFY(QDir().mkpath(companion));
+
+    const auto write = [&](const QString& kind, const QString& path) {
+        // The background blue, so that only the one-point picture makes the spot red.
+        QImage small(40, 40, QImage::Format_RGB32);
+        small.fill(path.endsWith(QStringLiteral("背景")) ? Qt::blue : Qt::red);
+        if (kind == QStringLiteral("photo")) {
+            QImage photo(8000, 6000, QImage::Format_RGB32);
+            photo.fill(Qt::red);
+            return photo.save(path, "JPEG");
+        }
+        if (kind == QStringLiteral("png"))
+            return small.save(path, "PNG");
+        if (kind == QStringLiteral("text")) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("not a picture") > 0;
+        }
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        if (!buffer.open(QIODevice::WriteOnly) || !small.save(&buffer, "BMP"))
+            return false;
+        if (kind == QStringLiteral("cut"))
+            bmp.chop(bmp.size() / 2);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bmp) == bmp.size();
+    };
+    QVERIFY(write(onePoint, companion + QStringLiteral("/velmOPic")));
+    QVERIFY(write(background, companion + QStringLiteral("/背景")));
+
+    CardDesign card;
+    for (CardItem& item : card.items)
+        item.text.clear();
+    card.items[0].text = QStringLiteral("Velmo");
+    card.onePointPath = QStringLiteral("C:\\Users\\yamada\\velmOPic");
+    card.onePointShown = shown;
+    card.imageLeft = QStringLiteral("60");
+    card.imageTop = QStringLiteral("5");
+    card.scaleIndex = 8;
+    QVERIFY(CardDocument::save(card, design).ok);
+
+    const QString out = folder + QStringLiteral("/out.pdf");
+    QProcess process;
+    process.start(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
+        {design, out});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (!refused.isEmpty()) {
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(errors.contains(companion + u'/' + refused), qPrintable(errors));
+        QVERIFY(!QFileInfo::exists(out));
+        return;
+    }
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    const QImage page = PdfProbe(out).render(1, dpi);
+    // The picture at 60, 5 on the card, a margin of 0 from the page's corner.
+    QCOMPARE(isColour(PdfProbe::pixelAt(page, dpi, 65, 10), Qt::red), shown);
 }
 
 VELMO_TEST_MAIN(TestPrintCommand)
