@@ -56,6 +56,8 @@ LibraryPanel::LibraryPanel(Form1& form)
     place(m_fileAlb, 360, 1080, 2895, 2970);
     m_fileAlb->setFont(panelFont(12));
     m_fileAlb->setSortingEnabled(false);
+    // Every row is one line in one font: the rows are measured once, not one by one.
+    m_fileAlb->setUniformItemSizes(true);
 
     for (int i = 0; i < 2; ++i)
         m_command1[i] = new QPushButton(panel);

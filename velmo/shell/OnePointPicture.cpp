@@ -194,6 +194,11 @@ void OnePointPicture::takeIn(const QString& path) {
         break;
     }
     s.onePointPath = taken.path;
+    if (!taken.picture.isNull()) {
+        // The converted picture is what the working copy holds: no need to read it back.
+        m_picture = taken.picture;
+        m_stamp = stampOf(taken.path);
+    }
     loadOnePointImage();
     m_form.CheckImg1()->setChecked(true);
 }
