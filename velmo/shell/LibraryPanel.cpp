@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using designgeometry::place;
 using designgeometry::placeAuto;
@@ -114,10 +119,21 @@ bool LibraryPanel::isOpenMode() const {
 }
 
 void LibraryPanel::refreshList() {
-    // Hidden files too: a design saved as ".x" must not vanish from the list.
-    const QStringList names =
-        QDir(m_form.state().libraryFolder)
-            .entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    // Hidden files too: a design saved as ".x" must not vanish from the list. By name,
+    // ignoring case, as QDir sorts them (names equal but for case in a fixed order);
+    // QDir's own sorted listing takes several times as long on thousands of designs.
+    std::vector<std::pair<QString, QString>> entries;
+    QDirIterator it(m_form.state().libraryFolder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        QString name = it.fileName();
+        entries.emplace_back(name.toLower(), std::move(name));
+    }
+    std::sort(entries.begin(), entries.end());
+    QStringList names;
+    names.reserve(qsizetype(entries.size()));
+    for (auto& entry : entries)
+        names.append(std::move(entry.second));
     m_fileAlb->clear();
     m_fileAlb->addItems(names);
 }
