@@ -30,6 +30,8 @@ private Q_SLOTS:
     void failures();
     void pictures_data();
     void pictures();
+    void verticalLineIsText();
+    void rowsOffTheSheet();
 
 private:
     int run(const QStringList& arguments);
@@ -288,6 +290,56 @@ void TestPrintCommand::pictures() {
     const QImage page = PdfProbe(out).render(1, dpi);
     // The picture at 60, 5 on the card, a margin of 0 from the page's corner.
     QCOMPARE(isColour(PdfProbe::pixelAt(page, dpi, 65, 10), Qt::red), shown);
+}
+
+// A vertical line goes into the PDF as text in an embedded font, as a horizontal one
+// does, not as an outline of every glyph on every card.
+void TestPrintCommand::verticalLineIsText() {
+    CardDesign card;
+    for (CardItem& item : card.items)
+        item.text.clear();
+    card.items[0].text = QStringLiteral("縦書名刺");
+    card.items[0].style.fontName = QStringLiteral("@ＭＳ ゴシック");
+    const QString design = m_dir.filePath(QStringLiteral("vertical"));
+    QVERIFY(CardDocument::save(card, design).ok);
+    const QString out = m_dir.filePath(QStringLiteral("vertical.pdf"));
+    QCOMPARE(run({design, out}), 0);
+    const PdfProbe pdf(out);
+    int found = 0;
+    for (const PdfProbe::Word& word : pdf.words())
+        found += word.text.count(QStringLiteral("名"));
+    QCOMPARE(found, 10); // once on each card of the sheet
+    QVERIFY(!pdf.fontLines().isEmpty());
+}
+
+// Rows the sheet cannot hold print nothing: a design asking for the most rows a document
+// can hold prints the same page as one asking for the rows that reach the sheet, and an
+// item placed far above its card still shows from a card below the sheet.
+void TestPrintCommand::rowsOffTheSheet() {
+    CardDesign card;
+    for (CardItem& item : card.items)
+        item.text.clear();
+    card.items[0].text = QStringLiteral("Velmo");
+    card.items[0].left = 10;
+    card.items[0].top = 20;
+    card.items[1].text = QStringLiteral("Orva");
+    card.items[1].left = 40;
+    card.items[1].top = -300; // from the cards of rows 7 to 11, below the sheet, onto it
+    card.paper.rows = QStringLiteral("32767");
+    const QString many = m_dir.filePath(QStringLiteral("rows32767"));
+    QVERIFY(CardDocument::save(card, many).ok);
+    card.paper.rows = QStringLiteral("11");
+    const QString few = m_dir.filePath(QStringLiteral("rows11"));
+    QVERIFY(CardDocument::save(card, few).ok);
+
+    const QString manyOut = m_dir.filePath(QStringLiteral("rows32767.pdf"));
+    const QString fewOut = m_dir.filePath(QStringLiteral("rows11.pdf"));
+    QCOMPARE(run({many, manyOut}), 0);
+    QCOMPARE(run({few, fewOut}), 0);
+    const QImage manyPage = PdfProbe(manyOut).render(1, dpi);
+    QCOMPARE(manyPage, PdfProbe(fewOut).render(1, dpi));
+    // Rows 7 to 11 put their second item 30 to 250 mm down the sheet, in both columns.
+    QCOMPARE(int(PdfProbe(manyOut).wordCorners(QStringLiteral("Orva")).size()), 10);
 }
 
 VELMO_TEST_MAIN(TestPrintCommand)

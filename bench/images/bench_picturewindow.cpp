@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
 // Taking a 12-megapixel picture in through the main window, as a dropped file reaches it
@@ -63,6 +63,19 @@ void measure(const char* name, const std::function<void()>& prepare,
     std::printf("%-52s median %.3f s  best %.3f s\n", name, seconds[runs / 2], seconds.front());
 }
 
+// This process's own peak resident memory. Not getrusage: its figure keeps the peak of
+// the parent this process was forked from.
+double peakMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
 // One intake through the window, as the child process of a budget: prints its seconds,
 // its peak resident memory in MB and whether the box came on.
 int budgetChild(const QString& kind, const QString& file, platform::ScriptedDialogs& dialogs) {
@@ -80,10 +93,8 @@ int budgetChild(const QString& kind, const QString& file, platform::ScriptedDial
     }
     QCoreApplication::processEvents();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     const bool taken = background ? form.CheckImg2()->isChecked() : form.CheckImg1()->isChecked();
-    std::printf("%.3f %.1f %d\n", seconds, usage.ru_maxrss / 1024.0, taken ? 1 : 0);
+    std::printf("%.3f %.1f %d\n", seconds, peakMb(), taken ? 1 : 0);
     return 0;
 }
 

@@ -82,9 +82,26 @@ Run runProgram(const QString& program, const QStringList& arguments) {
 
 } // namespace
 
+// Writes a large picture: "photo" a 8000 x 6000 JPEG photo, "red" or "blue" a flat
+// 10000 x 10000 BMP. Done by a child of this program, so that the memory it takes does
+// not stay in this program's peak, which the children it then starts would inherit.
+int makePicture(const QByteArray& kind, const QString& path) {
+    if (kind == "photo")
+        return photo(8000, 6000).save(path, "JPEG", 90) ? 0 : 1;
+    QImage flat(10000, 10000, QImage::Format_RGB32);
+    flat.fill(kind == "red" ? QColor(200, 40, 40) : QColor(40, 40, 200));
+    return flat.save(path, "BMP") ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--make")
+        return makePicture(argv[2], QString::fromLocal8Bit(argv[3]));
+    const auto make = [](const char* kind, const QString& path) {
+        runProgram(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--make"), QString::fromLatin1(kind), path});
+    };
     const QString tool = QDir(folders::programFolder()).filePath(QStringLiteral("velmo-print"));
     if (!QFileInfo(tool).isExecutable()) {
         std::fprintf(stderr, "velmo-print not found beside this program\n");
@@ -199,23 +216,18 @@ int main(int argc, char** argv) {
           [&](CardDesign& c, const QString&) { c.paper.rows = QStringLiteral("32767"); });
     heavy("48-megapixel JPEG one-point picture", QStringLiteral("photo48"),
           [&](CardDesign& c, const QString& files) {
-              photo(8000, 6000).save(files + QStringLiteral("/velmOPic"), "JPEG", 90);
+              make("photo", files + QStringLiteral("/velmOPic"));
               c.onePointPath = files + QStringLiteral("/velmOPic");
               c.onePointShown = true;
           });
     heavy("10000 x 10000 BMP one-point picture", QStringLiteral("bmp100"),
           [&](CardDesign& c, const QString& files) {
-              QImage flat(10000, 10000, QImage::Format_RGB32);
-              flat.fill(QColor(200, 40, 40));
-              flat.save(files + QStringLiteral("/velmOPic"), "BMP");
+              make("red", files + QStringLiteral("/velmOPic"));
               c.onePointPath = files + QStringLiteral("/velmOPic");
               c.onePointShown = true;
           });
-    heavy("10000 x 10000 BMP background", QStringLiteral("background100"),
-          [&](CardDesign&, const QString& files) {
-              QImage flat(10000, 10000, QImage::Format_RGB32);
-              flat.fill(QColor(40, 40, 200));
-              flat.save(files + QStringLiteral("/背景"), "BMP");
-          });
+    heavy(
+        "10000 x 10000 BMP background", QStringLiteral("background100"),
+        [&](CardDesign&, const QString& files) { make("blue", files + QStringLiteral("/背景")); });
     return 0;
 }

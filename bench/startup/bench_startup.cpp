@@ -83,6 +83,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The large working copy is made by a child of this program, so that its memory does
+    // not stay in this program's peak, which every velmo it starts would inherit.
+    if (argc == 3 && QByteArray(argv[1]) == "--make") {
+        QImage flat(10000, 10000, QImage::Format_RGB32);
+        flat.fill(QColor(224, 224, 224));
+        return flat.save(QString::fromLocal8Bit(argv[2]), "BMP") ? 0 : 1;
+    }
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10;
     const QString velmo = QCoreApplication::applicationDirPath() + QStringLiteral("/velmo");
     QTextStream out(stdout);
@@ -96,11 +103,7 @@ int main(int argc, char** argv) {
     // The working copy a 10000 x 10000 PNG leaves, named by the resume state.
     QTemporaryDir scratch;
     const QString big = scratch.filePath(QStringLiteral("velmOPic"));
-    {
-        QImage flat(10000, 10000, QImage::Format_RGB32);
-        flat.fill(QColor(224, 224, 224));
-        flat.save(big, "BMP");
-    }
+    QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--make"), big});
     Figures hostile;
     for (int run = 0; run < std::min(runs, 3); ++run) {
         start(
