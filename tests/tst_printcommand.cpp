@@ -4,6 +4,7 @@
 #include "CardDocument.h"
 #include "DesignPrintJob.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -29,6 +30,10 @@ private Q_SLOTS:
     void failures();
     void sameInEveryLocale_data();
     void sameInEveryLocale();
+    void pictures_data();
+    void pictures();
+    void verticalLineIsText();
+    void rowsOffTheSheet();
 
 private:
     // locale, when given, is the child's LANG and LC_ALL.
@@ -246,6 +251,141 @@ void TestPrintCommand::sameInEveryLocale() {
             QVERIFY2(embedded.contains(QLatin1String(face)), face);
     }
     QCOMPARE(got.render(1, dpi), expected.render(1, dpi));
+void TestPrintCommand::pictures_data() {
+    QTest::addColumn<QString>("onePoint");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<QString>("refused"); // the file named on stderr; empty: printed
+    // A phone photo is more than Qt's default allocation limit of 128 MB.
+    QTest::newRow("48-megapixel photo") << "photo" << true << "bmp"
+                                        << "";
+    QTest::newRow("cut-off one-point picture") << "cut" << true << "bmp"
+                                               << "velmOPic";
+    QTest::newRow("cut-off picture, box unticked") << "cut" << false << "bmp"
+                                                   << "";
+    QTest::newRow("PNG content as one-point picture") << "png" << true << "bmp"
+                                                      << "velmOPic";
+    QTest::newRow("background no picture") << "bmp" << true << "text"
+                                           << "背景";
+}
+
+void TestPrintCommand::pictures() {
+    QFETCH(QString, onePoint);
+    QFETCH(bool, shown);
+    QFETCH(QString, background);
+    QFETCH(QString, refused);
+    const QString folder = m_dir.filePath(QTest::currentDataTag());
+    const QString design = folder + QStringLiteral("/design");
+    const QString companion = design + QStringLiteral(".files");
+    QVERIFY(QDir().mkpath(companion));
+
+    const auto write = [&](const QString& kind, const QString& path) {
+        // The background blue, so that only the one-point picture makes the spot red.
+        QImage small(40, 40, QImage::Format_RGB32);
+        small.fill(path.endsWith(QStringLiteral("背景")) ? Qt::blue : Qt::red);
+        if (kind == QStringLiteral("photo")) {
+            QImage photo(8000, 6000, QImage::Format_RGB32);
+            photo.fill(Qt::red);
+            return photo.save(path, "JPEG");
+        }
+        if (kind == QStringLiteral("png"))
+            return small.save(path, "PNG");
+        if (kind == QStringLiteral("text")) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("not a picture") > 0;
+        }
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        if (!buffer.open(QIODevice::WriteOnly) || !small.save(&buffer, "BMP"))
+            return false;
+        if (kind == QStringLiteral("cut"))
+            bmp.chop(bmp.size() / 2);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bmp) == bmp.size();
+    };
+    QVERIFY(write(onePoint, companion + QStringLiteral("/velmOPic")));
+    QVERIFY(write(background, companion + QStringLiteral("/背景")));
+
+    CardDesign card;
+    for (CardItem& item : card.items)
+        item.text.clear();
+    card.items[0].text = QStringLiteral("Velmo");
+    card.onePointPath = QStringLiteral("C:\\Users\\yamada\\velmOPic");
+    card.onePointShown = shown;
+    card.imageLeft = QStringLiteral("60");
+    card.imageTop = QStringLiteral("5");
+    card.scaleIndex = 8;
+    QVERIFY(CardDocument::save(card, design).ok);
+
+    const QString out = folder + QStringLiteral("/out.pdf");
+    QProcess process;
+    process.start(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
+        {design, out});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (!refused.isEmpty()) {
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(errors.contains(companion + u'/' + refused), qPrintable(errors));
+        QVERIFY(!QFileInfo::exists(out));
+        return;
+    }
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    const QImage page = PdfProbe(out).render(1, dpi);
+    // The picture at 60, 5 on the card, a margin of 0 from the page's corner.
+    QCOMPARE(isColour(PdfProbe::pixelAt(page, dpi, 65, 10), Qt::red), shown);
+}
+
+// A vertical line goes into the PDF as text in an embedded font, as a horizontal one
+// does, not as an outline of every glyph on every card.
+void TestPrintCommand::verticalLineIsText() {
+    CardDesign card;
+    for (CardItem& item : card.items)
+        item.text.clear();
+    card.items[0].text = QStringLiteral("縦書名刺");
+    card.items[0].style.fontName = QStringLiteral("@ＭＳ ゴシック");
+    const QString design = m_dir.filePath(QStringLiteral("vertical"));
+    QVERIFY(CardDocument::save(card, design).ok);
+    const QString out = m_dir.filePath(QStringLiteral("vertical.pdf"));
+    QCOMPARE(run({design, out}), 0);
+    const PdfProbe pdf(out);
+    int found = 0;
+    for (const PdfProbe::Word& word : pdf.words())
+        found += word.text.count(QStringLiteral("名"));
+    QCOMPARE(found, 10); // once on each card of the sheet
+    QVERIFY(!pdf.fontLines().isEmpty());
+}
+
+// Rows the sheet cannot hold print nothing: a design asking for the most rows a document
+// can hold prints the same page as one asking for the rows that reach the sheet, and an
+// item placed far above its card still shows from a card below the sheet.
+void TestPrintCommand::rowsOffTheSheet() {
+    CardDesign card;
+    for (CardItem& item : card.items)
+        item.text.clear();
+    card.items[0].text = QStringLiteral("Velmo");
+    card.items[0].left = 10;
+    card.items[0].top = 20;
+    card.items[1].text = QStringLiteral("Orva");
+    card.items[1].left = 40;
+    card.items[1].top = -300; // from the cards of rows 7 to 11, below the sheet, onto it
+    card.paper.rows = QStringLiteral("32767");
+    const QString many = m_dir.filePath(QStringLiteral("rows32767"));
+    QVERIFY(CardDocument::save(card, many).ok);
+    card.paper.rows = QStringLiteral("11");
+    const QString few = m_dir.filePath(QStringLiteral("rows11"));
+    QVERIFY(CardDocument::save(card, few).ok);
+
+    const QString manyOut = m_dir.filePath(QStringLiteral("rows32767.pdf"));
+    const QString fewOut = m_dir.filePath(QStringLiteral("rows11.pdf"));
+    QCOMPARE(run({many, manyOut}), 0);
+    QCOMPARE(run({few, fewOut}), 0);
+    const QImage manyPage = PdfProbe(manyOut).render(1, dpi);
+    QCOMPARE(manyPage, PdfProbe(fewOut).render(1, dpi));
+    // Rows 7 to 11 put their second item 30 to 250 mm down the sheet, in both columns.
+    QCOMPARE(int(PdfProbe(manyOut).wordCorners(QStringLiteral("Orva")).size()), 10);
 }
 
 VELMO_TEST_MAIN(TestPrintCommand)

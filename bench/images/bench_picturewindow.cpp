@@ -1,3 +1,4 @@
+#include "BackgroundPicture.h"
 #include "Form1.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
@@ -6,8 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -19,6 +22,8 @@
 
 // Taking a 12-megapixel picture in through the main window, as a dropped file reaches it
 // (working copy, PNG conversion, loading and showing), and turning a 4000 x 3000 image.
+// Then the budgets: a 48-megapixel photo taken in as one-point picture and as background,
+// and a 12-megapixel PNG, each in a process of its own so that its peak memory is its own.
 // Run by hand: bench_picturewindow. It works in a temporary home.
 
 namespace {
@@ -28,14 +33,14 @@ constexpr int width = 4000;
 constexpr int height = 3000;
 
 // Smooth light with grain, so the encoders and decoders work as on a photograph.
-QImage photo() {
-    QImage image(width, height, QImage::Format_RGB32);
+QImage photo(int w = width, int h = height) {
+    QImage image(w, h, QImage::Format_RGB32);
     QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < w; ++x) {
             const int grain = int(random.bounded(24));
-            line[x] = qRgb((x * 255 / width + grain) & 255, (y * 255 / height + grain) & 255,
+            line[x] = qRgb((x * 255 / w + grain) & 255, (y * 255 / h + grain) & 255,
                            ((x + y) / 16 + grain) & 255);
         }
     }
@@ -58,6 +63,60 @@ void measure(const char* name, const std::function<void()>& prepare,
     std::printf("%-52s median %.3f s  best %.3f s\n", name, seconds[runs / 2], seconds.front());
 }
 
+// This process's own peak resident memory. Not getrusage: its figure keeps the peak of
+// the parent this process was forked from.
+double peakMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// One intake through the window, as the child process of a budget: prints its seconds,
+// its peak resident memory in MB and whether the box came on.
+int budgetChild(const QString& kind, const QString& file, platform::ScriptedDialogs& dialogs) {
+    Form1 form;
+    form.show();
+    QCoreApplication::processEvents();
+    const bool background = kind == QStringLiteral("background");
+    QElapsedTimer timer;
+    timer.start();
+    if (background) {
+        dialogs.answerFile(file);
+        form.part<BackgroundPicture>()->backgroundCommand();
+    } else {
+        form.part<OnePointPicture>()->takeOnePointFile(file);
+    }
+    QCoreApplication::processEvents();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const bool taken = background ? form.CheckImg2()->isChecked() : form.CheckImg1()->isChecked();
+    std::printf("%.3f %.1f %d\n", seconds, peakMb(), taken ? 1 : 0);
+    return 0;
+}
+
+void budget(const char* name, const QString& kind, const QString& file, double budgetSeconds,
+            double budgetMb) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), kind, file});
+    child.waitForFinished(120000);
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 3) {
+        std::printf("%-44s failed\n", name);
+        return;
+    }
+    const double seconds = figures[0].toDouble();
+    const double mb = figures[1].toDouble();
+    std::printf("%-44s %6.3f s (budget %.1f s)  peak %6.1f MB (budget %.0f MB)  %s%s\n", name,
+                seconds, budgetSeconds, mb, budgetMb,
+                seconds <= budgetSeconds && mb <= budgetMb ? "within" : "OVER",
+                figures[2] == "1" ? "" : ", NOT TAKEN");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,7 +127,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::installDialogs(std::make_unique<platform::ScriptedDialogs>());
+    auto scripted = std::make_unique<platform::ScriptedDialogs>();
+    platform::ScriptedDialogs& dialogs = *scripted;
+    platform::installDialogs(std::move(scripted));
+    if (argc == 4 && QByteArray(argv[1]) == "--child")
+        return budgetChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           dialogs);
 
     const QImage picture = photo();
     const QString jpeg = home.filePath("photo.JPG");
@@ -95,5 +159,14 @@ int main(int argc, char** argv) {
             [&] { onePoint->takeOnePointFile(png); });
     measure("PNG taken in, box ticked", tick, [&] { onePoint->takeOnePointFile(png); });
     measure("4000 x 3000 turned (saves and reloads)", tick, [&] { onePoint->rotate(); });
+
+    const QString photo48 = home.filePath("photo48.jpg");
+    photo(8000, 6000).save(photo48, "JPG", 90);
+    std::printf("8000 x 6000 JPEG: %lld bytes; each budget in a fresh process\n",
+                QFileInfo(photo48).size());
+    budget("48 MP JPEG as one-point picture", QStringLiteral("onepoint"), photo48, 3, 600);
+    budget("48 MP JPEG as background", QStringLiteral("background"), photo48, 3, 600);
+    budget("12 MP PNG as one-point picture", QStringLiteral("onepoint"), png, 0.5, 600);
+    budget("12 MP PNG as background", QStringLiteral("background"), png, 0.5, 600);
     return 0;
 }

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFrame>
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -112,5 +114,29 @@ int main(int argc, char** argv) {
     form.writeCardDocument(second);
     measure("readCardDocument (alternating designs)", iterations,
             [&](int i) { form.readCardDocument(i % 2 ? second : first); });
+
+    // The open panel over a library of 10,000 designs, shown and painted.
+    const QDir library(form.state().libraryFolder);
+    const QByteArray bytes = [&] {
+        QFile file(first);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    for (int i = 0; i < 10000; ++i) {
+        QFile design(
+            library.filePath(QStringLiteral("名刺見本%1").arg(i, 5, 10, QLatin1Char('0'))));
+        if (design.open(QIODevice::WriteOnly))
+            design.write(bytes);
+    }
+    form.show();
+    QCoreApplication::processEvents();
+    std::printf("library panel with %lld designs (budget 50 ms):\n",
+                qint64(library.entryList(QDir::Files | QDir::Hidden).size()));
+    measure("  of which the list read and filled", std::min(iterations, 20),
+            [&](int) { panel->refreshList(); });
+    measure("open panel shown, 10,000 designs", std::min(iterations, 20), [&](int) {
+        panel->showLibraryPanel(LibraryPanel::openMode);
+        QCoreApplication::processEvents();
+        form.PictureM()->hide();
+    });
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -81,9 +82,26 @@ Run runProgram(const QString& program, const QStringList& arguments) {
 
 } // namespace
 
+// Writes a large picture: "photo" a 8000 x 6000 JPEG photo, "red" or "blue" a flat
+// 10000 x 10000 BMP. Done by a child of this program, so that the memory it takes does
+// not stay in this program's peak, which the children it then starts would inherit.
+int makePicture(const QByteArray& kind, const QString& path) {
+    if (kind == "photo")
+        return photo(8000, 6000).save(path, "JPEG", 90) ? 0 : 1;
+    QImage flat(10000, 10000, QImage::Format_RGB32);
+    flat.fill(kind == "red" ? QColor(200, 40, 40) : QColor(40, 40, 200));
+    return flat.save(path, "BMP") ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--make")
+        return makePicture(argv[2], QString::fromLocal8Bit(argv[3]));
+    const auto make = [](const char* kind, const QString& path) {
+        runProgram(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--make"), QString::fromLatin1(kind), path});
+    };
     const QString tool = QDir(folders::programFolder()).filePath(QStringLiteral("velmo-print"));
     if (!QFileInfo(tool).isExecutable()) {
         std::fprintf(stderr, "velmo-print not found beside this program\n");
@@ -98,7 +116,7 @@ int main(int argc, char** argv) {
     const QString companion = design + QStringLiteral(".files");
     QDir().mkpath(companion);
     photo(1000, 650).save(companion + QStringLiteral("/背景"), "BMP");
-    photo(180, 180).save(companion + QStringLiteral("/velmOPic"), "PNG");
+    photo(180, 180).save(companion + QStringLiteral("/velmOPic"), "BMP");
 
     CardDesign card;
     const QStringList lines = {QStringLiteral("株式会社オルバンテックス"),
@@ -162,5 +180,54 @@ int main(int argc, char** argv) {
     std::printf("  goals: 1 sheet < 0.3 s: %s; < 60 MB: %s; 10 sheets < 2 x size: %s\n",
                 times[runs / 2] < 0.3 ? "met" : "missed", peak < 60 ? "met" : "missed",
                 tenSize < 2 * oneSize ? "met" : "missed");
+
+    // Hostile and heavy designs: none may cost more than 400 MB or 10 s.
+    std::printf("velmo-print on heavy designs (budget: 400 MB, 10 s each)\n");
+    const auto heavy = [&](const char* what, const QString& name,
+                           const std::function<void(CardDesign&, const QString&)>& make) {
+        const QString path = dir.filePath(name);
+        const QString files = path + QStringLiteral(".files");
+        QDir().mkpath(files);
+        CardDesign heavyCard = card;
+        heavyCard.onePointPath.clear();
+        heavyCard.onePointShown = false;
+        make(heavyCard, files);
+        CardDocument::save(heavyCard, path);
+        const Run r = runProgram(tool, {path, dir.filePath(name + QStringLiteral(".pdf"))});
+        std::printf("  %-48s %6.2f s %7.1f MB  exit %d  %s\n", what, r.seconds, r.peakMb, r.status,
+                    r.seconds <= 10 && r.peakMb <= 400 ? "within" : "OVER");
+    };
+    const QString long4096 = QString(4096, QChar(0x540D)); // 名
+    heavy("13 vertical items of 4096 characters", QStringLiteral("vertical"),
+          [&](CardDesign& c, const QString&) {
+              for (CardItem& item : c.items) {
+                  item.text = long4096;
+                  item.style.fontName = QStringLiteral("@ＭＳ ゴシック");
+              }
+          });
+    heavy("13 horizontal items of 4096 characters", QStringLiteral("horizontal"),
+          [&](CardDesign& c, const QString&) {
+              for (CardItem& item : c.items) {
+                  item.text = long4096;
+                  item.style.fontName = QStringLiteral("ＭＳ ゴシック");
+              }
+          });
+    heavy("32767 rows", QStringLiteral("rows"),
+          [&](CardDesign& c, const QString&) { c.paper.rows = QStringLiteral("32767"); });
+    heavy("48-megapixel JPEG one-point picture", QStringLiteral("photo48"),
+          [&](CardDesign& c, const QString& files) {
+              make("photo", files + QStringLiteral("/velmOPic"));
+              c.onePointPath = files + QStringLiteral("/velmOPic");
+              c.onePointShown = true;
+          });
+    heavy("10000 x 10000 BMP one-point picture", QStringLiteral("bmp100"),
+          [&](CardDesign& c, const QString& files) {
+              make("red", files + QStringLiteral("/velmOPic"));
+              c.onePointPath = files + QStringLiteral("/velmOPic");
+              c.onePointShown = true;
+          });
+    heavy(
+        "10000 x 10000 BMP background", QStringLiteral("background100"),
+        [&](CardDesign&, const QString& files) { make("blue", files + QStringLiteral("/背景")); });
     return 0;
 }

@@ -1,54 +1,123 @@
 // Measures Velmo's start: from process start to the main window shown, and the peak
-// memory. Run it several times; it starts the real velmo executable each time.
-#include <QCoreApplication>
+// memory, with a fresh home and with a resume state whose one-point picture is a
+// 10000 x 10000 working copy (what taking in such a PNG leaves). Run it several times;
+// it starts the real velmo executable each time.
+#include "CardDesign.h"
+#include "CardDocument.h"
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
+namespace {
+
+struct Figures {
+    std::vector<double> ms;
+    long peakKb = 0;
+};
+
+// One start in a home prepared by prepare(userFolder); the peak is the child's own.
+void start(const QString& velmo, const std::function<void(const QString&)>& prepare,
+           Figures& figures) {
+    QTemporaryDir home;
+    const QString dataHome = home.path() + QStringLiteral("/.local/share");
+    // The user folder is named after the program's folder.
+    const QString userFolder = dataHome + u'/' + QFileInfo(velmo).dir().dirName();
+    QDir().mkpath(userFolder);
+    prepare(userFolder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELMO_REPORT_SHOWN"), QStringLiteral("1"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(velmo, {});
+    process.waitForStarted();
+    // velmo prints "shown" on its standard output once the window is on screen.
+    while (process.waitForReadyRead(20000)) {
+        if (process.readAllStandardOutput().contains("shown"))
+            break;
+    }
+    figures.ms.push_back(timer.nsecsElapsed() / 1e6);
+    // The child's own peak: RUSAGE_CHILDREN would keep the largest of all runs.
+    const pid_t pid = pid_t(process.processId());
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) == pid)
+        figures.peakKb = std::max(figures.peakKb, usage.ru_maxrss);
+    process.waitForFinished(1000);
+}
+
+void report(QTextStream& out, const char* what, Figures& f) {
+    std::sort(f.ms.begin(), f.ms.end());
+    const double mb = f.peakKb / 1024.0;
+    out << what << ": median " << f.ms[f.ms.size() / 2] << " ms, min " << f.ms.front()
+        << " ms, max " << f.ms.back() << " ms; peak " << mb << " MB (budget 10000 ms, 400 MB: "
+        << (f.ms[f.ms.size() / 2] <= 10000 && mb <= 400 ? "within" : "OVER") << ")\n";
+    out.flush();
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // The large working copy is made by a child of this program, so that its memory does
+    // not stay in this program's peak, which every velmo it starts would inherit.
+    if (argc == 3 && QByteArray(argv[1]) == "--make") {
+        QImage flat(10000, 10000, QImage::Format_RGB32);
+        flat.fill(QColor(224, 224, 224));
+        return flat.save(QString::fromLocal8Bit(argv[2]), "BMP") ? 0 : 1;
+    }
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10;
     const QString velmo = QCoreApplication::applicationDirPath() + QStringLiteral("/velmo");
     QTextStream out(stdout);
-    std::vector<double> times;
-    long peakKb = 0;
-    for (int run = 0; run < runs; ++run) {
-        QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
-        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VELMO_REPORT_SHOWN"), QStringLiteral("1"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(velmo, {});
-        process.waitForStarted();
-        // velmo prints "shown" on its standard output once the window is on screen.
-        while (process.waitForReadyRead(10000)) {
-            if (process.readAllStandardOutput().contains("shown"))
-                break;
-        }
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        process.terminate();
-        process.waitForFinished();
-        struct rusage usage {};
-        getrusage(RUSAGE_CHILDREN, &usage);
-        peakKb = std::max(peakKb, usage.ru_maxrss);
+
+    Figures fresh;
+    for (int run = 0; run < runs; ++run)
+        start(
+            velmo, [](const QString&) {}, fresh);
+    report(out, "start to window shown, fresh home", fresh);
+
+    // The working copy a 10000 x 10000 PNG leaves, named by the resume state.
+    QTemporaryDir scratch;
+    const QString big = scratch.filePath(QStringLiteral("velmOPic"));
+    QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--make"), big});
+    Figures hostile;
+    for (int run = 0; run < std::min(runs, 3); ++run) {
+        start(
+            velmo,
+            [&](const QString& userFolder) {
+                const QString copy = userFolder + QStringLiteral("/velmOPic");
+                QFile::copy(big, copy);
+                CardDesign design;
+                design.onePointPath = copy;
+                design.onePointShown = true;
+                CardDocument::save(design, userFolder + QStringLiteral("/velmora.ini"));
+            },
+            hostile);
     }
-    std::sort(times.begin(), times.end());
-    out << "start to window shown over " << runs << " runs: median " << times[times.size() / 2]
-        << " ms, min " << times.front() << " ms, max " << times.back() << " ms\n";
-    out << "peak resident memory of velmo: " << peakKb / 1024.0 << " MB\n";
+    report(out, "start with a 10000 x 10000 one-point working copy", hostile);
     return 0;
 }

@@ -22,6 +22,10 @@ QByteArray encodeBmp(const QImage& picture) {
     QByteArray bytes;
     if (picture.isNull())
         return bytes;
+    // Room for the 24-bit file the writer makes of a 32-bit picture, so that a large
+    // picture is not moved to a larger buffer again and again as its rows are written.
+    if (picture.depth() == 32)
+        bytes.reserve(54 + (qsizetype(picture.width()) * 3 + 3) / 4 * 4 * picture.height());
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP"))
         return {};

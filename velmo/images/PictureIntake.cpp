@@ -61,6 +61,7 @@ PictureIntake::Result PictureIntake::take(const QString& path, bool convertPng,
     if (path.isEmpty())
         return {};
     const QString target = workingPath(targetName);
+    QImage picture;
     if (convertPng) {
         // An old conversion must not stand in for a failed new one.
         const QString pngTmp = workingPath(picturefiles::pngTmpName());
@@ -73,8 +74,10 @@ PictureIntake::Result PictureIntake::take(const QString& path, bool convertPng,
         if (bmp.isEmpty() || !picturefiles::writeFile(bmp, pngTmp) ||
             !picturefiles::writeFile(bmp, target))
             return {};
+        // A 24-bit BMP of an opaque picture reads back as exactly these pixels.
+        picture = *converted;
     } else if (!picturefiles::copyFile(path, target)) {
         return {};
     }
-    return {Outcome::Taken, target};
+    return {Outcome::Taken, target, std::move(picture)};
 }

@@ -35,6 +35,9 @@ public:
     struct Result {
         Outcome outcome = Outcome::Failed;
         QString path;
+        // With a converted PNG: the picture the working copy holds, so that it need not be
+        // read back. Null when the file was copied as it is.
+        QImage picture;
     };
 
     // The one-point image: a PNG name is converted first; the file is then copied to

@@ -31,6 +31,34 @@ bool sizeAcceptable(const QSize& size) {
     return !size.isEmpty() && qint64(size.width()) * size.height() <= maxPixels;
 }
 
+void prepare(QImageReader& reader) {
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    reader.setAllocationLimit(allocationLimitMb);
+}
+
+// The format, the size the header announces and the completeness of the file, before
+// any pixel memory is taken.
+bool acceptable(QIODevice& device, const QByteArray& bytes, Accept accept) {
+    QImageReader reader(&device);
+    prepare(reader);
+    const QByteArray format = reader.format();
+    if (!formatAccepted(format, accept))
+        return false;
+    if (const QSize announced = reader.size(); announced.isValid() && !sizeAcceptable(announced))
+        return false;
+    return pictureintegrity::isComplete(format, bytes);
+}
+
+QImage read(QIODevice& device) {
+    QImageReader reader(&device);
+    prepare(reader);
+    QImage image = reader.read();
+    if (image.isNull() || !sizeAcceptable(image.size()))
+        return {};
+    return image;
+}
+
 } // namespace
 
 QImage load(const QString& path, Accept accept) {
@@ -41,34 +69,33 @@ QImage load(const QString& path, Accept accept) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.read(maxFileBytes + 1);
-    if (bytes.isEmpty() || bytes.size() > maxFileBytes)
+    qint64 checkedSize = 0;
+    {
+        // The checks need the whole file; its bytes are gone before the pixels are made,
+        // so a large picture costs its pixels or its file, whichever is larger, not both.
+        const QByteArray bytes = file.read(maxFileBytes + 1);
+        if (bytes.isEmpty() || bytes.size() > maxFileBytes)
+            return {};
+        QBuffer buffer;
+        buffer.setData(bytes);
+        if (!buffer.open(QIODevice::ReadOnly) || !acceptable(buffer, bytes, accept))
+            return {};
+        checkedSize = bytes.size();
+    }
+    // The same open file, read again from its start; one that changed size meanwhile is
+    // not the file that was checked.
+    if (!file.seek(0) || file.size() != checkedSize)
         return {};
-    return decode(bytes, accept);
+    return read(file);
 }
 
 QImage decode(const QByteArray& bytes, Accept accept) {
     QBuffer buffer;
     buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    if (!buffer.open(QIODevice::ReadOnly) || !acceptable(buffer, bytes, accept))
         return {};
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    reader.setAllocationLimit(allocationLimitMb);
-
-    const QByteArray format = reader.format();
-    if (!formatAccepted(format, accept))
-        return {};
-    // The header's size decides before any pixel memory is taken.
-    if (const QSize announced = reader.size(); announced.isValid() && !sizeAcceptable(announced))
-        return {};
-    if (!pictureintegrity::isComplete(format, bytes))
-        return {};
-    QImage image = reader.read();
-    if (image.isNull() || !sizeAcceptable(image.size()))
-        return {};
-    return image;
+    buffer.seek(0);
+    return read(buffer);
 }
 
 } // namespace pictureloader

@@ -98,6 +98,34 @@ hb_blob_t* rawFontTable(hb_face_t*, hb_tag_t tag, void* userData) {
                           bytes, [](void* p) { delete static_cast<QByteArray*>(p); });
 }
 
+// The face as Qt's font database holds it, when it holds the very same face (the same
+// 'head' table): text drawn with it goes into a PDF as text in an embedded font. A face
+// read from its file has no file name Qt's PDF writer could embed it by, so every glyph
+// of a vertical line would be written out as an outline, on every card of the sheet.
+QRawFont databaseFace(const QString& family, hb_face_t* face) {
+    hb_blob_t* head = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(head, &length);
+    const QByteArray fileHead(data, qsizetype(length));
+    hb_blob_destroy(head);
+    if (fileHead.isEmpty() || family.isEmpty())
+        return {};
+    // Regular first, so that a bold file is never stood in for by a faked bold.
+    for (const bool bold : {false, true}) {
+        for (const bool italic : {false, true}) {
+            QFont qfont(family);
+            qfont.setPixelSize(ShapingFont::referencePixelSize);
+            qfont.setHintingPreference(QFont::PreferNoHinting);
+            qfont.setBold(bold);
+            qfont.setItalic(italic);
+            const QRawFont raw = QRawFont::fromFont(qfont);
+            if (raw.isValid() && raw.fontTable("head") == fileHead)
+                return raw;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::unique_ptr<ShapingFont> ShapingFont::open(const QString& fileName, int faceIndex,
@@ -106,12 +134,14 @@ std::unique_ptr<ShapingFont> ShapingFont::open(const QString& fileName, int face
     font->m_fileName = fileName;
     font->m_faceIndex = faceIndex;
     if (faceIndex == 0) {
-        font->m_raw = QRawFont(fileName, referencePixelSize, QFont::PreferNoHinting);
         const QByteArray path = QFile::encodeName(fileName);
         font->m_blob = hb_blob_create_from_file_or_fail(path.constData());
         if (!font->m_blob)
             return nullptr;
         font->m_face = hb_face_create(font->m_blob, 0);
+        font->m_raw = databaseFace(family, font->m_face);
+        if (!font->m_raw.isValid())
+            font->m_raw = QRawFont(fileName, referencePixelSize, QFont::PreferNoHinting);
     } else {
         QFont qfont(family);
         qfont.setPixelSize(referencePixelSize);

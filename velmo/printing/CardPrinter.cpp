@@ -117,19 +117,50 @@ bool CardPrinter::render(QPagedPaintDevice& device, const PrintJob& job) {
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    const QSizeF pageMm = device.pageLayout().paintRect(QPageLayout::Millimeter).size();
+    const QRectF paintMm = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    const QSizeF pageMm = paintMm.size();
+    // The whole sheet, in the painter's millimetres from the printable area's corner.
+    const QRectF sheetMm =
+        device.pageLayout().fullRect(QPageLayout::Millimeter).translated(-paintMm.topLeft());
     const std::vector<QRectF> cards = layout.cards();
     const auto& cut = layout.pictureCut();
+
+    // Only the part of the picture that can show goes into the output, once for all cards
+    // (with a pixel round it, so that smoothing at the cut sees the same neighbours): a
+    // photo of many megapixels would otherwise be embedded whole.
+    QImage picture;
+    QRectF pictureSource;
+    if (cut) {
+        const QImage& whole = job.onePoint.picture;
+        const QRect kept = cut->sourcePixels.toAlignedRect().adjusted(-1, -1, 1, 1) & whole.rect();
+        picture = kept == whole.rect() ? whole : whole.copy(kept);
+        pictureSource = cut->sourcePixels.translated(-kept.topLeft());
+    }
+
+    // What a card draws, from its corner: the card, its items (with room for slant, bold
+    // and underline) and the picture. A card whose drawing lies wholly off the sheet
+    // prints nothing, and is not drawn: a document may ask for tens of thousands of rows.
+    QRectF reach(QPointF(0, 0), QSizeF(layout.cardWidth(), layout.cardHeight()));
+    for (int i = 0; i < PrintJob::itemCount; ++i) {
+        const QSizeF size = items[i].sizeMm();
+        const double room = size.height();
+        reach |= QRectF(QPointF(job.items[i].left, job.items[i].top), size)
+                     .adjusted(-room, -room, room, room);
+    }
+    if (cut)
+        reach |= cut->targetMm;
 
     for (int copy = 1; copy <= layout.copies(); ++copy) {
         if (copy > 1)
             device.newPage();
         painter.fillRect(layout.fillRect(pageMm), job.cardColour);
         for (const QRectF& card : cards) {
+            if (!reach.translated(card.topLeft()).intersects(sheetMm))
+                continue;
             if (!job.surface.isNull())
                 painter.drawImage(card, job.surface);
             if (cut)
-                drawPictureCut(painter, job.onePoint.picture, cut->sourcePixels,
+                drawPictureCut(painter, picture, pictureSource,
                                cut->targetMm.translated(card.topLeft()));
             if (layout.frame())
                 drawFrame(painter, card, job.frameColour);

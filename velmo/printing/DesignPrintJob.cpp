@@ -3,10 +3,10 @@
 #include "CardDesign.h"
 #include "NumberRules.h"
 #include "PicturePath.h"
+#include "PictureLoader.h"
 #include "Screen.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 
 namespace {
@@ -21,12 +21,6 @@ QImage overWindowColour(const QImage& picture) {
     opaque.fill(Qt::white);
     QPainter(&opaque).drawImage(0, 0, picture);
     return opaque;
-}
-
-QImage readPicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    return reader.read();
 }
 
 } // namespace
@@ -64,7 +58,17 @@ void DesignPrintJob::clampToCanvas(PrintJob::OnePoint& image, float canvasWidth,
         image.left = canvasWidth - image.width;
 }
 
-PrintJob DesignPrintJob::fromReading(const CardReading& reading, const QString& designPath) {
+PrintJob DesignPrintJob::fromReading(const CardReading& reading, const QString& designPath,
+                                     QStringList* refused) {
+    // The window's loader, with its limits: what the window would refuse to show is not
+    // printed either, and the caller hears of it.
+    const auto readPicture = [refused](const QString& path) {
+        QImage picture = pictureloader::load(path);
+        if (picture.isNull() && refused)
+            refused->append(path);
+        return picture;
+    };
+
     PrintJob job;
     const CardDesign defaults;
     for (int i = 0; i < PrintJob::itemCount; ++i) {
@@ -106,7 +110,8 @@ PrintJob DesignPrintJob::fromReading(const CardReading& reading, const QString& 
     image.scale = scaleText(reading.scaleIndex.value_or(8));
     image.left = static_cast<float>(numbers::leadingNumber(reading.imageLeft.value_or(QString())));
     image.top = static_cast<float>(numbers::leadingNumber(reading.imageTop.value_or(QString())));
-    const QString file = onePointFile(reading.onePointPath, designPath);
+    // A picture that would not be printed is not read.
+    const QString file = image.shown ? onePointFile(reading.onePointPath, designPath) : QString();
     if (!file.isEmpty())
         image.picture = overWindowColour(readPicture(file));
     if (!image.picture.isNull()) {

@@ -46,7 +46,18 @@ int main(int argc, char** argv) {
                      reading.errorText.isEmpty() ? "" : ": ", qPrintable(reading.errorText));
         return 1;
     }
-    PrintJob job = DesignPrintJob::fromReading(reading, design);
+    // A card printed without a picture it names is not the card designed: nothing is
+    // printed, and the exit status says so.
+    QStringList refused;
+    PrintJob job = DesignPrintJob::fromReading(reading, design, &refused);
+    if (!refused.isEmpty()) {
+        for (const QString& picture : refused)
+            std::fprintf(stderr,
+                         "velmo-print: cannot use the picture %s: not a complete "
+                         "picture of a readable kind, or too large\n",
+                         qPrintable(picture));
+        return 1;
+    }
     job.paperKind = parser.isSet(cut) ? 1 : 0;
     job.copies = parser.value(copies);
     job.testPrint = parser.isSet(test);

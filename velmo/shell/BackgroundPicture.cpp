@@ -86,7 +86,7 @@ void BackgroundPicture::backgroundCommand() {
     s.backgroundPath = taken.path;
     // A copy that is no picture stays named by the path; the canvas and the box keep
     // what they had.
-    if (!loadPicture())
+    if (!loadPicture(taken.picture))
         return;
     m_form.CheckImg2()->setChecked(true);
 }
@@ -156,10 +156,17 @@ std::optional<QString> BackgroundPicture::chooseFile(const QString& filter) {
     return chosen;
 }
 
-bool BackgroundPicture::loadPicture() {
-    const QImage picture = pictureloader::load(m_form.state().backgroundPath);
+bool BackgroundPicture::loadPicture(const QImage& known) {
+    const QString& path = m_form.state().backgroundPath;
+    const FileStamp stamp = FileStamp::of(path);
+    QImage picture = known;
+    if (picture.isNull() && stamp.size >= 0 && stamp == m_stamp && m_surface.hasPicture())
+        picture = m_surface.picture();
+    if (picture.isNull())
+        picture = pictureloader::load(path);
     if (picture.isNull())
         return false;
+    m_stamp = stamp;
     m_surface.setPicture(picture);
     refresh();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundSurface.h"
+#include "FileStamp.h"
 
 #include <QColor>
 #include <QImage>
@@ -51,10 +52,14 @@ protected:
 private:
     void onBoxToggled(bool ticked);
     std::optional<QString> chooseFile(const QString& filter);
-    bool loadPicture();
+    // Shows the picture of the background path: known when the caller already has its
+    // pixels (a converted PNG), the one shown when its file has not changed since it was
+    // read (the tick that follows an intake), and otherwise read from the file.
+    bool loadPicture(const QImage& known = QImage());
     void fitCanvas();
     void refresh();
 
     Form1& m_form;
     BackgroundSurface m_surface;
+    FileStamp m_stamp; // the file of the surface's picture
 };

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using designgeometry::place;
 using designgeometry::placeAuto;
@@ -51,6 +56,8 @@ LibraryPanel::LibraryPanel(Form1& form)
     place(m_fileAlb, 360, 1080, 2895, 2970);
     m_fileAlb->setFont(panelFont(12));
     m_fileAlb->setSortingEnabled(false);
+    // Every row is one line in one font: the rows are measured once, not one by one.
+    m_fileAlb->setUniformItemSizes(true);
 
     for (int i = 0; i < 2; ++i)
         m_command1[i] = new QPushButton(panel);
@@ -107,10 +114,21 @@ bool LibraryPanel::isOpenMode() const {
 }
 
 void LibraryPanel::refreshList() {
-    // Hidden files too: a design saved as ".x" must not vanish from the list.
-    const QStringList names =
-        QDir(m_form.state().libraryFolder)
-            .entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    // Hidden files too: a design saved as ".x" must not vanish from the list. By name,
+    // ignoring case, as QDir sorts them (names equal but for case in a fixed order);
+    // QDir's own sorted listing takes several times as long on thousands of designs.
+    std::vector<std::pair<QString, QString>> entries;
+    QDirIterator it(m_form.state().libraryFolder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        QString name = it.fileName();
+        entries.emplace_back(name.toLower(), std::move(name));
+    }
+    std::sort(entries.begin(), entries.end());
+    QStringList names;
+    names.reserve(qsizetype(entries.size()));
+    for (auto& entry : entries)
+        names.append(std::move(entry.second));
     m_fileAlb->clear();
     m_fileAlb->addItems(names);
 }

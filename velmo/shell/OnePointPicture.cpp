@@ -3,6 +3,7 @@
 #include "CardCanvas.h"
 #include "Dialogs.h"
 #include "DroppedFiles.h"
+#include "FileStamp.h"
 #include "Form1.h"
 #include "ImageScale.h"
 #include "ImageTexts.h"
@@ -17,14 +18,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
-#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPalette>
 #include <QUrl>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -77,7 +75,7 @@ void OnePointPicture::loadOnePointImage() {
     QCheckBox* box = m_form.CheckImg1();
     OnePointImage* image = m_form.Image1();
     onepointloader::Result result;
-    const FileStamp stamp = stampOf(s.onePointPath);
+    const FileStamp stamp = FileStamp::of(s.onePointPath);
     if (stamp.size >= 0 && stamp == m_stamp && !m_picture.isNull())
         result = {onepointloader::Outcome::Loaded, s.onePointPath, m_picture};
     else
@@ -104,7 +102,7 @@ void OnePointPicture::loadOnePointImage() {
     }
     s.onePointPath = result.path;
     m_picture = std::move(result.picture);
-    m_stamp = stampOf(s.onePointPath);
+    m_stamp = FileStamp::of(s.onePointPath);
     // Whatever the file leaves transparent shows the window colour, as on its work surface.
     m_shown =
         picturetransforms::flattened(m_picture, QGuiApplication::palette().color(QPalette::Base));
@@ -114,21 +112,6 @@ void OnePointPicture::loadOnePointImage() {
     image->setSizeMm(float(size.width()), float(size.height()));
     image->show();
     m_form.clampImage();
-}
-
-OnePointPicture::FileStamp OnePointPicture::stampOf(const QString& path) {
-    FileStamp stamp;
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
-        !S_ISREG(st.st_mode))
-        return stamp;
-    stamp.path = path;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.changedNs = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
-    stamp.modifiedNs = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
-    return stamp;
 }
 
 void OnePointPicture::rotate() {
@@ -194,6 +177,11 @@ void OnePointPicture::takeIn(const QString& path) {
         break;
     }
     s.onePointPath = taken.path;
+    if (!taken.picture.isNull()) {
+        // The converted picture is what the working copy holds: no need to read it back.
+        m_picture = taken.picture;
+        m_stamp = FileStamp::of(taken.path);
+    }
     loadOnePointImage();
     m_form.CheckImg1()->setChecked(true);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileStamp.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -44,19 +46,6 @@ private:
     void onScaleChosen(int index);
     void takeIn(const QString& path);
     void refuse();
-
-    // What identifies a file's content on disk without reading it: any write or
-    // replacement changes its change time or inode.
-    struct FileStamp {
-        QString path;
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-        long long size = -1;
-        long long changedNs = 0;
-        long long modifiedNs = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-    static FileStamp stampOf(const QString& path);
 
     Form1& m_form;
     QImage m_picture; // as read, transparency kept
