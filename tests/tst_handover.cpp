@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void secondStartHandsOver_data();
     void secondStartHandsOver();
     void secondWindowLeavesLiveSocket();
+    void secondProgramEnds();
     void staleSocketReplaced();
     void idleConnectionsDropped();
     void cutOffOpenMessageIgnored();
@@ -251,6 +253,28 @@ void TestHandOver::secondWindowLeavesLiveSocket() {
     placeFiles(true);
     QVERIFY(sendText(socket, "123_1"));
     QTRY_VERIFY(tookOver());
+}
+
+// The program itself, started a second time with a design: it ends at once and the
+// running window opens the design.
+void TestHandOver::secondProgramEnds() {
+    m_form->Text1(0)->clear();
+    const QString socket = m_form->part<HandOver>()->socketPath();
+    QProcess second;
+    second.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmo"));
+    second.setArguments({QFINDTESTDATA("data/documents/known-design")});
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start();
+    QVERIFY2(second.waitForStarted(10000), qPrintable(second.errorString()));
+    if (!second.waitForFinished(30000)) {
+        second.kill();
+        second.waitForFinished();
+        QFAIL("the second start did not end");
+    }
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(m_form->Text1(0)->text(), QStringLiteral("山田,太郎，様"));
+    QVERIFY(QFile::exists(socket));
 }
 
 void TestHandOver::staleSocketReplaced() {
