@@ -20,11 +20,10 @@ targets=$(ninja -C build-asan -t targets all |
 cmake --build build-asan -j"$(nproc)" --target $targets velmo bindlex velmo-print
 built=$SECONDS
 
-# Leaks are not checked: Qt and fontconfig keep caches for the life of the process that
-# LeakSanitizer reports, and a suppression by library would hide ours too, since nearly
-# every allocation passes through a Qt frame. Ownership here is unique_ptr and QObject
-# parents; ASan still catches use after free, overflows and double frees.
-export ASAN_OPTIONS="detect_leaks=0:check_initialization_order=1:strict_init_order=1"
+# Leaks are checked too: what Qt and fontconfig keep for the life of the process stays
+# reachable and is not reported, so the run needs no suppressions. Should a library's own
+# leak ever appear, suppress it by that library's frames only, with the reason beside it.
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-asan --output-on-failure -j2
 echo "sanitizer run: build $((built - started)) s, tests $((SECONDS - built)) s"
