@@ -4,3 +4,4 @@ velmo_add_test(NAME tst_images_pictures SOURCES tst_images_pictures.cpp LIBS vel
 velmo_add_test(NAME tst_images_intake SOURCES tst_images_intake.cpp LIBS velmo_images)
 velmo_add_test(NAME tst_picturedrag SOURCES tst_picturedrag.cpp LIBS velmo_shell)
 velmo_add_test(NAME tst_picturewindow SOURCES tst_picturewindow.cpp LIBS velmo_window_test_support)
+velmo_add_test(NAME tst_images_fuzz SOURCES tst_images_fuzz.cpp LIBS velmo_images)

@@ -7,15 +7,26 @@
 #include "OnePointImage.h"
 #include "ScriptedDialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 // A picture handed over by another program: through the socket, the relay label and
 // the key rule, and through the real Shift+F12 key press.
@@ -31,6 +42,14 @@ private Q_SLOTS:
     void keyPresses();
     void throughTheSocket();
     void shutDownRemovesSocket();
+    void destroyedWithConnectionOpen();
+    void secondStartHandsOver_data();
+    void secondStartHandsOver();
+    void secondWindowLeavesLiveSocket();
+    void secondProgramEnds();
+    void staleSocketReplaced();
+    void idleConnectionsDropped();
+    void cutOffOpenMessageIgnored();
 
 private:
     void placeFiles(bool marker);
@@ -43,6 +62,7 @@ void TestHandOver::init() {
 
 void TestHandOver::cleanup() {
     m_form.reset();
+    QLocalServer::removeServer(HandOver::userSocketPath());
     const QString user = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/velmo");
     QFile::remove(user + QStringLiteral("/qilrox.sys"));
     QFile::remove(user + QStringLiteral("/velmora.sys"));
@@ -128,6 +148,220 @@ void TestHandOver::shutDownRemovesSocket() {
     QVERIFY(QFile::exists(socket));
     m_form->close();
     QVERIFY(!QFile::exists(socket));
+    QVERIFY(m_dialogs->messages().empty());
+}
+
+void TestHandOver::destroyedWithConnectionOpen() {
+    const QString socket = m_form->part<HandOver>()->socketPath();
+    QLocalSocket sender;
+    sender.connectToServer(socket);
+    QVERIFY(sender.waitForConnected(2000));
+    sender.write("123_1");
+    QVERIFY(sender.waitForBytesWritten(2000));
+    QTRY_COMPARE(m_form->part<HandOver>()->openConnections(), 1);
+    m_form.reset();
+    QVERIFY(!QFile::exists(socket));
+}
+
+namespace {
+
+// What a Velmo that was killed leaves: a socket file nobody listens on.
+bool leaveStaleSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound && QFile::exists(path);
+}
+
+bool sendText(const QString& socketPath, const QByteArray& bytes) {
+    QLocalSocket sender;
+    sender.connectToServer(socketPath);
+    if (!sender.waitForConnected(2000))
+        return false;
+    sender.write(bytes);
+    if (!sender.waitForBytesWritten(2000))
+        return false;
+    sender.disconnectFromServer();
+    return true;
+}
+
+} // namespace
+
+void TestHandOver::secondStartHandsOver_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("card document")
+        << "known-design" << QStringLiteral("山田,太郎，様") << QStringList();
+    // The bundle is read by the open panel's reader, which refuses this one.
+    QTest::newRow("bundle") << "garbage.OXU" << QString()
+                            << QStringList{QStringLiteral("読み込めないファイルです")};
+    QTest::newRow("no file") << QString() << QString() << QStringList();
+}
+
+// A second start with the first one's window running: the second hands its file over
+// and ends, the first keeps its socket, opens the file and comes to the front.
+void TestHandOver::secondStartHandsOver() {
+    QFETCH(QString, file);
+    QFETCH(QString, firstLine);
+    QFETCH(QStringList, messages);
+    QStringList arguments;
+    if (file == QStringLiteral("known-design")) {
+        arguments.append(QFINDTESTDATA("data/documents/known-design"));
+    } else if (!file.isEmpty()) {
+        const QString path = QDir::home().filePath(file);
+        QFile garbage(path);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("not a bundle at all");
+        garbage.close();
+        // The second start is given a name relative to where it runs.
+        QVERIFY(QDir::setCurrent(QDir::homePath()));
+        arguments.append(file);
+    }
+    m_form->showMinimized();
+    QTRY_VERIFY(m_form->isMinimized());
+
+    const QString socket = m_form->part<HandOver>()->socketPath();
+    QVERIFY(HandOver::handToRunningInstance(arguments));
+    QTRY_VERIFY(!m_form->isMinimized());
+    QVERIFY(QFile::exists(socket));
+    QTRY_COMPARE(m_dialogs->messageTexts(), messages);
+    if (!firstLine.isEmpty())
+        QTRY_COMPARE(m_form->Text1(0)->text(), firstLine);
+
+    // Still the one listening: a picture handed over afterwards arrives.
+    placeFiles(true);
+    QVERIFY(sendText(socket, "123_1"));
+    QTRY_VERIFY(tookOver());
+}
+
+// Before there was a check at start-up, a second window removed the first one's socket
+// and took the name; once it ended, no picture reached the first again.
+void TestHandOver::secondWindowLeavesLiveSocket() {
+    const QString socket = m_form->part<HandOver>()->socketPath();
+    auto second = std::make_unique<Form1>();
+    QVERIFY(QFile::exists(socket));
+    second.reset();
+    QVERIFY(QFile::exists(socket));
+    QVERIFY(m_dialogs->messages().empty());
+    placeFiles(true);
+    QVERIFY(sendText(socket, "123_1"));
+    QTRY_VERIFY(tookOver());
+}
+
+// The program itself, started a second time with a design: it ends at once and the
+// running window opens the design.
+void TestHandOver::secondProgramEnds() {
+    m_form->Text1(0)->clear();
+    const QString socket = m_form->part<HandOver>()->socketPath();
+    QProcess second;
+    second.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmo"));
+    second.setArguments({QFINDTESTDATA("data/documents/known-design")});
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start();
+    QVERIFY2(second.waitForStarted(10000), qPrintable(second.errorString()));
+    if (!second.waitForFinished(30000)) {
+        second.kill();
+        second.waitForFinished();
+        QFAIL("the second start did not end");
+    }
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(m_form->Text1(0)->text(), QStringLiteral("山田,太郎，様"));
+    QVERIFY(QFile::exists(socket));
+}
+
+void TestHandOver::staleSocketReplaced() {
+    closeWindow();
+    const QString socket = HandOver::userSocketPath();
+    QVERIFY(!QFile::exists(socket));
+    QVERIFY(leaveStaleSocket(socket));
+    // Nobody answers: the start goes on and makes the window.
+    QVERIFY(!HandOver::handToRunningInstance({}));
+    QVERIFY(QFile::exists(socket));
+
+    QVERIFY(openWindow());
+    QCOMPARE(m_form->part<HandOver>()->socketPath(), socket);
+    placeFiles(true);
+    QVERIFY(sendText(socket, "123_1"));
+    QTRY_VERIFY(tookOver());
+}
+
+// Many connections that say nothing: those above the cap are closed at once, the rest
+// after the timeout, and the server still takes a picture afterwards. With too few
+// descriptors left to accept, Qt would close the server and remove its socket.
+void TestHandOver::idleConnectionsDropped() {
+    HandOver* handOver = m_form->part<HandOver>();
+    const QString socket = handOver->socketPath();
+    handOver->setIdleTimeout(300);
+    rlimit original{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    rlimit lowered = original;
+    lowered.rlim_cur = std::min<rlim_t>(original.rlim_cur, 256);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    int closedByServer = 0;
+    for (int i = 0; i < 400; ++i) {
+        auto client = std::make_unique<QLocalSocket>();
+        connect(client.get(), &QLocalSocket::disconnected, this,
+                [&closedByServer] { ++closedByServer; });
+        client->connectToServer(socket);
+        client->waitForConnected(1000);
+        QCoreApplication::processEvents();
+        QVERIFY(handOver->openConnections() <= HandOver::maximumConnections);
+        idle.push_back(std::move(client));
+        // A client the server closed gives its descriptor back.
+        std::erase_if(idle,
+                      [](const auto& c) { return c->state() == QLocalSocket::UnconnectedState; });
+    }
+    QTRY_COMPARE(handOver->openConnections(), 0);
+    QTRY_VERIFY(std::all_of(idle.begin(), idle.end(), [](const auto& c) {
+        return c->state() == QLocalSocket::UnconnectedState;
+    }));
+    idle.clear();
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &original), 0);
+    QVERIFY(closedByServer >= 400 - HandOver::maximumConnections);
+
+    QVERIFY(QFile::exists(socket));
+    placeFiles(true);
+    // A message that is never finished is dropped with its connection, not taken.
+    QLocalSocket slow;
+    slow.connectToServer(socket);
+    QVERIFY(slow.waitForConnected(2000));
+    slow.write("123_1");
+    QVERIFY(slow.waitForBytesWritten(2000));
+    QTRY_COMPARE(slow.state(), QLocalSocket::UnconnectedState);
+    QVERIFY(!tookOver());
+
+    QVERIFY(sendText(socket, "123_1"));
+    QTRY_VERIFY(tookOver());
+}
+
+void TestHandOver::cutOffOpenMessageIgnored() {
+    const QString design = QFINDTESTDATA("data/documents/known-design");
+    const QByteArray whole = HandOver::openMessage({design, design});
+    QCOMPARE(HandOver::openMessagePaths(whole), QStringList({design, design}));
+    // A path without its closing NUL, as a sender that died would leave it: not opened.
+    QCOMPARE(HandOver::openMessagePaths(whole.chopped(1)), QStringList({design}));
+    QVERIFY(!HandOver::isOpenMessage("123_1"));
+    m_form->Text1(0)->clear();
+
+    // Too long: the end is never read, so nothing in it is opened, not even the first
+    // path, which came whole.
+    QLocalSocket sender;
+    sender.connectToServer(m_form->part<HandOver>()->socketPath());
+    QVERIFY(sender.waitForConnected(2000));
+    sender.write(HandOver::openMessage({design}) +
+                 QByteArray(HandOver::maximumOpenMessageBytes, '/'));
+    QTRY_COMPARE(sender.state(), QLocalSocket::UnconnectedState);
+    QVERIFY(m_form->Text1(0)->text().isEmpty());
     QVERIFY(m_dialogs->messages().empty());
 }
 

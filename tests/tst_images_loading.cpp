@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TestPictures.h"
 
+#include "PictureIntegrity.h"
 #include "PictureLoader.h"
 #include "PngConversion.h"
 
@@ -10,6 +11,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void refusesDamagedOrHostile_data();
     void refusesDamagedOrHostile();
     void refusesUnreadableFile();
+    void bmpCompletenessWithHostileHeaders_data();
+    void bmpCompletenessWithHostileHeaders();
     void pngAcceptedOnlyWhereAsked();
     void convertPngHeaderSize();
     void convertPngCompositesOverGrey();
@@ -232,6 +236,11 @@ void TestImagesLoading::refusesDamagedOrHostile_data() {
     QByteArray oddBmp = bmp;
     oddBmp[28] = char(7);
     QTest::newRow("bmp with 7 bits per pixel") << oddBmp;
+    QByteArray widestBmp = bmp;
+    qToLittleEndian<qint32>(0x7FFFFFFF, widestBmp.data() + 18);
+    qToLittleEndian<qint32>(0x7FFFFFFF, widestBmp.data() + 22);
+    widestBmp[28] = char(32);
+    QTest::newRow("bmp claiming 0x7FFFFFFF x 0x7FFFFFFF at 32 bits") << widestBmp;
     QByteArray badGif = gifBytes;
     badGif[badGif.indexOf(char(0x2C)) + 10] = char(12);
     QTest::newRow("gif with impossible code size") << badGif;
@@ -262,6 +271,40 @@ void TestImagesLoading::refusesUnreadableFile() {
     if (::geteuid() == 0)
         QSKIP("root reads files whatever their permissions");
     QVERIFY(pictureloader::load(locked).isNull());
+}
+
+void TestImagesLoading::bmpCompletenessWithHostileHeaders_data() {
+    QTest::addColumn<qint32>("width");
+    QTest::addColumn<qint32>("height");
+    QTest::addColumn<quint16>("bits");
+    QTest::addColumn<quint32>("dataOffset");
+    QTest::addColumn<bool>("complete");
+    // The untouched file passes, so a check that refuses everything would show.
+    QTest::newRow("as written") << 200 << 150 << quint16(24) << quint32(54) << true;
+    QTest::newRow("top-down") << 200 << -150 << quint16(24) << quint32(54) << true;
+    QTest::newRow("widest and tallest at 32 bits")
+        << 0x7FFFFFFF << 0x7FFFFFFF << quint16(32) << quint32(54) << false;
+    QTest::newRow("tallest top-down") << 200 << INT32_MIN << quint16(24) << quint32(54) << false;
+    QTest::newRow("widest at 65535 bits")
+        << 0x7FFFFFFF << 2 << quint16(65535) << quint32(54) << false;
+    QTest::newRow("data beyond 4 GB") << 200 << 150 << quint16(24) << quint32(0xFFFFFFFF) << false;
+    QTest::newRow("one row past the end") << 200 << 151 << quint16(24) << quint32(54) << false;
+}
+
+// Header fields at their extremes: the completeness check must answer without any
+// arithmetic overflow (the sanitizer run sees one that happens).
+void TestImagesLoading::bmpCompletenessWithHostileHeaders() {
+    QFETCH(qint32, width);
+    QFETCH(qint32, height);
+    QFETCH(quint16, bits);
+    QFETCH(quint32, dataOffset);
+    QFETCH(bool, complete);
+    QByteArray bmp = encode(pattern(200, 150), "BMP");
+    qToLittleEndian<quint32>(dataOffset, bmp.data() + 10);
+    qToLittleEndian<qint32>(width, bmp.data() + 18);
+    qToLittleEndian<qint32>(height, bmp.data() + 22);
+    qToLittleEndian<quint16>(bits, bmp.data() + 28);
+    QCOMPARE(pictureintegrity::bmpComplete(bmp), complete);
 }
 
 void TestImagesLoading::pngAcceptedOnlyWhereAsked() {

@@ -251,6 +251,8 @@ void TestPrintCommand::sameInEveryLocale() {
             QVERIFY2(embedded.contains(QLatin1String(face)), face);
     }
     QCOMPARE(got.render(1, dpi), expected.render(1, dpi));
+}
+
 void TestPrintCommand::pictures_data() {
     QTest::addColumn<QString>("onePoint");
     QTest::addColumn<bool>("shown");

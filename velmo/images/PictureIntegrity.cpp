@@ -15,8 +15,9 @@ public:
         , m_size(bytes.size()) {}
 
     qint64 size() const { return m_size; }
+    // Written so that no sum can overflow, whatever a header claims.
     bool has(qint64 pos, qint64 count) const {
-        return pos >= 0 && count >= 0 && pos + count <= m_size;
+        return pos >= 0 && count >= 0 && pos <= m_size && count <= m_size - pos;
     }
     std::uint8_t at(qint64 pos) const { return m_data[pos]; }
     const std::uint8_t* data() const { return m_data; }
@@ -172,10 +173,15 @@ bool bmpComplete(const QByteArray& bytes) {
         return false;
     if (height < 0)
         height = -height;
+    // Sides up to 2^31 and depths up to 2^16: a row has fewer than 2^47 bits, but the
+    // rows together can pass 2^63, so their size is compared by division.
     const qint64 rowBits = width * bitsPerPixel;
     const qint64 stride = (rowBits + 31) / 32 * 4;
-    const qint64 needed = dataOffset + stride * (height - 1) + (rowBits + 7) / 8;
-    return needed <= b.size();
+    const qint64 lastRow = (rowBits + 7) / 8;
+    if (dataOffset > b.size() || lastRow > b.size() - dataOffset)
+        return false;
+    const qint64 room = b.size() - dataOffset - lastRow;
+    return height - 1 <= room / stride;
 }
 
 } // namespace pictureintegrity

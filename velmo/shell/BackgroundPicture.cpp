@@ -14,8 +14,9 @@
 
 BackgroundPicture::BackgroundPicture(Form1& form)
     : QObject(&form)
-    , m_form(form) {
-    CardCanvas* canvas = form.Picture1();
+    , m_form(form)
+    , m_canvas(form.Picture1()) {
+    CardCanvas* canvas = m_canvas;
     m_surface.setColour(canvas->cardColour());
     fitCanvas();
     canvas->installEventFilter(this);
@@ -24,7 +25,7 @@ BackgroundPicture::BackgroundPicture(Form1& form)
 }
 
 bool BackgroundPicture::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_form.Picture1() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == m_canvas)
         fitCanvas();
     return QObject::eventFilter(watched, event);
 }

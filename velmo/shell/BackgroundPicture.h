@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class CardCanvas;
 class Form1;
 
 // The card's background: its check box, the command that chooses a new background file,
@@ -60,6 +61,9 @@ private:
     void refresh();
 
     Form1& m_form;
+    // Kept so that the filter, which also sees the canvas's events while the window is
+    // being taken apart, never calls into the window then.
+    CardCanvas* m_canvas;
     BackgroundSurface m_surface;
     FileStamp m_stamp; // the file of the surface's picture
 };

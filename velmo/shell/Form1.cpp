@@ -96,7 +96,12 @@ Form1::Form1(QWidget* parent)
     runStartUp();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // The controls go after this body, when the window is only a QWidget; a combo box
+    // emptied then must not reach a part's handler, which calls into the window.
+    for (QWidget* control : findChildren<QWidget*>())
+        control->blockSignals(true);
+}
 
 QString Form1::caption() {
     return QStringLiteral("Velmora[Orvantexアプリ]");

@@ -1,23 +1,56 @@
 #include "HandOver.h"
 
+#include "BundleExchange.h"
 #include "Cp932Codec.h"
 #include "Dialogs.h"
 #include "Folders.h"
 #include "Form1.h"
+#include "LibraryPanel.h"
 #include "NumberRules.h"
 #include "OnePointPicture.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 namespace {
 
 const QString restingCaption = QStringLiteral("SEND");
 constexpr int keyF12 = 123;
+const QByteArray openMarker = QByteArrayLiteral("\x1bvelmo-open\n");
+constexpr int connectTimeoutMs = 2000;
+
+// What one connection has sent so far.
+struct Incoming {
+    QByteArray bytes;
+    bool dropped = false;
+};
+
+// An open message may be longer than a key text; which one is coming shows in its
+// first bytes.
+qint64 limitFor(const QByteArray& sofar) {
+    const bool open = sofar.size() < openMarker.size() ? openMarker.startsWith(sofar)
+                                                       : sofar.startsWith(openMarker);
+    return open ? HandOver::maximumOpenMessageBytes : HandOver::maximumMessageBytes;
+}
+
+bool sendAll(const QString& socketPath, const QByteArray& message) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return false;
+    socket.write(message);
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(connectTimeoutMs))
+            return false;
+    socket.disconnectFromServer();
+    return true;
+}
 
 // Windows virtual-key codes for the keys that can reach the rule from the keyboard.
 int virtualKeyCode(int qtKey) {
@@ -50,16 +83,79 @@ QString HandOver::socketPath() const {
     return m_socketPath;
 }
 
-bool HandOver::installWindowHook() {
+QString HandOver::userSocketPath() {
     // The hook comes first at start-up, before the window has resolved its folders.
     const QString userFolder =
         folders::resolveUserFolder(folders::applicationDataFolder(), folders::programFolder());
-    m_socketPath = userFolder + QStringLiteral("/velmo.sock");
+    return userFolder + QStringLiteral("/velmo.sock");
+}
+
+QByteArray HandOver::openMessage(const QStringList& paths) {
+    QByteArray message = openMarker;
+    for (const QString& path : paths)
+        message += path.toUtf8() + '\0';
+    return message;
+}
+
+bool HandOver::isOpenMessage(const QByteArray& bytes) {
+    return bytes.startsWith(openMarker);
+}
+
+QStringList HandOver::openMessagePaths(const QByteArray& bytes) {
+    QStringList paths;
+    // A path without its closing NUL was cut off and is not opened.
+    qsizetype pos = openMarker.size();
+    for (qsizetype end; (end = bytes.indexOf('\0', pos)) >= 0; pos = end + 1) {
+        if (end > pos)
+            paths.append(QString::fromUtf8(bytes.constData() + pos, end - pos));
+    }
+    return paths;
+}
+
+bool HandOver::handToRunningInstance(const QStringList& files, const QString& socketPath) {
+    QStringList paths;
+    for (const QString& file : files)
+        paths.append(QFileInfo(file).absoluteFilePath());
+    // Connecting first: a running Velmo answers and keeps its socket. Then as many
+    // messages as the paths need, each within the receiver's limit.
+    QStringList batch;
+    qint64 batchBytes = openMarker.size();
+    bool first = true;
+    for (const QString& path : std::as_const(paths)) {
+        const qint64 bytes = path.toUtf8().size() + 1;
+        if (openMarker.size() + bytes > maximumOpenMessageBytes)
+            continue;
+        if (batchBytes + bytes > maximumOpenMessageBytes) {
+            if (!sendAll(socketPath, openMessage(batch)))
+                return !first;
+            first = false;
+            batch.clear();
+            batchBytes = openMarker.size();
+        }
+        batch.append(path);
+        batchBytes += bytes;
+    }
+    return sendAll(socketPath, openMessage(batch)) || !first;
+}
+
+bool HandOver::installWindowHook() {
+    m_socketPath = userSocketPath();
+    // Connecting first: listening would replace the name even while a running Velmo
+    // holds it (Qt binds elsewhere and renames the socket into place), and a Velmo that
+    // answers keeps it. Only a file left by one that ended without removing it goes.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(m_socketPath);
+        if (probe.waitForConnected(connectTimeoutMs)) {
+            probe.abort();
+            return false;
+        }
+    }
     m_server = std::make_unique<QLocalServer>();
     // Only the user's own programs may hand a picture over.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(m_socketPath);
     connect(m_server.get(), &QLocalServer::newConnection, this, &HandOver::onNewConnection);
+    QLocalServer::removeServer(m_socketPath);
     return m_server->listen(m_socketPath);
 }
 
@@ -68,7 +164,11 @@ void HandOver::removeWindowHook() {
         return;
     const bool wasListening = m_server->isListening();
     m_server->close();
+    // A message still coming in when the window goes would reach parts already gone.
+    for (QLocalSocket* socket : m_server->findChildren<QLocalSocket*>())
+        QObject::disconnect(socket, nullptr, this, nullptr);
     m_server.reset();
+    m_openConnections = 0;
     if (!wasListening || QFile::exists(m_socketPath)) {
         platform::dialogs().inform(QStringLiteral("エラー：サブクラス化を解除できませんでした"),
                                    QStringLiteral("Windows"), platform::MessageIcon::Critical);
@@ -77,18 +177,62 @@ void HandOver::removeWindowHook() {
 
 void HandOver::onNewConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (m_openConnections >= maximumConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_openConnections;
+        connect(socket, &QObject::destroyed, this, [this] { --m_openConnections; });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [socket, buffer] {
-            *buffer += socket->read(maximumMessageBytes - buffer->size());
-            if (buffer->size() >= maximumMessageBytes)
-                socket->abort();
+        auto incoming = std::make_shared<Incoming>();
+        // The whole message within the timeout, so a trickle cannot hold a place either.
+        QTimer::singleShot(m_idleTimeoutMs, socket, [socket, incoming] {
+            incoming->dropped = true;
+            socket->abort();
+            socket->deleteLater();
         });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
-            *buffer += socket->read(maximumMessageBytes - buffer->size());
-            receive(Cp932Codec::decode(*buffer));
+        connect(socket, &QLocalSocket::readyRead, this, [socket, incoming] {
+            QByteArray& bytes = incoming->bytes;
+            bytes += socket->read(limitFor(bytes) - bytes.size());
+            if (bytes.size() >= limitFor(bytes)) {
+                // An open message cut off could name a different file; a key text keeps
+                // what it had.
+                incoming->dropped = isOpenMessage(bytes);
+                socket->abort();
+            }
+        });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket, incoming] {
+            if (incoming->dropped)
+                return;
+            QByteArray& bytes = incoming->bytes;
+            bytes += socket->read(limitFor(bytes) - bytes.size());
+            if (isOpenMessage(bytes))
+                openHandedFiles(openMessagePaths(bytes));
+            else
+                receive(Cp932Codec::decode(bytes));
         });
     }
+}
+
+void HandOver::openHandedFiles(const QStringList& paths) {
+    bringToFront();
+    for (const QString& path : paths) {
+        if (path.right(4).compare(QStringLiteral(".oxu"), Qt::CaseInsensitive) == 0) {
+            if (auto* bundles = m_form.part<BundleExchange>())
+                bundles->takeDroppedFile(path);
+        } else if (auto* library = m_form.part<LibraryPanel>()) {
+            library->openDocumentAt(path);
+        }
+    }
+}
+
+void HandOver::bringToFront() {
+    // Window managers may refuse to hand over the focus; raising is what can be asked.
+    m_form.setWindowState(m_form.windowState() & ~Qt::WindowMinimized);
+    m_form.show();
+    m_form.raise();
+    m_form.activateWindow();
 }
 
 void HandOver::receive(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,11 @@ class QLocalServer;
 // text "123_1" (a key code and a shift state) to Velmo's local socket "velmo.sock"
 // there; the text is relayed through `LabelSEND` to the key rule, which the real key
 // press Shift+F12 reaches as well.
+//
+// A second Velmo started by the same user sends its command-line files over the same
+// socket (openMessage) and ends; the running window opens them and comes to the front.
+// A connection must say all it has to say within the idle timeout, and only a few may be
+// open at once, so idle connections cannot use up the descriptors the server needs.
 class HandOver : public QObject {
     Q_OBJECT
 
@@ -32,6 +38,33 @@ public:
     void keyDown(int keyCode, int shiftState);
 
     static constexpr qint64 maximumMessageBytes = 4096;
+    // Paths may be long; a second start with more than this sends several messages.
+    static constexpr qint64 maximumOpenMessageBytes = 256 * 1024;
+    static constexpr int maximumConnections = 16;
+    static constexpr int defaultIdleTimeoutMs = 5000;
+
+    // The socket of the user's Velmo, in the per-user folder.
+    static QString userSocketPath();
+
+    // "Open these files": a marker no key text starts with, then each path in UTF-8
+    // ended by a NUL. No paths only brings the window to the front.
+    static QByteArray openMessage(const QStringList& paths);
+    static bool isOpenMessage(const QByteArray& bytes);
+    static QStringList openMessagePaths(const QByteArray& bytes);
+
+    // A second start: when a Velmo already listens on the socket, hands it the files
+    // (made absolute here) and returns true, and the caller ends. False when none runs;
+    // a socket file nobody listens on is left for installWindowHook to replace.
+    static bool handToRunningInstance(const QStringList& files,
+                                      const QString& socketPath = userSocketPath());
+
+    // Files handed over by a second start: a bundle is taken as if dropped on the open
+    // panel, anything else opened as a card document.
+    void openHandedFiles(const QStringList& paths);
+
+    // How long a connection may take to send its message; tests shorten it.
+    void setIdleTimeout(int milliseconds) { m_idleTimeoutMs = milliseconds; }
+    int openConnections() const { return m_openConnections; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,8 +72,11 @@ protected:
 private:
     void relay(const QString& caption);
     void onNewConnection();
+    void bringToFront();
 
     Form1& m_form;
     std::unique_ptr<QLocalServer> m_server;
     QString m_socketPath;
+    int m_idleTimeoutMs = defaultIdleTimeoutMs;
+    int m_openConnections = 0;
 };

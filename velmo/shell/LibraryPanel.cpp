@@ -159,7 +159,10 @@ void LibraryPanel::mainButton() {
 }
 
 void LibraryPanel::openDesign(const QString& name) {
-    const QString path = documentPath(name);
+    openDocumentAt(documentPath(name));
+}
+
+void LibraryPanel::openDocumentAt(const QString& path) {
     if (!QFileInfo(path).isFile()) {
         platform::dialogs().inform(QStringLiteral("ファイルがありません"), QStringLiteral("開く"),
                                    platform::MessageIcon::Warning);

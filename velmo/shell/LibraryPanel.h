@@ -45,6 +45,8 @@ public:
 
     // Opens the design of that name from the library.
     void openDesign(const QString& name);
+    // Opens the card document at a path, with the same messages.
+    void openDocumentAt(const QString& path);
     // Saves the current design under that name; false when it was not saved (declined or
     // failed, the failure told to the user).
     bool saveDesign(const QString& name);

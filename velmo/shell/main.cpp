@@ -1,6 +1,7 @@
 #include "Folders.h"
 #include "FontAliases.h"
 #include "Form1.h"
+#include "HandOver.h"
 #include "StartUp.h"
 #include "TerminationSignals.h"
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     // The aliases for the Windows font names must be in fontconfig before Qt reads it.
     fontaliases::load(folders::programFolderOf(argc > 0 ? argv[0] : nullptr));
     QApplication app(argc, argv);
+    // One Velmo per user: a second start hands its files to the running one and ends,
+    // before it could touch the socket or the resume state.
+    if (HandOver::handToRunningInstance(QCoreApplication::arguments().mid(1)))
+        return 0;
     startup::loadQtTranslations();
     QApplication::setFont(QFont(fontaliases::defaultFamily(), 9));
     Form1 window;
