@@ -47,6 +47,7 @@ private Q_SLOTS:
     void secondStartHandsOver();
     void secondWindowLeavesLiveSocket();
     void secondProgramEnds();
+    void twoStartsAtOnce();
     void staleSocketReplaced();
     void idleConnectionsDropped();
     void cutOffOpenMessageIgnored();
@@ -275,6 +276,46 @@ void TestHandOver::secondProgramEnds() {
     QCOMPARE(second.exitCode(), 0);
     QTRY_COMPARE(m_form->Text1(0)->text(), QStringLiteral("山田,太郎，様"));
     QVERIFY(QFile::exists(socket));
+}
+
+// Two programs started at the same instant: one keeps running with the socket, the
+// other hands over to it and ends. Without a lock both could find nobody listening and
+// both stay, the later one taking the socket.
+void TestHandOver::twoStartsAtOnce() {
+    closeWindow();
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/velmo");
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<QProcess>> starts;
+        for (int i = 0; i < 2; ++i) {
+            starts.push_back(std::make_unique<QProcess>());
+            starts.back()->setProgram(program);
+            starts.back()->setProcessChannelMode(QProcess::ForwardedChannels);
+        }
+        for (auto& start : starts)
+            start->start();
+        for (auto& start : starts)
+            QVERIFY2(start->waitForStarted(10000), qPrintable(start->errorString()));
+        const auto ended = [&] {
+            return int(std::count_if(starts.cbegin(), starts.cend(), [](const auto& start) {
+                return start->state() == QProcess::NotRunning;
+            }));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended() >= 1, 30000);
+        // Give a second window time to come up, were there one.
+        QTest::qWait(1500);
+        QCOMPARE(ended(), 1);
+        for (auto& start : starts) {
+            if (start->state() == QProcess::NotRunning) {
+                QCOMPARE(start->exitStatus(), QProcess::NormalExit);
+                QCOMPARE(start->exitCode(), 0);
+            } else {
+                QVERIFY(QFile::exists(HandOver::userSocketPath()));
+                start->terminate();
+                QVERIFY(start->waitForFinished(20000));
+            }
+        }
+        QVERIFY(!QFile::exists(HandOver::userSocketPath()));
+    }
 }
 
 void TestHandOver::staleSocketReplaced() {

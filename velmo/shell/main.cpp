@@ -6,9 +6,14 @@
 #include "TerminationSignals.h"
 
 #include <QApplication>
+#include <QLockFile>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+constexpr int startLockWaitMs = 15000;
+}
 
 int main(int argc, char** argv) {
     TerminationSignals::install();
@@ -16,12 +21,17 @@ int main(int argc, char** argv) {
     fontaliases::load(folders::programFolderOf(argc > 0 ? argv[0] : nullptr));
     QApplication app(argc, argv);
     // One Velmo per user: a second start hands its files to the running one and ends,
-    // before it could touch the socket or the resume state.
+    // before it could touch the socket or the resume state. Two starts at the same
+    // instant would both find nobody listening, so the look and the listening (made by
+    // the window) happen under one lock; a start that cannot have it in time goes on.
+    QLockFile startLock(HandOver::userSocketPath() + QStringLiteral(".lock"));
+    startLock.tryLock(startLockWaitMs);
     if (HandOver::handToRunningInstance(QCoreApplication::arguments().mid(1)))
         return 0;
     startup::loadQtTranslations();
     QApplication::setFont(QFont(fontaliases::defaultFamily(), 9));
     Form1 window;
+    startLock.unlock();
     new TerminationSignals(window);
     window.show();
     if (qEnvironmentVariableIsSet("VELMO_REPORT_SHOWN")) {
