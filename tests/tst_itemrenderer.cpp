@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "FontCatalogue.h"
+#include "FontAliases.h"
 #include "ItemRenderer.h"
 #include "ShapingFont.h"
 #include "VerticalShaper.h"
@@ -455,7 +456,10 @@ void TestItemRenderer::aliasesAndFallback() {
     const ShapingFont::Match gothic =
         ShapingFont::find(QStringLiteral("ＭＳ Ｐゴシック"), false, false);
     QVERIFY(gothic.font);
-    QCOMPARE(gothic.font->rawFont().familyName(), QStringLiteral("IPAPGothic"));
+    // Under a Japanese locale the face reports its Japanese name.
+    const QHash<QString, QString> names =
+        fontaliases::localeFreeNames(fontaliases::installedFamilyNames());
+    QCOMPARE(names.value(gothic.font->rawFont().familyName()), QStringLiteral("IPAPGothic"));
     // No bold face: the renderer fakes it. Asking again gives the face already open.
     const ShapingFont::Match bold =
         ShapingFont::find(QStringLiteral("ＭＳ Ｐゴシック"), true, false);
