@@ -124,7 +124,7 @@ EOF
 
     export CUPS_SERVER="$dir/cups.sock"
     i=0
-    until lpstat -r 2>/dev/null | grep -q "is running"; do
+    until LC_ALL=C lpstat -r 2>/dev/null | grep -q "is running"; do
         i=$((i + 1))
         if [ $i -gt 100 ]; then
             echo "cups-test-printer: cupsd did not start:" >&2
