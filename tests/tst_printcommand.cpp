@@ -219,6 +219,7 @@ void TestPrintCommand::sameInEveryLocale_data() {
     QTest::addColumn<QString>("locale");
     QTest::newRow("C") << QStringLiteral("C.UTF-8");
     QTest::newRow("Japanese") << QStringLiteral("ja_JP.UTF-8");
+    QTest::newRow("decimal comma") << QStringLiteral("de_DE.UTF-8");
 }
 
 void TestPrintCommand::sameInEveryLocale() {
