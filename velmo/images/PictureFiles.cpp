@@ -18,10 +18,54 @@ bool saveBmp(const QImage& picture, const QString& path) {
     return !bytes.isEmpty() && writeFile(bytes, path);
 }
 
+namespace {
+
+void putLe(char* at, quint32 value, int count) {
+    for (int i = 0; i < count; ++i)
+        at[i] = char((value >> (8 * i)) & 0xFF);
+}
+
+// The 24-bit file Qt's writer makes, header for header. Qt's writer would first copy an
+// RGB888 picture to 32 bits, which for a large picture costs more than the picture.
+QByteArray encodeRgb888(const QImage& picture) {
+    constexpr int headers = 14 + 40;
+    const qsizetype stride = (qsizetype(picture.width()) * 3 + 3) / 4 * 4;
+    const qsizetype pixelBytes = qsizetype(picture.width()) * 3;
+    QByteArray bytes(headers + stride * picture.height(), '\0');
+    char* out = bytes.data();
+    out[0] = 'B';
+    out[1] = 'M';
+    putLe(out + 2, quint32(bytes.size()), 4);
+    putLe(out + 10, headers, 4);
+    putLe(out + 14, 40, 4);
+    putLe(out + 18, quint32(picture.width()), 4);
+    putLe(out + 22, quint32(picture.height()), 4);
+    putLe(out + 26, 1, 2);
+    putLe(out + 28, 24, 2);
+    putLe(out + 34, quint32(stride * picture.height()), 4);
+    // Qt's default for a picture without a resolution: 72 dots an inch.
+    putLe(out + 38, quint32(picture.dotsPerMeterX() ? picture.dotsPerMeterX() : 2834), 4);
+    putLe(out + 42, quint32(picture.dotsPerMeterY() ? picture.dotsPerMeterY() : 2834), 4);
+    char* row = out + headers;
+    for (int y = picture.height() - 1; y >= 0; --y, row += stride) {
+        const uchar* in = picture.constScanLine(y);
+        for (qsizetype x = 0; x < pixelBytes; x += 3) {
+            row[x] = char(in[x + 2]);
+            row[x + 1] = char(in[x + 1]);
+            row[x + 2] = char(in[x]);
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
 QByteArray encodeBmp(const QImage& picture) {
     QByteArray bytes;
     if (picture.isNull())
         return bytes;
+    if (picture.format() == QImage::Format_RGB888)
+        return encodeRgb888(picture);
     // Room for the 24-bit file the writer makes of a 32-bit picture, so that a large
     // picture is not moved to a larger buffer again and again as its rows are written.
     if (picture.depth() == 32)
