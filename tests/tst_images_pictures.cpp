@@ -8,6 +8,7 @@
 #include "PictureTransforms.h"
 #include "Screen.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,8 +41,8 @@ private Q_SLOTS:
     void resizeKeepsWhatIsPainted();
     void surfaceSavedAsBmp();
     void threeBytePicturesAreNotWidened();
-    void threeBytePicturesEncodeAsQtDoes_data();
-    void threeBytePicturesEncodeAsQtDoes();
+    void picturesEncodeAsQtDoes_data();
+    void picturesEncodeAsQtDoes();
     void threeBytePicturesPaintAlike_data();
     void threeBytePicturesPaintAlike();
 };
@@ -387,7 +388,7 @@ void TestImagesPictures::threeBytePicturesAreNotWidened() {
     QCOMPARE(shown.constBits(), picture.constBits());
 }
 
-void TestImagesPictures::threeBytePicturesEncodeAsQtDoes_data() {
+void TestImagesPictures::picturesEncodeAsQtDoes_data() {
     QTest::addColumn<QImage>("picture");
     for (int width : {1, 2, 3, 4, 37})
         QTest::addRow("%d wide", width) << pattern(width, 9);
@@ -397,11 +398,15 @@ void TestImagesPictures::threeBytePicturesEncodeAsQtDoes_data() {
     QTest::newRow("with a resolution") << printed;
 }
 
-// The working copy of a turned picture is the same file whichever form it had.
-void TestImagesPictures::threeBytePicturesEncodeAsQtDoes() {
+// Working copies are written by hand for speed and for 3-byte pictures: the files must
+// be exactly those Qt's BMP writer makes, whichever form the picture has.
+void TestImagesPictures::picturesEncodeAsQtDoes() {
     QFETCH(QImage, picture);
-    const QByteArray expected = picturefiles::encodeBmp(picture);
-    QVERIFY(!expected.isEmpty());
+    QByteArray expected;
+    QBuffer buffer(&expected);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(picture.save(&buffer, "BMP"));
+    QCOMPARE(picturefiles::encodeBmp(picture), expected);
     QCOMPARE(picturefiles::encodeBmp(picture.convertToFormat(QImage::Format_RGB888)), expected);
 }
 

@@ -55,6 +55,12 @@ bool acceptable(QIODevice& device, const QByteArray& bytes, Accept accept) {
     return pictureintegrity::isComplete(format, bytes);
 }
 
+QByteArray formatOf(QIODevice& device) {
+    QImageReader reader(&device);
+    prepare(reader);
+    return reader.format();
+}
+
 QImage read(QIODevice& device) {
     QImageReader reader(&device);
     prepare(reader);
@@ -97,6 +103,14 @@ QImage load(const QString& path, Accept accept, Pixels pixels) {
     if (pixels == Pixels::Compact) {
         if (std::optional<QImage> large = readLargeBmp(file, file.size(), accept))
             return *std::move(large);
+    }
+    // A PNG's decoder finds a cut-off file itself and there is nothing to check in its
+    // bytes, so it is read once, by the decoder; for a 12-megapixel photo the copy in
+    // memory would cost a tenth of its intake.
+    if (formatOf(file) == "png") {
+        if (!file.seek(0) || !acceptable(file, QByteArray(), accept) || !file.seek(0))
+            return {};
+        return read(file);
     }
     qint64 checkedSize = 0;
     {
