@@ -105,8 +105,8 @@ QImage load(const QString& path, Accept accept, Pixels pixels) {
             return *std::move(large);
     }
     // A PNG's decoder finds a cut-off file itself and there is nothing to check in its
-    // bytes, so it is read once, by the decoder; for a 12-megapixel photo the copy in
-    // memory would cost a tenth of its intake.
+    // bytes, so it is read once, by the decoder: a copy of a photo's file in memory costs
+    // several hundredths of a second here.
     if (formatOf(file) == "png") {
         if (!file.seek(0) || !acceptable(file, QByteArray(), accept) || !file.seek(0))
             return {};
