@@ -40,6 +40,11 @@ private Q_SLOTS:
     void convertPngUsesLow16BitsOfHeader();
     void convertPngRefuses_data();
     void convertPngRefuses();
+    void largeBmpKeptAtThreeBytes_data();
+    void largeBmpKeptAtThreeBytes();
+    void largeBmpRefusedAsBefore_data();
+    void largeBmpRefusedAsBefore();
+    void cleanup();
 
 private:
     QString write(const QString& name, const QByteArray& bytes) const;
@@ -57,6 +62,41 @@ QByteArray encode(const QImage& image, const char* format, bool progressive = fa
     writer.setProgressiveScanWrite(progressive);
     if (!writer.write(image))
         qFatal("cannot encode %s: %s", format, qPrintable(writer.errorString()));
+    return bytes;
+}
+
+// A 24-bit BMP written field by field: an info header of infoSize bytes (40, 108 or
+// 124; the larger ones zero beyond the first 40), rows bottom-up or top-down.
+QByteArray bmp24(const QImage& picture, int infoSize, bool topDown, qint32 dotsPerMeter = 3780) {
+    const int width = picture.width();
+    const int height = picture.height();
+    const int stride = (width * 3 + 3) / 4 * 4;
+    const int offset = 14 + infoSize;
+    QByteArray bytes(offset + stride * height, '\0');
+    char* d = bytes.data();
+    d[0] = 'B';
+    d[1] = 'M';
+    qToLittleEndian<quint32>(quint32(bytes.size()), d + 2);
+    qToLittleEndian<quint32>(quint32(offset), d + 10);
+    qToLittleEndian<quint32>(quint32(infoSize), d + 14);
+    qToLittleEndian<qint32>(width, d + 18);
+    qToLittleEndian<qint32>(topDown ? -height : height, d + 22);
+    qToLittleEndian<quint16>(1, d + 26);
+    qToLittleEndian<quint16>(24, d + 28);
+    qToLittleEndian<qint32>(dotsPerMeter, d + 38);
+    qToLittleEndian<qint32>(dotsPerMeter, d + 42);
+    for (int y = 0; y < height; ++y) {
+        char* row = d + offset + qsizetype(topDown ? y : height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            row[3 * x] = char(qBlue(p));
+            row[3 * x + 1] = char(qGreen(p));
+            row[3 * x + 2] = char(qRed(p));
+        }
+        // Padding that is not zero: it must not show in the picture.
+        for (int x = width * 3; x < stride; ++x)
+            row[x] = char(0xA5);
+    }
     return bytes;
 }
 
@@ -375,6 +415,99 @@ void TestImagesLoading::convertPngRefuses_data() {
 void TestImagesLoading::convertPngRefuses() {
     QFETCH(QByteArray, bytes);
     QVERIFY(!pngconversion::convertPng(write(QStringLiteral("logo.png"), bytes)));
+}
+
+void TestImagesLoading::cleanup() {
+    pictureloader::setRowReaderPixels(pictureloader::defaultRowReaderPixels);
+}
+
+void TestImagesLoading::largeBmpKeptAtThreeBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QImage>("expected");
+
+    // Every padding a row can need.
+    for (int width : {1, 2, 3, 4, 37})
+        QTest::addRow("bottom-up, %d wide", width)
+            << bmp24(pattern(width, 23), 40, false) << pattern(width, 23);
+    QTest::newRow("top-down") << bmp24(pattern(37, 23), 40, true) << pattern(37, 23);
+    QTest::newRow("108-byte header") << bmp24(pattern(37, 23), 108, false) << pattern(37, 23);
+    QTest::newRow("124-byte header, top-down")
+        << bmp24(pattern(37, 23), 124, true) << pattern(37, 23);
+    QTest::newRow("one row") << bmp24(pattern(300, 1), 40, false) << pattern(300, 1);
+    QTest::newRow("one column") << bmp24(pattern(1, 300), 40, true) << pattern(1, 300);
+    QTest::newRow("no resolution") << bmp24(pattern(37, 23), 40, false, 0) << pattern(37, 23);
+    QTest::newRow("300 dpi") << bmp24(pattern(37, 23), 40, false, 11811) << pattern(37, 23);
+    QTest::newRow("Qt's own file") << encode(pattern(200, 150), "BMP") << pattern(200, 150);
+}
+
+// With the threshold lowered, a moderate picture takes the 3-byte path: the pixels and
+// the resolution must be those Qt's reader gives, from a file and from memory alike,
+// and the same file below the threshold must still come from Qt.
+void TestImagesLoading::largeBmpKeptAtThreeBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QImage, expected);
+    const QString path = write(QStringLiteral("velmOPic"), bytes);
+    const QImage byQt = QImage::fromData(bytes, "BMP");
+    QVERIFY(!byQt.isNull());
+    QCOMPARE(byQt.convertToFormat(QImage::Format_RGB32), expected);
+
+    pictureloader::setRowReaderPixels(0);
+    for (const QImage& image : {pictureloader::load(path), pictureloader::decode(bytes)}) {
+        QCOMPARE(image.format(), QImage::Format_RGB888);
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32), expected);
+        QCOMPARE(image.dotsPerMeterX(), byQt.dotsPerMeterX());
+        QCOMPARE(image.dotsPerMeterY(), byQt.dotsPerMeterY());
+    }
+    // Only the bytes of a picture count, not what follows the last row.
+    QCOMPARE(pictureloader::load(write(QStringLiteral("longer"), bytes + "tail"))
+                 .convertToFormat(QImage::Format_RGB32),
+             expected);
+
+    pictureloader::setRowReaderPixels(qint64(expected.width()) * expected.height());
+    const QImage below = pictureloader::load(path);
+    QCOMPARE(below.format(), byQt.format());
+    QCOMPARE(below, byQt);
+}
+
+void TestImagesLoading::largeBmpRefusedAsBefore_data() {
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray bmp = bmp24(pattern(200, 150), 40, false);
+    const auto withSides = [&](qint32 width, qint32 height) {
+        QByteArray changed = bmp;
+        qToLittleEndian<qint32>(width, changed.data() + 18);
+        qToLittleEndian<qint32>(height, changed.data() + 22);
+        return changed;
+    };
+    QTest::newRow("one byte short") << bmp.chopped(1);
+    QTest::newRow("half the rows") << bmp.left(bmp.size() / 2);
+    QTest::newRow("headers only") << bmp.left(54);
+    QTest::newRow("one row more than the file holds") << withSides(200, 151);
+    QTest::newRow("one row more, top-down") << withSides(200, -151);
+    QTest::newRow("10000 x 10000 in a small file") << withSides(10000, 10000);
+    QTest::newRow("just over 100 megapixels") << withSides(10000, 10001);
+    QTest::newRow("60000 x 60000") << withSides(60000, 60000);
+    QTest::newRow("0x7FFFFFFF x 0x7FFFFFFF") << withSides(0x7FFFFFFF, 0x7FFFFFFF);
+    QTest::newRow("0x7FFFFFFF wide, one row") << withSides(0x7FFFFFFF, 1);
+    QTest::newRow("height -0x7FFFFFFF") << withSides(200, -0x7FFFFFFF);
+    QTest::newRow("height INT32_MIN") << withSides(200, INT32_MIN);
+    QTest::newRow("width 0") << withSides(0, 150);
+    QTest::newRow("negative width") << withSides(-200, 150);
+    QTest::newRow("height 0") << withSides(200, 0);
+    QByteArray farData = bmp;
+    qToLittleEndian<quint32>(0xFFFFFFFF, farData.data() + 10);
+    QTest::newRow("data beyond 4 GB") << farData;
+}
+
+// Refused on either path, before any pixel memory is taken.
+void TestImagesLoading::largeBmpRefusedAsBefore() {
+    QFETCH(QByteArray, bytes);
+    const QString path = write(QStringLiteral("hostile"), bytes);
+    QVERIFY(pictureloader::load(path).isNull());
+    QVERIFY(pictureloader::decode(bytes).isNull());
+    pictureloader::setRowReaderPixels(0);
+    QVERIFY(pictureloader::load(path).isNull());
+    QVERIFY(pictureloader::decode(bytes).isNull());
 }
 
 VELMO_TEST_MAIN(TestImagesLoading)

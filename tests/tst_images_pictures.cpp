@@ -3,10 +3,12 @@
 
 #include "BackgroundSurface.h"
 #include "ImageScale.h"
+#include "PictureFiles.h"
 #include "PictureLoader.h"
 #include "PictureTransforms.h"
 #include "Screen.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,11 @@ private Q_SLOTS:
     void pasteStretchesWithoutSmoothing();
     void resizeKeepsWhatIsPainted();
     void surfaceSavedAsBmp();
+    void threeBytePicturesAreNotWidened();
+    void picturesEncodeAsQtDoes_data();
+    void picturesEncodeAsQtDoes();
+    void threeBytePicturesPaintAlike_data();
+    void threeBytePicturesPaintAlike();
 };
 
 namespace {
@@ -191,6 +198,7 @@ void TestImagesPictures::rotation_data() {
         << patternWithHoles(301, 7).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QTest::newRow("indexed with a clear colour") << indexedWithHoles(33, 50);
     QTest::newRow("one row") << pattern(5, 1);
+    QTest::newRow("three bytes a pixel") << pattern(301, 7).convertToFormat(QImage::Format_RGB888);
 }
 
 // Exactly the pixels of the one-pixel-at-a-time turn: (x, y) goes to (H - 1 - y, x).
@@ -198,8 +206,10 @@ void TestImagesPictures::rotation() {
     QFETCH(QImage, picture);
     const QImage turned = picturetransforms::rotatedClockwise(picture);
     QCOMPARE(turned.size(), picture.size().transposed());
-    QCOMPARE(turned.format(), QImage::Format_RGB32);
-    QCOMPARE(turned, turnedPixelByPixel(picture));
+    // A large BMP is loaded at 3 bytes a pixel and keeps them.
+    const bool compact = picture.format() == QImage::Format_RGB888;
+    QCOMPARE(turned.format(), compact ? QImage::Format_RGB888 : QImage::Format_RGB32);
+    QCOMPARE(turned.convertToFormat(QImage::Format_RGB32), turnedPixelByPixel(picture));
 }
 
 void TestImagesPictures::fourTurnsGiveTheStartingPicture() {
@@ -367,6 +377,71 @@ void TestImagesPictures::surfaceSavedAsBmp() {
     QVERIFY(surface.saveBmp(path));
     const QImage back = pictureloader::load(path);
     QCOMPARE(back.convertToFormat(QImage::Format_RGB32), surface.image());
+}
+
+// A 3-byte picture must not be copied to 4 bytes a pixel on its way to the screen: for the
+// largest picture taken that copy is 381 MiB.
+void TestImagesPictures::threeBytePicturesAreNotWidened() {
+    const QImage picture = pattern(301, 7).convertToFormat(QImage::Format_RGB888);
+    const QImage shown = picturetransforms::flattened(picture, Qt::white);
+    QCOMPARE(shown.format(), QImage::Format_RGB888);
+    QCOMPARE(shown.constBits(), picture.constBits());
+}
+
+void TestImagesPictures::picturesEncodeAsQtDoes_data() {
+    QTest::addColumn<QImage>("picture");
+    for (int width : {1, 2, 3, 4, 37})
+        QTest::addRow("%d wide", width) << pattern(width, 9);
+    QImage printed = pattern(40, 30);
+    printed.setDotsPerMeterX(11811);
+    printed.setDotsPerMeterY(5000);
+    QTest::newRow("with a resolution") << printed;
+}
+
+// Working copies are written by hand for speed and for 3-byte pictures: the files must
+// be exactly those Qt's BMP writer makes, whichever form the picture has.
+void TestImagesPictures::picturesEncodeAsQtDoes() {
+    QFETCH(QImage, picture);
+    QByteArray expected;
+    QBuffer buffer(&expected);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(picture.save(&buffer, "BMP"));
+    QCOMPARE(picturefiles::encodeBmp(picture), expected);
+    QCOMPARE(picturefiles::encodeBmp(picture.convertToFormat(QImage::Format_RGB888)), expected);
+}
+
+void TestImagesPictures::threeBytePicturesPaintAlike_data() {
+    QTest::addColumn<QRect>("target");
+    QTest::newRow("as it is") << QRect(3, 4, 301, 203);
+    QTest::newRow("shrunk") << QRect(0, 0, 97, 61);
+    QTest::newRow("grown over the edges") << QRect(-20, -7, 700, 450);
+}
+
+// The window paints the one-point picture scaled into its control, and the background
+// surface paints and pastes pictures, all without smoothing (smoothed, Qt's scalers for
+// the two forms round differently; nothing here paints a picture smoothed on a raster):
+// either form gives the same pixels.
+void TestImagesPictures::threeBytePicturesPaintAlike() {
+    QFETCH(QRect, target);
+    const QImage wide = pattern(301, 203);
+    const QImage compact = wide.convertToFormat(QImage::Format_RGB888);
+    const auto paint = [&](const QImage& picture) {
+        QImage canvas(320, 240, QImage::Format_RGB32);
+        canvas.fill(Qt::darkCyan);
+        QPainter painter(&canvas);
+        painter.drawImage(target, picture);
+        return canvas;
+    };
+    QCOMPARE(paint(compact), paint(wide));
+
+    const auto surface = [&](const QImage& picture) {
+        BackgroundSurface s;
+        s.setCanvasSize(QSize(320, 240));
+        s.setPicture(picture);
+        s.paste(picture, pixelsAsMm(target));
+        return s.image();
+    };
+    QCOMPARE(surface(compact), surface(wide));
 }
 
 VELMO_TEST_MAIN(TestImagesPictures)

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPictures.h"
 #include "tst_printpdf.h"
 
 #include "CardPrinter.h"
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void pictures();
     void onePointCutAtCardEdge();
     void noCopies();
+    void threeBytePicturesPrintAlike_data();
+    void threeBytePicturesPrintAlike();
 
 private:
     static PrintJob markedJob();
@@ -360,6 +363,33 @@ void TestPrintOutput::noCopies() {
     const QString viaWriter = print(job, true);
     QVERIFY(!viaWriter.isEmpty());
     QVERIFY(!QFileInfo::exists(viaWriter));
+}
+
+void TestPrintOutput::threeBytePicturesPrintAlike_data() {
+    QTest::addColumn<QPointF>("at");
+    QTest::newRow("wholly on the card") << QPointF(30, 5);
+    QTest::newRow("cut at the card's edges") << QPointF(-12, 40);
+}
+
+// A large BMP is loaded at 3 bytes a pixel; printed, it must be the same as at 4.
+void TestPrintOutput::threeBytePicturesPrintAlike() {
+    QFETCH(QPointF, at);
+    QImage picture = pattern(300, 200);
+    PrintJob job = markedJob();
+    job.onePoint.naturalMm = QSizeF(30, 20);
+    job.onePoint.left = float(at.x());
+    job.onePoint.top = float(at.y());
+    job.onePoint.width = 30;
+    job.onePoint.height = 20;
+    job.onePoint.path = QStringLiteral("/p/velmOPic");
+    job.onePoint.shown = true;
+    job.onePoint.scale = QStringLiteral("1");
+    job.onePoint.picture = picture;
+    const PdfProbe wide(print(job, true));
+    job.onePoint.picture = picture.convertToFormat(QImage::Format_RGB888);
+    const PdfProbe compact(print(job, true));
+    QCOMPARE(compact.imageObjects(), wide.imageObjects());
+    QCOMPARE(compact.render(1, 150), wide.render(1, 150));
 }
 
 VELMO_TEST_MAIN(TestPrintOutput)

@@ -26,7 +26,8 @@ inline QString backgroundName() {
 // folder + "/" + name.
 QString workingPath(const QString& folder, const QString& name);
 
-// Writes the picture as a BMP file, replacing the target. False when nothing was written.
+// Writes the picture as a BMP file (the bytes encodeBmp gives), replacing the target.
+// False when nothing was written.
 bool saveBmp(const QImage& picture, const QString& path);
 
 // The picture as the bytes of a BMP file; empty for a null picture.

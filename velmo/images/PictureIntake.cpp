@@ -69,10 +69,10 @@ PictureIntake::Result PictureIntake::take(const QString& path, bool convertPng,
         const std::optional<QImage> converted = pngconversion::convertPng(path);
         if (!converted)
             return {Outcome::Refused, {}};
-        // "pngtmp" and its copy are the same bytes: encoded once, written twice.
-        const QByteArray bmp = picturefiles::encodeBmp(*converted);
-        if (bmp.isEmpty() || !picturefiles::writeFile(bmp, pngTmp) ||
-            !picturefiles::writeFile(bmp, target))
+        // "pngtmp" and its copy are the same bytes, each written a band of rows at a
+        // time: encoding twice costs less than a buffer of the file's size.
+        if (!picturefiles::saveBmp(*converted, pngTmp) ||
+            !picturefiles::saveBmp(*converted, target))
             return {};
         // A 24-bit BMP of an opaque picture reads back as exactly these pixels.
         picture = *converted;

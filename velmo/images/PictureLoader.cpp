@@ -1,5 +1,6 @@
 #include "PictureLoader.h"
 
+#include "BmpRows.h"
 #include "PictureIntegrity.h"
 
 #include <QBuffer>
@@ -7,9 +8,13 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <optional>
+
 namespace pictureloader {
 
 namespace {
+
+qint64 rowReaderPixels = defaultRowReaderPixels;
 
 // A 32-bit picture of maxPixels, in the megabytes QImageReader counts, rounded up.
 constexpr int allocationLimitMb = int((maxPixels * 4 + (1 << 20) - 1) >> 20);
@@ -50,6 +55,12 @@ bool acceptable(QIODevice& device, const QByteArray& bytes, Accept accept) {
     return pictureintegrity::isComplete(format, bytes);
 }
 
+QByteArray formatOf(QIODevice& device) {
+    QImageReader reader(&device);
+    prepare(reader);
+    return reader.format();
+}
+
 QImage read(QIODevice& device) {
     QImageReader reader(&device);
     prepare(reader);
@@ -59,9 +70,29 @@ QImage read(QIODevice& device) {
     return image;
 }
 
+// A large plain 24-bit BMP, read by bmprows; nothing when the file is not one, so that
+// Qt's reader takes it. Refused like any other picture: too many pixels or cut short.
+std::optional<QImage> readLargeBmp(QIODevice& device, qint64 size, Accept accept) {
+    if (accept == Accept::PngOnly)
+        return std::nullopt;
+    const std::optional<bmprows::Layout> layout = bmprows::layout(device.peek(bmprows::headBytes));
+    if (!layout)
+        return std::nullopt;
+    const qint64 pixels = qint64(layout->width) * layout->height;
+    if (pixels <= rowReaderPixels)
+        return std::nullopt;
+    if (pixels > maxPixels || !bmprows::complete(*layout, size))
+        return QImage();
+    return bmprows::read(device, *layout);
+}
+
 } // namespace
 
-QImage load(const QString& path, Accept accept) {
+void setRowReaderPixels(qint64 pixels) {
+    rowReaderPixels = pixels;
+}
+
+QImage load(const QString& path, Accept accept, Pixels pixels) {
     // Only a regular file: opening a FIFO or a device would block or never end.
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile() || info.size() <= 0 || info.size() > maxFileBytes)
@@ -69,6 +100,18 @@ QImage load(const QString& path, Accept accept) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    if (pixels == Pixels::Compact) {
+        if (std::optional<QImage> large = readLargeBmp(file, file.size(), accept))
+            return *std::move(large);
+    }
+    // A PNG's decoder finds a cut-off file itself and there is nothing to check in its
+    // bytes, so it is read once, by the decoder: a copy of a photo's file in memory costs
+    // several hundredths of a second here.
+    if (formatOf(file) == "png") {
+        if (!file.seek(0) || !acceptable(file, QByteArray(), accept) || !file.seek(0))
+            return {};
+        return read(file);
+    }
     qint64 checkedSize = 0;
     {
         // The checks need the whole file; its bytes are gone before the pixels are made,
@@ -92,7 +135,11 @@ QImage load(const QString& path, Accept accept) {
 QImage decode(const QByteArray& bytes, Accept accept) {
     QBuffer buffer;
     buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly) || !acceptable(buffer, bytes, accept))
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    if (std::optional<QImage> large = readLargeBmp(buffer, bytes.size(), accept))
+        return *std::move(large);
+    if (!acceptable(buffer, bytes, accept))
         return {};
     buffer.seek(0);
     return read(buffer);

@@ -17,8 +17,21 @@ enum class Accept { SystemFormats, SystemFormatsAndPng, PngOnly };
 // Pictures above this many pixels are refused like unreadable ones.
 inline constexpr qint64 maxPixels = 100'000'000;
 
+// Plain 24-bit BMP files of more pixels than this are read with 3 bytes a pixel
+// (Format_RGB888) instead of Qt's 4; smaller ones, and every other file, keep Qt's reader.
+inline constexpr qint64 defaultRowReaderPixels = 16'000'000;
+
+// Whether a large plain BMP may be kept at 3 bytes a pixel. A picture handed whole to a
+// print engine, which embeds 32-bit pixels only, is read with 32 at once: Qt cannot
+// widen a picture in place, so a conversion would hold both forms.
+enum class Pixels { Compact, ThirtyTwoBit };
+
+// Lets a test send moderate pictures through the 3-byte reader.
+void setRowReaderPixels(qint64 pixels);
+
 // The picture in the file at path, or a null image when there is none to be had.
-QImage load(const QString& path, Accept accept = Accept::SystemFormats);
+QImage load(const QString& path, Accept accept = Accept::SystemFormats,
+            Pixels pixels = Pixels::Compact);
 
 // The same for a file's content already in memory.
 QImage decode(const QByteArray& bytes, Accept accept = Accept::SystemFormats);

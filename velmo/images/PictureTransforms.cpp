@@ -7,6 +7,10 @@ namespace picturetransforms {
 QImage flattened(QImage picture, const QColor& background) {
     if (picture.isNull())
         return {};
+    // A large BMP is loaded with 3 bytes a pixel; a 32-bit copy of it would cost more
+    // than the picture itself. Painting takes either form alike.
+    if (picture.format() == QImage::Format_RGB888)
+        return picture;
     if (!picture.hasAlphaChannel())
         return std::move(picture).convertToFormat(QImage::Format_RGB32);
 
@@ -46,7 +50,7 @@ QImage rotatedClockwise(const QImage& picture) {
     const QImage flat = flattened(picture, Qt::black);
     if (flat.isNull())
         return {};
-    return flat.transformed(QTransform().rotate(90)).convertToFormat(QImage::Format_RGB32);
+    return flat.transformed(QTransform().rotate(90)).convertToFormat(flat.format());
 }
 
 } // namespace picturetransforms

@@ -134,6 +134,11 @@ bool CardPrinter::render(QPagedPaintDevice& device, const PrintJob& job) {
         const QImage& whole = job.onePoint.picture;
         const QRect kept = cut->sourcePixels.toAlignedRect().adjusted(-1, -1, 1, 1) & whole.rect();
         picture = kept == whole.rect() ? whole : whole.copy(kept);
+        // The print engines embed 32-bit pictures only and would copy any other form
+        // themselves; a large picture kept at 3 bytes a pixel is converted here, and only
+        // the part that shows.
+        if (picture.format() == QImage::Format_RGB888)
+            picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
         pictureSource = cut->sourcePixels.translated(-kept.topLeft());
     }
 

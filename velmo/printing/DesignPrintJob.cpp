@@ -2,8 +2,8 @@
 
 #include "CardDesign.h"
 #include "NumberRules.h"
-#include "PicturePath.h"
 #include "PictureLoader.h"
+#include "PicturePath.h"
 #include "Screen.h"
 
 #include <QFileInfo>
@@ -62,8 +62,8 @@ PrintJob DesignPrintJob::fromReading(const CardReading& reading, const QString& 
                                      QStringList* refused) {
     // The window's loader, with its limits: what the window would refuse to show is not
     // printed either, and the caller hears of it.
-    const auto readPicture = [refused](const QString& path) {
-        QImage picture = pictureloader::load(path);
+    const auto readPicture = [refused](const QString& path, pictureloader::Pixels pixels) {
+        QImage picture = pictureloader::load(path, pictureloader::Accept::SystemFormats, pixels);
         if (picture.isNull() && refused)
             refused->append(path);
         return picture;
@@ -101,8 +101,10 @@ PrintJob DesignPrintJob::fromReading(const CardReading& reading, const QString& 
     job.canvasWidth = static_cast<float>(numbers::leadingNumber(job.paper.cardWidth));
     job.canvasHeight = static_cast<float>(numbers::leadingNumber(job.paper.cardHeight));
 
+    // The whole surface goes into the output, and the print engines embed 32-bit pictures
+    // only: read that way at once, since a conversion would hold both forms.
     if (!reading.companionBackground.isEmpty())
-        job.surface = readPicture(reading.companionBackground);
+        job.surface = readPicture(reading.companionBackground, pictureloader::Pixels::ThirtyTwoBit);
 
     PrintJob::OnePoint& image = job.onePoint;
     image.path = reading.onePointPath;
@@ -113,7 +115,7 @@ PrintJob DesignPrintJob::fromReading(const CardReading& reading, const QString& 
     // A picture that would not be printed is not read.
     const QString file = image.shown ? onePointFile(reading.onePointPath, designPath) : QString();
     if (!file.isEmpty())
-        image.picture = overWindowColour(readPicture(file));
+        image.picture = overWindowColour(readPicture(file, pictureloader::Pixels::Compact));
     if (!image.picture.isNull()) {
         image.naturalMm = QSizeF(image.picture.size()) * screen::mmPerPixel();
         const double k = numbers::leadingNumber(image.scale);

@@ -1,0 +1,78 @@
+#include "BmpRows.h"
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace bmprows {
+
+namespace {
+
+std::uint32_t le16(const QByteArray& b, int pos) {
+    return std::uint8_t(b[pos]) | (std::uint32_t(std::uint8_t(b[pos + 1])) << 8);
+}
+
+std::uint32_t le32(const QByteArray& b, int pos) {
+    return le16(b, pos) | (le16(b, pos + 2) << 16);
+}
+
+} // namespace
+
+std::optional<Layout> layout(const QByteArray& head) {
+    if (head.size() < 14 + 40 || head[0] != 'B' || head[1] != 'M')
+        return std::nullopt;
+    const std::uint32_t infoSize = le32(head, 14);
+    if (infoSize != 40 && infoSize != 108 && infoSize != 124)
+        return std::nullopt;
+    const qint64 width = qint32(le32(head, 18));
+    const qint64 height = qint32(le32(head, 22));
+    const std::uint32_t planes = le16(head, 26);
+    const std::uint32_t bits = le16(head, 28);
+    const std::uint32_t compression = le32(head, 30);
+    const qint64 dataOffset = le32(head, 10);
+    // The side is kept within int, so that -height and every product below stay in range.
+    if (planes != 1 || bits != 24 || compression != 0 || width <= 0 || height == 0 ||
+        height == std::numeric_limits<qint32>::min() || dataOffset < 14 + qint64(infoSize))
+        return std::nullopt;
+    Layout l;
+    l.width = int(width);
+    l.height = int(height < 0 ? -height : height);
+    l.topDown = height < 0;
+    l.dataOffset = dataOffset;
+    l.stride = (width * 24 + 31) / 32 * 4;
+    l.dotsPerMeterX = qint32(le32(head, 38));
+    l.dotsPerMeterY = qint32(le32(head, 42));
+    return l;
+}
+
+bool complete(const Layout& l, qint64 fileSize) {
+    // Sides below 2^31 and 3 bytes a pixel: a row is below 2^34 bytes, but all rows can
+    // pass 2^63, so their count is compared by division.
+    const qint64 lastRow = qint64(l.width) * 3;
+    if (l.dataOffset > fileSize || lastRow > fileSize - l.dataOffset)
+        return false;
+    return l.height - 1 <= (fileSize - l.dataOffset - lastRow) / l.stride;
+}
+
+QImage read(QIODevice& device, const Layout& l) {
+    QImage image(l.width, l.height, QImage::Format_RGB888);
+    // The same padded row length as the file's, so each row is read in place.
+    if (image.isNull() || image.bytesPerLine() != l.stride || !device.seek(l.dataOffset))
+        return {};
+    image.setDotsPerMeterX(l.dotsPerMeterX);
+    image.setDotsPerMeterY(l.dotsPerMeterY);
+    const qint64 pixelBytes = qint64(l.width) * 3;
+    for (int i = 0; i < l.height; ++i) {
+        const int y = l.topDown ? i : l.height - 1 - i;
+        auto* line = image.scanLine(y);
+        // The last row in the file may end without its padding.
+        const qint64 wanted = i + 1 < l.height ? l.stride : pixelBytes;
+        if (device.read(reinterpret_cast<char*>(line), wanted) != wanted)
+            return {};
+        for (qint64 x = 0; x < pixelBytes; x += 3)
+            std::swap(line[x], line[x + 2]);
+    }
+    return image;
+}
+
+} // namespace bmprows
