@@ -1,3 +1,4 @@
+#include "ByteMutations.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 
@@ -55,44 +56,17 @@ QByteArray TestBundleFuzz::validBundle(QRandomGenerator& random, const QString& 
 void TestBundleFuzz::mutate(QRandomGenerator& random, QByteArray& bytes) {
     static const qint32 interesting[] = {0,   1,   -1,  2,         21,        22,     127,
                                          128, 255, 256, INT32_MAX, INT32_MIN, 0x10000};
-    const int rounds = random.bounded(1, 4);
-    for (int r = 0; r < rounds && !bytes.isEmpty(); ++r) {
-        const qsizetype at = random.bounded(bytes.size());
-        switch (random.bounded(7)) {
-        case 0:
-            bytes[at] = char(bytes.at(at) ^ (1 << random.bounded(8)));
-            break;
-        case 1:
-            bytes[at] = char(random.bounded(256));
-            break;
-        case 2:
-            bytes.truncate(at);
-            break;
-        case 3:
-            bytes.insert(at, QByteArray(random.bounded(1, 8), char(random.bounded(256))));
-            break;
-        case 4:
-            bytes.remove(at, random.bounded(1, 8));
-            break;
-        case 5:
-            if (at + 4 <= bytes.size())
+    mutateBytes(random, bytes, interesting, [&](qsizetype) {
+        // The count and the first entry's fields are where readers go wrong most.
+        if (bytes.size() >= 69) {
+            const qsizetype field = QList<qsizetype>{28, 64, 65}.at(random.bounded(3));
+            if (field == 64)
+                bytes[64] = char(random.bounded(256));
+            else
                 qToLittleEndian<qint32>(interesting[random.bounded(int(std::size(interesting)))],
-                                        bytes.data() + at);
-            break;
-        default:
-            // The count and the first entry's fields are where readers go wrong most.
-            if (bytes.size() >= 69) {
-                const qsizetype field = QList<qsizetype>{28, 64, 65}.at(random.bounded(3));
-                if (field == 64)
-                    bytes[64] = char(random.bounded(256));
-                else
-                    qToLittleEndian<qint32>(
-                        interesting[random.bounded(int(std::size(interesting)))],
-                        bytes.data() + field);
-            }
-            break;
+                                        bytes.data() + field);
         }
-    }
+    });
 }
 
 void TestBundleFuzz::mutations() {

@@ -1,3 +1,4 @@
+#include "ByteMutations.h"
 #include "TestMain.h"
 #include "TestPictures.h"
 
@@ -33,17 +34,6 @@ private:
 };
 
 namespace {
-
-QByteArray encode(const QImage& image, const char* format, bool progressive = false) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    if (!writer.write(image))
-        qFatal("cannot encode %s: %s", format, qPrintable(writer.errorString()));
-    return bytes;
-}
 
 // One pixel, a two-colour palette, one data block, the trailer.
 const QByteArray smallGif = QByteArray::fromHex("474946383961010001008000"
@@ -96,44 +86,17 @@ void TestImagesFuzz::mutate(QRandomGenerator& random, QByteArray& bytes) {
                                          127, 255, 65535, INT32_MAX, INT32_MIN, 0x10000};
     // Where the formats keep sizes, depths and offsets.
     static const qsizetype bmpFields[] = {2, 10, 14, 18, 22, 26, 28, 30, 34, 46};
-    const int rounds = random.bounded(1, 4);
-    for (int r = 0; r < rounds && !bytes.isEmpty(); ++r) {
-        const qsizetype at = random.bounded(bytes.size());
-        switch (random.bounded(7)) {
-        case 0:
-            bytes[at] = char(bytes.at(at) ^ (1 << random.bounded(8)));
-            break;
-        case 1:
-            bytes[at] = char(random.bounded(256));
-            break;
-        case 2:
-            bytes.truncate(at);
-            break;
-        case 3:
-            bytes.insert(at, QByteArray(random.bounded(1, 8), char(random.bounded(256))));
-            break;
-        case 4:
-            bytes.remove(at, random.bounded(1, 8));
-            break;
-        case 5:
-            if (at + 4 <= bytes.size())
+    mutateBytes(random, bytes, interesting, [&](qsizetype at) {
+        if (bytes.startsWith("BM")) {
+            const qsizetype field = bmpFields[random.bounded(int(std::size(bmpFields)))];
+            if (field + 4 <= bytes.size())
                 qToLittleEndian<qint32>(interesting[random.bounded(int(std::size(interesting)))],
-                                        bytes.data() + at);
-            break;
-        default:
-            if (bytes.startsWith("BM")) {
-                const qsizetype field = bmpFields[random.bounded(int(std::size(bmpFields)))];
-                if (field + 4 <= bytes.size())
-                    qToLittleEndian<qint32>(
-                        interesting[random.bounded(int(std::size(interesting)))],
-                        bytes.data() + field);
-            } else if (at + 2 <= bytes.size()) {
-                // JPEG, PNG and GIF lengths and sides are 16 bits (JPEG's big-endian).
-                qToBigEndian<quint16>(quint16(random.bounded(65536)), bytes.data() + at);
-            }
-            break;
+                                        bytes.data() + field);
+        } else if (at + 2 <= bytes.size()) {
+            // JPEG, PNG and GIF lengths and sides are 16 bits (JPEG's big-endian).
+            qToBigEndian<quint16>(quint16(random.bounded(65536)), bytes.data() + at);
         }
-    }
+    });
 }
 
 void TestImagesFuzz::mutations() {

@@ -54,17 +54,6 @@ private:
 
 namespace {
 
-QByteArray encode(const QImage& image, const char* format, bool progressive = false) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    if (!writer.write(image))
-        qFatal("cannot encode %s: %s", format, qPrintable(writer.errorString()));
-    return bytes;
-}
-
 // A 24-bit BMP written field by field: an info header of infoSize bytes (40, 108 or
 // 124; the larger ones zero beyond the first 40), rows bottom-up or top-down.
 QByteArray bmp24(const QImage& picture, int infoSize, bool topDown, qint32 dotsPerMeter = 3780) {

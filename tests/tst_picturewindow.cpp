@@ -92,14 +92,6 @@ QImage solid(int width, int height, QColor colour) {
     return image;
 }
 
-QByteArray encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 // A PNG signature and header claiming 60000 x 60000 pixels, and nothing else.
 QByteArray hugePngHeader() {
     QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
