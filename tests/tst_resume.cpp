@@ -4,6 +4,7 @@
 
 #include "BackgroundPicture.h"
 #include "CardDocument.h"
+#include "CardDocumentReader.h"
 #include "Form1.h"
 #include "OnePointImage.h"
 #include "ResumeState.h"
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void longGapSurvivesRestarts();
     void realRestart();
     void fullDiskAtTermination();
+    void fileNamedAtStart();
 
 private:
     QString userFile(const QString& name) const { return m_form->state().userFolder + u'/' + name; }
@@ -48,7 +50,8 @@ private:
     // Starts the program, waits until it catches SIGTERM, sends it and waits for its end;
     // its standard error is kept in m_programErrors. With a limit, no file of the program
     // grows past that many bytes, as on a full disk.
-    void runProgramUntilTerminated(rlim_t fileSizeLimit = RLIM_INFINITY);
+    void runProgramUntilTerminated(rlim_t fileSizeLimit = RLIM_INFINITY,
+                                   const QStringList& arguments = {});
 
     std::unique_ptr<Form1> m_form;
     platform::ScriptedDialogs* m_dialogs = nullptr;
@@ -176,8 +179,9 @@ void TestResume::longGapSurvivesRestarts() {
     }
 }
 
-void TestResume::runProgramUntilTerminated(rlim_t fileSizeLimit) {
+void TestResume::runProgramUntilTerminated(rlim_t fileSizeLimit, const QStringList& arguments) {
     QProcess program;
+    program.setArguments(arguments);
     if (fileSizeLimit != RLIM_INFINITY)
         program.setChildProcessModifier([=] { FileSizeLimit::applyInChild(fileSizeLimit); });
     program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmo"));
@@ -285,6 +289,21 @@ void TestResume::fullDiskAtTermination() {
     runProgramUntilTerminated(64);
     QCOMPARE(readAll(ini), old);
     QVERIFY2(m_programErrors.contains("the design was not kept"), m_programErrors.constData());
+}
+
+// A design named on the command line of the first start is opened: the state kept at
+// the end is that design's.
+void TestResume::fileNamedAtStart() {
+    m_form.reset();
+    const QString design = QFINDTESTDATA("data/documents/known-design");
+    const QString ini =
+        QDir::homePath() + QStringLiteral("/.local/share/velmo/") + ResumeState::documentName();
+    runProgramUntilTerminated(RLIM_INFINITY, {design});
+    const CardReading kept = CardDocumentReader::read(ini);
+    const CardReading expected = CardDocumentReader::read(design);
+    QVERIFY(expected.items[0].text.has_value());
+    QCOMPARE(kept.items[0].text, expected.items[0].text);
+    QCOMPARE(kept.items[1].text, expected.items[1].text);
 }
 
 VELMO_TEST_MAIN(TestResume)
