@@ -1,5 +1,7 @@
 #include "BmpRows.h"
 
+#include "PictureIntegrity.h"
+
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -46,12 +48,7 @@ std::optional<Layout> layout(const QByteArray& head) {
 }
 
 bool complete(const Layout& l, qint64 fileSize) {
-    // Sides below 2^31 and 3 bytes a pixel: a row is below 2^34 bytes, but all rows can
-    // pass 2^63, so their count is compared by division.
-    const qint64 lastRow = qint64(l.width) * 3;
-    if (l.dataOffset > fileSize || lastRow > fileSize - l.dataOffset)
-        return false;
-    return l.height - 1 <= (fileSize - l.dataOffset - lastRow) / l.stride;
+    return pictureintegrity::bmpRowsFit(l.dataOffset, l.width, l.height, 24, fileSize);
 }
 
 QImage read(QIODevice& device, const Layout& l) {

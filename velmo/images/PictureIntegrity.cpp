@@ -171,16 +171,20 @@ bool bmpComplete(const QByteArray& bytes) {
         return true;
     if (width <= 0 || height == 0 || bitsPerPixel <= 0)
         return false;
-    if (height < 0)
-        height = -height;
-    // Sides up to 2^31 and depths up to 2^16: a row has fewer than 2^47 bits, but the
-    // rows together can pass 2^63, so their size is compared by division.
+    return bmpRowsFit(dataOffset, width, height < 0 ? -height : height, bitsPerPixel, b.size());
+}
+
+bool bmpRowsFit(qint64 dataOffset, qint64 width, qint64 height, int bitsPerPixel, qint64 fileSize) {
+    if (width <= 0 || height <= 0 || bitsPerPixel <= 0 || dataOffset < 0)
+        return false;
+    // A row has fewer than 2^47 bits, but the rows together can pass 2^63, so their size
+    // is compared by division.
     const qint64 rowBits = width * bitsPerPixel;
     const qint64 stride = (rowBits + 31) / 32 * 4;
     const qint64 lastRow = (rowBits + 7) / 8;
-    if (dataOffset > b.size() || lastRow > b.size() - dataOffset)
+    if (dataOffset > fileSize || lastRow > fileSize - dataOffset)
         return false;
-    const qint64 room = b.size() - dataOffset - lastRow;
+    const qint64 room = fileSize - dataOffset - lastRow;
     return height - 1 <= room / stride;
 }
 

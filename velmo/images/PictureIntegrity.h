@@ -21,4 +21,9 @@ bool gifComplete(const QByteArray& bytes);
 // BMP: an uncompressed bitmap holds all its rows (the last row's padding may be missing).
 bool bmpComplete(const QByteArray& bytes);
 
+// Whether height rows of width pixels at bitsPerPixel, from dataOffset on, fit in a file
+// of fileSize bytes; the last row's padding may be missing. Sides up to 2^31 and depths up
+// to 2^16 cannot overflow it.
+bool bmpRowsFit(qint64 dataOffset, qint64 width, qint64 height, int bitsPerPixel, qint64 fileSize);
+
 } // namespace pictureintegrity
