@@ -44,6 +44,7 @@ private Q_SLOTS:
     void largeBmpKeptAtThreeBytes();
     void largeBmpRefusedAsBefore_data();
     void largeBmpRefusedAsBefore();
+    void alphaBmpLeftToQt();
     void cleanup();
 
 private:
@@ -54,12 +55,15 @@ private:
 
 namespace {
 
-// A 24-bit BMP written field by field: an info header of infoSize bytes (40, 108 or
-// 124; the larger ones zero beyond the first 40), rows bottom-up or top-down.
-QByteArray bmp24(const QImage& picture, int infoSize, bool topDown, qint32 dotsPerMeter = 3780) {
+// A 24-bit or 32-bit BMP written field by field: an info header of infoSize bytes (40,
+// 108 or 124; the larger ones zero beyond the first 40 but for alphaMask), rows bottom-up
+// or top-down. A 32-bit pixel's fourth byte varies, as an unused byte may.
+QByteArray plainBmp(const QImage& picture, int infoSize, bool topDown, qint32 dotsPerMeter = 3780,
+                    int bits = 24, quint32 alphaMask = 0) {
     const int width = picture.width();
     const int height = picture.height();
-    const int stride = (width * 3 + 3) / 4 * 4;
+    const int bytesPerPixel = bits / 8;
+    const int stride = (width * bytesPerPixel + 3) / 4 * 4;
     const int offset = 14 + infoSize;
     QByteArray bytes(offset + stride * height, '\0');
     char* d = bytes.data();
@@ -71,19 +75,24 @@ QByteArray bmp24(const QImage& picture, int infoSize, bool topDown, qint32 dotsP
     qToLittleEndian<qint32>(width, d + 18);
     qToLittleEndian<qint32>(topDown ? -height : height, d + 22);
     qToLittleEndian<quint16>(1, d + 26);
-    qToLittleEndian<quint16>(24, d + 28);
+    qToLittleEndian<quint16>(quint16(bits), d + 28);
     qToLittleEndian<qint32>(dotsPerMeter, d + 38);
     qToLittleEndian<qint32>(dotsPerMeter, d + 42);
+    if (infoSize > 40)
+        qToLittleEndian<quint32>(alphaMask, d + 66);
     for (int y = 0; y < height; ++y) {
         char* row = d + offset + qsizetype(topDown ? y : height - 1 - y) * stride;
         for (int x = 0; x < width; ++x) {
             const QRgb p = picture.pixel(x, y);
-            row[3 * x] = char(qBlue(p));
-            row[3 * x + 1] = char(qGreen(p));
-            row[3 * x + 2] = char(qRed(p));
+            char* pixel = row + bytesPerPixel * x;
+            pixel[0] = char(qBlue(p));
+            pixel[1] = char(qGreen(p));
+            pixel[2] = char(qRed(p));
+            if (bytesPerPixel == 4)
+                pixel[3] = char(x * 37 + y);
         }
         // Padding that is not zero: it must not show in the picture.
-        for (int x = width * 3; x < stride; ++x)
+        for (int x = width * bytesPerPixel; x < stride; ++x)
             row[x] = char(0xA5);
     }
     return bytes;
@@ -417,16 +426,22 @@ void TestImagesLoading::largeBmpKeptAtThreeBytes_data() {
     // Every padding a row can need.
     for (int width : {1, 2, 3, 4, 37})
         QTest::addRow("bottom-up, %d wide", width)
-            << bmp24(pattern(width, 23), 40, false) << pattern(width, 23);
-    QTest::newRow("top-down") << bmp24(pattern(37, 23), 40, true) << pattern(37, 23);
-    QTest::newRow("108-byte header") << bmp24(pattern(37, 23), 108, false) << pattern(37, 23);
+            << plainBmp(pattern(width, 23), 40, false) << pattern(width, 23);
+    QTest::newRow("top-down") << plainBmp(pattern(37, 23), 40, true) << pattern(37, 23);
+    QTest::newRow("108-byte header") << plainBmp(pattern(37, 23), 108, false) << pattern(37, 23);
     QTest::newRow("124-byte header, top-down")
-        << bmp24(pattern(37, 23), 124, true) << pattern(37, 23);
-    QTest::newRow("one row") << bmp24(pattern(300, 1), 40, false) << pattern(300, 1);
-    QTest::newRow("one column") << bmp24(pattern(1, 300), 40, true) << pattern(1, 300);
-    QTest::newRow("no resolution") << bmp24(pattern(37, 23), 40, false, 0) << pattern(37, 23);
-    QTest::newRow("300 dpi") << bmp24(pattern(37, 23), 40, false, 11811) << pattern(37, 23);
+        << plainBmp(pattern(37, 23), 124, true) << pattern(37, 23);
+    QTest::newRow("one row") << plainBmp(pattern(300, 1), 40, false) << pattern(300, 1);
+    QTest::newRow("one column") << plainBmp(pattern(1, 300), 40, true) << pattern(1, 300);
+    QTest::newRow("no resolution") << plainBmp(pattern(37, 23), 40, false, 0) << pattern(37, 23);
+    QTest::newRow("300 dpi") << plainBmp(pattern(37, 23), 40, false, 11811) << pattern(37, 23);
     QTest::newRow("Qt's own file") << encode(pattern(200, 150), "BMP") << pattern(200, 150);
+    // The fourth byte of a 32-bit pixel is no alpha without an alpha mask.
+    for (int infoSize : {40, 108, 124})
+        QTest::addRow("32 bits, %d-byte header", infoSize)
+            << plainBmp(pattern(37, 23), infoSize, false, 3780, 32) << pattern(37, 23);
+    QTest::newRow("32 bits, top-down")
+        << plainBmp(pattern(5, 3), 40, true, 3780, 32) << pattern(5, 3);
 }
 
 // With the threshold lowered, a moderate picture takes the 3-byte path: the pixels and
@@ -461,7 +476,7 @@ void TestImagesLoading::largeBmpKeptAtThreeBytes() {
 void TestImagesLoading::largeBmpRefusedAsBefore_data() {
     QTest::addColumn<QByteArray>("bytes");
 
-    const QByteArray bmp = bmp24(pattern(200, 150), 40, false);
+    const QByteArray bmp = plainBmp(pattern(200, 150), 40, false);
     const auto withSides = [&](qint32 width, qint32 height) {
         QByteArray changed = bmp;
         qToLittleEndian<qint32>(width, changed.data() + 18);
@@ -486,6 +501,24 @@ void TestImagesLoading::largeBmpRefusedAsBefore_data() {
     QByteArray farData = bmp;
     qToLittleEndian<quint32>(0xFFFFFFFF, farData.data() + 10);
     QTest::newRow("data beyond 4 GB") << farData;
+    const QByteArray bmp32 = plainBmp(pattern(200, 150), 40, false, 3780, 32);
+    QTest::newRow("32 bits, one byte short") << bmp32.chopped(1);
+    QByteArray bmp32Sides = bmp32;
+    qToLittleEndian<qint32>(10000, bmp32Sides.data() + 18);
+    qToLittleEndian<qint32>(10000, bmp32Sides.data() + 22);
+    QTest::newRow("32 bits, 10000 x 10000 in a small file") << bmp32Sides;
+}
+
+// A 32-bit BMP whose header gives an alpha mask has transparency that Qt's reader keeps;
+// the 3-byte reader must leave it to Qt whatever its size.
+void TestImagesLoading::alphaBmpLeftToQt() {
+    const QByteArray bytes = plainBmp(pattern(37, 23), 108, false, 3780, 32, 0xFF000000);
+    const QImage byQt = QImage::fromData(bytes, "BMP");
+    QVERIFY(byQt.hasAlphaChannel());
+    pictureloader::setRowReaderPixels(0);
+    const QImage loaded = pictureloader::load(write(QStringLiteral("alpha"), bytes));
+    QCOMPARE(loaded.format(), byQt.format());
+    QCOMPARE(loaded, byQt);
 }
 
 // Refused on either path, before any pixel memory is taken.

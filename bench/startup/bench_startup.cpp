@@ -1,17 +1,20 @@
 // Measures Velmo's start: from process start to the main window shown, and the peak
 // memory, with a fresh home and with a resume state whose one-point picture is a
-// 10000 x 10000 working copy (what taking in such a PNG leaves). Run it several times;
-// it starts the real velmo executable each time.
+// 10000 x 10000 picture: the working copy taking in such a PNG leaves (a 24-bit BMP), a
+// 32-bit BMP, and a PNG with transparency. Run it several times; it starts the real velmo
+// executable each time.
 #include "CardDesign.h"
 #include "CardDocument.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QtEndian>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -68,6 +71,32 @@ void start(const QString& velmo, const std::function<void(const QString&)>& prep
     process.waitForFinished(1000);
 }
 
+// A 10000 x 10000 plain 32-bit BMP (no alpha mask), written row by row.
+bool writeBmp32(const QString& path) {
+    constexpr int side = 10000;
+    constexpr qint64 stride = qint64(side) * 4;
+    QByteArray head(54, '\0');
+    char* d = head.data();
+    d[0] = 'B';
+    d[1] = 'M';
+    qToLittleEndian<quint32>(quint32(54 + stride * side), d + 2);
+    qToLittleEndian<quint32>(54, d + 10);
+    qToLittleEndian<quint32>(40, d + 14);
+    qToLittleEndian<qint32>(side, d + 18);
+    qToLittleEndian<qint32>(side, d + 22);
+    qToLittleEndian<quint16>(1, d + 26);
+    qToLittleEndian<quint16>(32, d + 28);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size())
+        return false;
+    const QByteArray row(stride, char(0xE0));
+    for (int y = 0; y < side; ++y) {
+        if (file.write(row) != row.size())
+            return false;
+    }
+    return true;
+}
+
 void report(QTextStream& out, const char* what, Figures& f) {
     std::sort(f.ms.begin(), f.ms.end());
     const double mb = f.peakKb / 1024.0;
@@ -85,10 +114,15 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     // The large working copy is made by a child of this program, so that its memory does
     // not stay in this program's peak, which every velmo it starts would inherit.
-    if (argc == 3 && QByteArray(argv[1]) == "--make") {
-        QImage flat(10000, 10000, QImage::Format_RGB32);
-        flat.fill(QColor(224, 224, 224));
-        return flat.save(QString::fromLocal8Bit(argv[2]), "BMP") ? 0 : 1;
+    if (argc == 4 && QByteArray(argv[1]) == "--make") {
+        const QByteArray kind(argv[2]);
+        const QString path = QString::fromLocal8Bit(argv[3]);
+        if (kind == "bmp32")
+            return writeBmp32(path) ? 0 : 1;
+        const bool alpha = kind == "png-alpha";
+        QImage flat(10000, 10000, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        flat.fill(QColor(224, 224, 224, alpha ? 128 : 255));
+        return flat.save(path, alpha ? "PNG" : "BMP") ? 0 : 1;
     }
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10;
     const QString velmo = QCoreApplication::applicationDirPath() + QStringLiteral("/velmo");
@@ -100,24 +134,35 @@ int main(int argc, char** argv) {
             velmo, [](const QString&) {}, fresh);
     report(out, "start to window shown, fresh home", fresh);
 
-    // The working copy a 10000 x 10000 PNG leaves, named by the resume state.
-    QTemporaryDir scratch;
-    const QString big = scratch.filePath(QStringLiteral("velmOPic"));
-    QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--make"), big});
-    Figures hostile;
-    for (int run = 0; run < std::min(runs, 3); ++run) {
-        start(
-            velmo,
-            [&](const QString& userFolder) {
-                const QString copy = userFolder + QStringLiteral("/velmOPic");
-                QFile::copy(big, copy);
-                CardDesign design;
-                design.onePointPath = copy;
-                design.onePointShown = true;
-                CardDocument::save(design, userFolder + QStringLiteral("/velmora.ini"));
-            },
-            hostile);
+    struct Hostile {
+        const char* kind;
+        const char* what;
+    };
+    const Hostile hostiles[] = {
+        {"bmp24", "start with a 10000 x 10000 one-point working copy"},
+        {"bmp32", "start with a 10000 x 10000 32-bit BMP one-point picture"},
+        {"png-alpha", "start with a 10000 x 10000 transparent PNG one-point picture"},
+    };
+    for (const Hostile& h : hostiles) {
+        QTemporaryDir scratch;
+        const QString big = scratch.filePath(QStringLiteral("velmOPic"));
+        QProcess::execute(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--make"), QString::fromLatin1(h.kind), big});
+        Figures hostile;
+        for (int run = 0; run < std::min(runs, 3); ++run) {
+            start(
+                velmo,
+                [&](const QString& userFolder) {
+                    const QString copy = userFolder + QStringLiteral("/velmOPic");
+                    QFile::copy(big, copy);
+                    CardDesign design;
+                    design.onePointPath = copy;
+                    design.onePointShown = true;
+                    CardDocument::save(design, userFolder + QStringLiteral("/velmora.ini"));
+                },
+                hostile);
+        }
+        report(out, h.what, hostile);
     }
-    report(out, "start with a 10000 x 10000 one-point working copy", hostile);
     return 0;
 }

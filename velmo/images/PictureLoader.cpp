@@ -70,7 +70,7 @@ QImage read(QIODevice& device) {
     return image;
 }
 
-// A large plain 24-bit BMP, read by bmprows; nothing when the file is not one, so that
+// A large plain 24-bit or 32-bit BMP, read by bmprows; nothing when the file is not one, so that
 // Qt's reader takes it. Refused like any other picture: too many pixels or cut short.
 std::optional<QImage> readLargeBmp(QIODevice& device, qint64 size, Accept accept) {
     if (accept == Accept::PngOnly)

@@ -17,7 +17,7 @@ enum class Accept { SystemFormats, SystemFormatsAndPng, PngOnly };
 // Pictures above this many pixels are refused like unreadable ones.
 inline constexpr qint64 maxPixels = 100'000'000;
 
-// Plain 24-bit BMP files of more pixels than this are read with 3 bytes a pixel
+// Plain 24-bit and 32-bit BMP files of more pixels than this are read with 3 bytes a pixel
 // (Format_RGB888) instead of Qt's 4; smaller ones, and every other file, keep Qt's reader.
 inline constexpr qint64 defaultRowReaderPixels = 16'000'000;
 
