@@ -80,7 +80,7 @@ void TestDocumentWindow::showWindow() {
 
 void TestDocumentWindow::roundTrip() {
     makeRichDesign(*m_form, writePicture(path(QStringLiteral("pic.bmp")), Qt::blue));
-    const CardDesign written = designOf(*m_form);
+    const DesignContent written = designOf(*m_form);
     QVERIFY(m_form->writeCardDocument(path(QStringLiteral("design"))));
 
     m_form->newCard();
@@ -98,7 +98,7 @@ void TestDocumentWindow::roundTrip() {
 }
 
 void TestDocumentWindow::newCardSizeKeepsStoredPlaces() {
-    CardDesign design;
+    DesignContent design;
     design.paper.cardWidth = QStringLiteral("100");
     design.paper.cardHeight = QStringLiteral("60");
     for (int i = 0; i < 13; ++i)
@@ -136,7 +136,7 @@ void TestDocumentWindow::displayCheck() {
     QFETCH(int, storedTwips);
     QFETCH(bool, visible);
     QFETCH(QString, message);
-    CardDesign design;
+    DesignContent design;
     design.twipsPerPixel = float(storedTwips);
     design.items[12].text = QStringLiteral("after the check");
     QVERIFY(CardDocument::save(design, path(QStringLiteral("dpi"))).ok);
@@ -186,7 +186,7 @@ void TestDocumentWindow::onePointFlag() {
     QFETCH(int, state);
     QFETCH(bool, pathKept);
     const QString picture = writePicture(path(QStringLiteral("pic")), Qt::green);
-    CardDesign design;
+    DesignContent design;
     design.onePointShown = true;
     design.onePointPath = picture;
     QByteArray bytes = CardDocument::content(design);
@@ -210,7 +210,7 @@ void TestDocumentWindow::onePointFlag() {
 }
 
 void TestDocumentWindow::nineItemDocument() {
-    CardDesign design;
+    DesignContent design;
     const QByteArray full = CardDocument::content(design);
     // The first 113 lines: an old document without items 9 to 12.
     const QByteArray nine = full.left(int(full.indexOf("Ex15.07")));
@@ -234,7 +234,7 @@ void TestDocumentWindow::nineItemDocument() {
 
 void TestDocumentWindow::unsetItemsKeepDefaultFont_data() {
     QTest::addColumn<QByteArray>("document");
-    const QByteArray full = CardDocument::content(CardDesign());
+    const QByteArray full = CardDocument::content(DesignContent());
     const qsizetype extension = full.indexOf("Ex15.07");
     QTest::newRow("nine items") << full.left(extension);
     QTest::newRow("other line 114") << full.left(extension) + "Ex99.99" + full.mid(extension + 7);
@@ -255,19 +255,19 @@ void TestDocumentWindow::unsetItemsKeepDefaultFont() {
     QVERIFY(writeAll(resume, document));
     m_form = std::make_unique<Form1>();
     QFile::remove(resume);
-    for (int i = 0; i < CardDesign::itemCount; ++i)
+    for (int i = 0; i < DesignContent::itemCount; ++i)
         QCOMPARE(m_form->Label1(i)->style().fontName, fontaliases::defaultFamily());
 
     const QString saved = path(QStringLiteral("saved"));
     QVERIFY(m_form->writeCardDocument(saved));
     const CardReading reading = CardDocumentReader::read(saved);
-    for (int i = 0; i < CardDesign::itemCount; ++i)
+    for (int i = 0; i < DesignContent::itemCount; ++i)
         QCOMPARE(reading.items[i].fontName.value_or(QString()), fontaliases::defaultFamily());
 }
 
 void TestDocumentWindow::companionBackground() {
     const QString document = path(QStringLiteral("with background"));
-    QVERIFY(CardDocument::save(CardDesign(), document).ok);
+    QVERIFY(CardDocument::save(DesignContent(), document).ok);
     QVERIFY(QDir().mkdir(document + QStringLiteral(".files")));
     writePicture(document + QStringLiteral(".files/背景"), QColor(1, 2, 3));
     const QString copy = m_form->state().userFolder + QStringLiteral("/背景");
@@ -286,7 +286,7 @@ void TestDocumentWindow::companionBackground() {
     QCOMPARE(background->drawingSurface().pixelColor(0, 0), QColor(9, 8, 7));
 
     // A design without one leaves the card without a background.
-    QVERIFY(CardDocument::save(CardDesign(), path(QStringLiteral("plain"))).ok);
+    QVERIFY(CardDocument::save(DesignContent(), path(QStringLiteral("plain"))).ok);
     m_form->readCardDocument(path(QStringLiteral("plain")));
     QVERIFY(!m_form->CheckImg2()->isChecked());
     QVERIFY(m_form->state().backgroundPath.isEmpty());

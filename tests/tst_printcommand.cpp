@@ -72,7 +72,7 @@ void TestPrintCommand::initTestCase() {
     picture.fill(Qt::red);
     QVERIFY(picture.save(companion + QStringLiteral("/velmOPic"), "BMP"));
 
-    CardDesign design;
+    DesignContent design;
     for (CardItem& item : design.items)
         item.text.clear();
     design.items[0].text = QStringLiteral("Velmo");
@@ -226,10 +226,10 @@ void TestPrintCommand::sameInEveryLocale() {
     QFETCH(QString, locale);
     // Fontconfig and Qt name the IPA fonts in Japanese under ja_JP; a card from Windows
     // names the fonts they stand for, upright and vertical.
-    CardDesign design;
+    DesignContent design;
     const QString fonts[] = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ ゴシック"),
                              QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("ＭＳ 明朝")};
-    for (int i = 0; i < CardDesign::itemCount; ++i) {
+    for (int i = 0; i < DesignContent::itemCount; ++i) {
         CardItem& item = design.items[i];
         item.text = QStringLiteral("名刺の文字 Ab1");
         item.style.fontName = (i / 4 % 2 ? QStringLiteral("@") : QString()) + fonts[i % 4];
@@ -309,7 +309,7 @@ void TestPrintCommand::pictures() {
     QVERIFY(write(onePoint, companion + QStringLiteral("/velmOPic")));
     QVERIFY(write(background, companion + QStringLiteral("/背景")));
 
-    CardDesign card;
+    DesignContent card;
     for (CardItem& item : card.items)
         item.text.clear();
     card.items[0].text = QStringLiteral("Velmo");
@@ -344,7 +344,7 @@ void TestPrintCommand::pictures() {
 // A vertical line goes into the PDF as text in an embedded font, as a horizontal one
 // does, not as an outline of every glyph on every card.
 void TestPrintCommand::verticalLineIsText() {
-    CardDesign card;
+    DesignContent card;
     for (CardItem& item : card.items)
         item.text.clear();
     card.items[0].text = QStringLiteral("縦書名刺");
@@ -365,7 +365,7 @@ void TestPrintCommand::verticalLineIsText() {
 // can hold prints the same page as one asking for the rows that reach the sheet, and an
 // item placed far above its card still shows from a card below the sheet.
 void TestPrintCommand::rowsOffTheSheet() {
-    CardDesign card;
+    DesignContent card;
     for (CardItem& item : card.items)
         item.text.clear();
     card.items[0].text = QStringLiteral("Velmo");

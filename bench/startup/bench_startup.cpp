@@ -2,8 +2,8 @@
 // memory, with a fresh home and with a resume state whose one-point picture is a
 // 10000 x 10000 working copy (what taking in such a PNG leaves). Run it several times;
 // it starts the real velmo executable each time.
-#include "CardDesign.h"
 #include "CardDocument.h"
+#include "DesignContent.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
             [&](const QString& userFolder) {
                 const QString copy = userFolder + QStringLiteral("/velmOPic");
                 QFile::copy(big, copy);
-                CardDesign design;
+                DesignContent design;
                 design.onePointPath = copy;
                 design.onePointShown = true;
                 CardDocument::save(design, userFolder + QStringLiteral("/velmora.ini"));

@@ -1,6 +1,6 @@
 #include "DesignPrintJob.h"
 
-#include "CardDesign.h"
+#include "DesignContent.h"
 #include "NumberRules.h"
 #include "PictureLoader.h"
 #include "PicturePath.h"
@@ -70,7 +70,7 @@ PrintJob DesignPrintJob::fromReading(const CardReading& reading, const QString& 
     };
 
     PrintJob job;
-    const CardDesign defaults;
+    const DesignContent defaults;
     for (int i = 0; i < PrintJob::itemCount; ++i) {
         const ItemReading& read = reading.items[i];
         const CardItem& base = defaults.items[i];
