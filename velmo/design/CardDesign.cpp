@@ -204,10 +204,12 @@ double CardDesign::paperNumber(PaperFields::Field field) const {
 }
 
 void CardDesign::setPaperText(PaperFields::Field field, const QString& text) {
+    // The fields keep digits and signs in their ASCII forms, whoever writes them.
+    const QString ascii = numbers::asciiNumberText(text);
     QString& kept = m_paper.text(field);
-    if (text == kept)
+    if (ascii == kept)
         return;
-    kept = text;
+    kept = ascii;
     Q_EMIT paperChanged();
     if (field == Field::CardWidth || field == Field::CardHeight)
         applyCardSize();
@@ -386,18 +388,21 @@ void CardDesign::setOnePointPlace(float left, float top) {
 }
 
 void CardDesign::setOnePointPositionTexts(const QString& left, const QString& top) {
-    if (left == m_onePointLeftText && top == m_onePointTopText)
+    const QString leftText = numbers::asciiNumberText(left);
+    const QString topText = numbers::asciiNumberText(top);
+    if (leftText == m_onePointLeftText && topText == m_onePointTopText)
         return;
-    m_onePointLeftText = left;
-    m_onePointTopText = top;
+    m_onePointLeftText = leftText;
+    m_onePointTopText = topText;
     emitOnePoint();
 }
 
 void CardDesign::setOnePointPositionText(int field, const QString& text) {
+    const QString ascii = numbers::asciiNumberText(text);
     QString& kept = field == 0 ? m_onePointLeftText : m_onePointTopText;
-    if (text == kept)
+    if (ascii == kept)
         return;
-    kept = text;
+    kept = ascii;
     m_onePointLeft = float(numbers::leadingNumber(m_onePointLeftText));
     m_onePointTop = float(numbers::leadingNumber(m_onePointTopText));
     emitOnePoint();
@@ -441,6 +446,8 @@ void CardDesign::setBackgroundShown(bool shown) {
     if (shown == m_backgroundShown)
         return;
     m_backgroundShown = shown;
+    if (!shown)
+        m_surface.clearPicture();
     emitBackground();
 }
 

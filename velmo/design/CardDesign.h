@@ -88,8 +88,9 @@ public:
 
     // ---- Paper fields and card size -----------------------------------------------
 
-    // The fields as typed. The card document stores some of them as typed, and the
-    // numbers below are read from these texts with the fields' number rule.
+    // The fields as typed, with full-width digits and signs in their ASCII forms
+    // (numbers::asciiNumberText), as the fields keep them. The card document stores some
+    // of them as typed, and the numbers below are read from these texts.
     const PaperFields& paperTexts() const;
     const QString& paperText(PaperFields::Field field) const;
     // The number at the start of the field's text (numbers::leadingNumber), 0 for none.
@@ -135,8 +136,9 @@ public:
     float onePointTop() const;
     QSizeF onePointSizeMm() const;
     QRectF onePointRectMm() const;
-    // The place as the document stores it: the texts of the two position fields, which
-    // may lag behind the place (pulling the image onto the card does not write them).
+    // The place as the document stores it: the texts of the two position fields (ASCII
+    // digits, as for the paper fields), which may lag behind the place (pulling the
+    // image onto the card does not write them).
     const QString& onePointLeftText() const;
     const QString& onePointTopText() const;
     // The scale list's index, -1 for no selection, 0 .. 18 for 0.2 .. 2.0; and its text
@@ -178,7 +180,9 @@ public:
     // afresh from the picture: pastes are gone.
     QColor cardColour() const;
     void setCardColour(const QColor& colour);
-    // The background box: whether the background picture is wanted.
+    // The background box: whether the background picture is wanted. Turning it off
+    // removes the picture (the path stays, so turning it on can bring the same file
+    // back); turning it on only sets the flag: the caller loads the picture.
     bool backgroundShown() const;
     void setBackgroundShown(bool shown);
     // The file the background picture was loaded from, which pastes are saved into.
