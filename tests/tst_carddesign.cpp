@@ -111,6 +111,8 @@ private Q_SLOTS:
     void overflow();
     void newCardKeeps();
     void resetPaperSettings();
+    void printCardSizeFix_data();
+    void printCardSizeFix();
     void signalsOfOneChange();
     void backgroundRules();
     void readingRoundTrip_data();
@@ -398,6 +400,54 @@ void TestCardDesign::resetPaperSettings() {
     QCOMPARE(design.paperTexts(), PaperFields());
     QVERIFY(!design.frame());
     QCOMPARE(design.canvasOuterPixels(), CardDesign().canvasOuterPixels());
+}
+
+void TestCardDesign::printCardSizeFix_data() {
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("printedWidth");
+    QTest::addColumn<QString>("printedHeight");
+    QTest::addColumn<bool>("laidOut"); // the card was laid out again for the print
+    QTest::newRow("both fine") << "80"
+                               << "50"
+                               << "80"
+                               << "50" << false;
+    QTest::newRow("narrow") << "9"
+                            << "50"
+                            << "91"
+                            << "50" << true;
+    QTest::newRow("low") << "80"
+                         << "abc"
+                         << "80"
+                         << "55" << true;
+    QTest::newRow("both") << "-1"
+                          << ""
+                          << "91"
+                          << "55" << true;
+    QTest::newRow("already 91") << "9"
+                                << "60"
+                                << "91"
+                                << "60" << true;
+}
+
+// A side below 10 mm is typed over with 91 or 55 before printing, and the canvas takes
+// the size as after any edit.
+void TestCardDesign::printCardSizeFix() {
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, printedWidth);
+    QFETCH(QString, printedHeight);
+    QFETCH(bool, laidOut);
+    CardDesign design;
+    design.setPaperText(Field::CardWidth, width);
+    design.setPaperText(Field::CardHeight, height);
+    design.setItemPlace(0, 70, 70);
+    design.fixCardSizeForPrint();
+    QCOMPARE(design.paperText(Field::CardWidth), printedWidth);
+    QCOMPARE(design.paperText(Field::CardHeight), printedHeight);
+    QCOMPARE(design.canvasOuterPixels(), QSize(mmplacement::toPixels(printedWidth.toDouble()),
+                                               mmplacement::toPixels(printedHeight.toDouble())));
+    QCOMPARE(design.itemLeft(0) != 70.f, laidOut);
 }
 
 // Each change tells what it changed, and changed() follows; a change to the same value

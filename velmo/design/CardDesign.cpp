@@ -216,6 +216,13 @@ void CardDesign::setPaperText(PaperFields::Field field, const QString& text) {
     Q_EMIT changed();
 }
 
+void CardDesign::fixCardSizeForPrint() {
+    if (paperNumber(Field::CardWidth) < cardrules::minimumCardSide)
+        setPaperText(Field::CardWidth, QStringLiteral("91"));
+    if (paperNumber(Field::CardHeight) < cardrules::minimumCardSide)
+        setPaperText(Field::CardHeight, QStringLiteral("55"));
+}
+
 void CardDesign::resetPaperSettings() {
     const PaperFields defaults;
     for (int f = 0; f < PaperFields::fieldCount; ++f)

@@ -102,6 +102,10 @@ public:
     // its default place and the one-point image is pulled back onto the card; otherwise
     // the canvas keeps its size. Setting a text equal to the current one does nothing.
     void setPaperText(PaperFields::Field field, const QString& text);
+    // Before printing: a card side that reads below 10 mm prints as 91 x 55, so "91" is
+    // typed into a width below 10 and "55" into a height below 10, each with its rule
+    // (the canvas follows as after any edit).
+    void fixCardSizeForPrint();
     // The paper-settings reset (after the panel asked): 91, 55, 0, 0, 0, 0, 5 typed into
     // the fields in that order, each with its own rule, then no frame.
     void resetPaperSettings();
