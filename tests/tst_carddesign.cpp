@@ -106,6 +106,8 @@ private Q_SLOTS:
     void onePointPulledOntoCard_data();
     void onePointPulledOntoCard();
     void onePointPosition();
+    void scaleText_data();
+    void scaleText();
     void positionButtons();
     void overflow_data();
     void overflow();
@@ -269,6 +271,8 @@ void TestCardDesign::onePointPulledOntoCard_data() {
     QTest::newRow("off above") << QPointF(4, -50) << QPointF(4, 0);
     QTest::newRow("off to the right") << QPointF(95, 4) << QPointF(farSide, 4);
     QTest::newRow("off below") << QPointF(4, 70) << QPointF(4, farSide);
+    QTest::newRow("off left and above") << QPointF(-25, -11) << QPointF(0, 0);
+    QTest::newRow("off right and below") << QPointF(92, 56) << QPointF(farSide, farSide);
 }
 
 // A smaller card pulls an image that now lies wholly off it back on; a loaded picture
@@ -313,6 +317,25 @@ void TestCardDesign::onePointPosition() {
     // A drag writes the texts while the image stays.
     design.setOnePointPositionTexts(QStringLiteral("30"), QStringLiteral("31"));
     QCOMPARE(design.onePointLeft(), 14.45f);
+}
+
+void TestCardDesign::scaleText_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first") << 0 << "0.2";
+    QTest::newRow("start-up") << 8 << "1.0";
+    QTest::newRow("last") << 18 << "2.0";
+    QTest::newRow("none") << -1 << "";
+    QTest::newRow("past the list") << 19 << "";
+}
+
+// The scale as the list shows it, which the printout reads; no selection shows nothing.
+void TestCardDesign::scaleText() {
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    CardDesign design;
+    design.setOnePointScaleIndex(index);
+    QCOMPARE(design.onePointScaleText(), text);
 }
 
 // A step clears the centred mark and snaps to the half millimetre; centring sets it.
