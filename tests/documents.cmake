@@ -14,3 +14,6 @@ velmo_add_test(NAME tst_resume SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume.cpp
   LIBS velmo_shell)
 # The resume test restarts the real program.
 add_dependencies(tst_resume velmo)
+# The design document without a window: its rules, reading, loading and the print job.
+velmo_add_test(NAME tst_carddesign SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_carddesign.cpp
+  LIBS velmo_design velmo_printing)

@@ -131,7 +131,7 @@ QString TestBundleExchange::writeBundle(const QString& fileName, const Files& fi
 }
 
 QByteArray TestBundleExchange::document(const QString& text) const {
-    CardDesign design;
+    DesignContent design;
     design.items[0].text = text;
     return CardDocument::content(design);
 }
@@ -218,7 +218,7 @@ void TestBundleExchange::roundTripThroughBindlex() {
     QCOMPARE(names, (QStringList{"velmOPic", "velmora_oxu_000", "背景"}));
     reader.close();
 
-    CardDesign expected = designOf(*m_form);
+    DesignContent expected = designOf(*m_form);
     const QString userFolder = m_form->state().userFolder;
     expected.onePointPath = userFolder + QStringLiteral("/velmOPic");
     m_form->newCard();
@@ -242,7 +242,7 @@ void TestBundleExchange::roundTripThroughBindlex() {
 
 void TestBundleExchange::wrongVersionKeepsDesign() {
     makeDesign(true);
-    const CardDesign before = designOf(*m_form);
+    const DesignContent before = designOf(*m_form);
     const QString backgroundPath = m_form->state().backgroundPath;
     const QString bundle = writeBundle(QStringLiteral("old.oxu"),
                                        {{QStringLiteral("velmora_oxu_000"), document("x")}}, 8);
@@ -280,7 +280,7 @@ void TestBundleExchange::failedReads() {
     QFETCH(Files, files);
     QFETCH(int, stage);
     makeDesign(true);
-    const CardDesign before = designOf(*m_form);
+    const DesignContent before = designOf(*m_form);
     const QString onePointPath = m_form->state().onePointPath;
     const QString backgroundPath = m_form->state().backgroundPath;
 
@@ -330,7 +330,7 @@ void TestBundleExchange::existingDesignIsAskedFor() {
     saved.close();
     const QStringList ownPictures = QDir(path + QStringLiteral(".files")).entryList(QDir::Files);
     QCOMPARE(ownPictures, (QStringList{"velmOPic", "背景"}));
-    const CardDesign before = designOf(*m_form);
+    const DesignContent before = designOf(*m_form);
 
     const QByteArray theirs = document(QStringLiteral("他人"));
     m_dialogs->answer(replace ? platform::Answer::Yes : platform::Answer::No);

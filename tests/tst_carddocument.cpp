@@ -70,9 +70,9 @@ CardItem item(const QString& text, const QString& font, float size, float left, 
 }
 
 // The design written in data/documents/known-design.
-CardDesign knownDesign() {
+DesignContent knownDesign() {
     const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
-    CardDesign d;
+    DesignContent d;
     d.items[0] = item(QStringLiteral("山田,太郎，様"), gothic, 10.5f, 12.5f, 3.175f);
     d.items[0].style.colour = QColor(255, 0, 0);
     d.items[0].style.bold = true;
@@ -187,24 +187,24 @@ void TestCardDocument::savesThroughFile() {
 void TestCardDocument::saveReportsFailure() {
     QTemporaryDir dir;
     const CardDocument::SaveResult result =
-        CardDocument::save(CardDesign(), dir.filePath(QStringLiteral("missing/folder/doc")));
+        CardDocument::save(DesignContent(), dir.filePath(QStringLiteral("missing/folder/doc")));
     QVERIFY(!result.ok);
     QVERIFY(!result.errorText.isEmpty());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
 void TestCardDocument::everyDesignHas256Lines() {
-    CardDesign empty;
+    DesignContent empty;
     for (CardItem& i : empty.items)
         i.text.clear();
     // Line breaks in any value must not add lines or shift the ones after them.
-    CardDesign broken;
+    DesignContent broken;
     broken.items[0].text = QStringLiteral("a\r\nb");
     broken.items[5].style.fontName = QStringLiteral("x\r\n");
     broken.onePointPath = QStringLiteral("\r\n/p\r\n");
     broken.paper.rows = QStringLiteral("5\r\n6");
 
-    for (const CardDesign& design : {empty, broken}) {
+    for (const DesignContent& design : {empty, broken}) {
         const QByteArray bytes = CardDocument::content(design);
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(bytes.count("\r\n"), 256);
@@ -269,7 +269,7 @@ void TestCardDocument::escaping() {
     QCOMPARE(CardDocument::escapeItemText(text), line);
     QCOMPARE(CardDocument::unescapeItemText(line), readBack);
 
-    CardDesign design;
+    DesignContent design;
     design.items[10].text = text;
     const CardReading reading = parse(CardDocument::content(design));
     QCOMPARE(reading.items[10].text, std::optional<QString>(readBack));
@@ -286,8 +286,8 @@ void TestCardDocument::readsKnownDesign() {
     QVERIFY(!r.endedEarly);
     QVERIFY(r.companionBackground.isEmpty());
 
-    const CardDesign d = knownDesign();
-    for (int i = 0; i < CardDesign::itemCount; ++i) {
+    const DesignContent d = knownDesign();
+    for (int i = 0; i < DesignContent::itemCount; ++i) {
         const ItemReading& got = r.items[i];
         const CardItem& want = d.items[i];
         const QString text = i == 3 ? QStringLiteral("??? ?") : want.text;
@@ -320,7 +320,7 @@ void TestCardDocument::readsKnownDesign() {
 }
 
 void TestCardDocument::japaneseTextRoundTrip() {
-    CardDesign design;
+    DesignContent design;
     design.items[0].text = QStringLiteral("株式会社オルヴァ　営業部 ﾃｽﾄ ①～髙﨑");
     design.items[1].text = QStringLiteral("Ω€✓");
     design.items[2].style.fontName = QStringLiteral("@ＭＳ Ｐ明朝");
@@ -353,7 +353,7 @@ void TestCardDocument::paperNumberRoundTrip() {
     QFETCH(QString, field);
     QFETCH(QByteArray, line);
     QFETCH(QString, readBack);
-    CardDesign design;
+    DesignContent design;
     design.paper.gapAcross = field;
     design.paper.cardHeight = QStringLiteral("55.5");
     design.items[0].style.pointSize = 10.5f;
@@ -554,7 +554,7 @@ void TestCardDocument::nineItemDocument() {
         QCOMPARE(r.linesRead, 113);
         QCOMPARE(r.items[8].text.value(), QStringLiteral("⑤"));
         QCOMPARE(r.storedTwipsPerPixel, 15);
-        for (int i = 9; i < CardDesign::itemCount; ++i) {
+        for (int i = 9; i < DesignContent::itemCount; ++i) {
             const ItemReading& item = r.items[i];
             QCOMPARE(item.text, std::optional<QString>(QString()));
             QVERIFY(!item.colour && !item.pointSize && !item.fontName && !item.bold && !item.left &&
@@ -568,7 +568,7 @@ void TestCardDocument::otherLine114() {
         const CardReading r = parse(withLine(114, line));
         QCOMPARE(r.form, CardReading::Form::OtherAfter113);
         QCOMPARE(r.linesRead, 114);
-        for (int i = 9; i < CardDesign::itemCount; ++i)
+        for (int i = 9; i < DesignContent::itemCount; ++i)
             QVERIFY(!r.items[i].text && !r.items[i].colour && !r.items[i].left);
         QCOMPARE(r.items[8].text.value(), QStringLiteral("⑤"));
     }
@@ -657,7 +657,7 @@ void TestCardDocument::readOutcomes() {
 void TestCardDocument::companionBackground() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("山田"));
-    QVERIFY(CardDocument::save(CardDesign(), path).ok);
+    QVERIFY(CardDocument::save(DesignContent(), path).ok);
     QVERIFY(CardDocumentReader::read(path).companionBackground.isEmpty());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("山田.files")));
     QFile background(path + QStringLiteral(".files/背景"));

@@ -97,7 +97,7 @@ QString brokenRule(const CardReading& r) {
         return QStringLiteral("outcome");
     if (r.linesRead < 0 || r.linesRead > 163)
         return QStringLiteral("lines read %1").arg(r.linesRead);
-    for (int n = 0; n < CardDesign::itemCount; ++n) {
+    for (int n = 0; n < DesignContent::itemCount; ++n) {
         const ItemReading& i = r.items[n];
         for (const auto& t : {i.text, i.fontName})
             if (t && t->size() > DocumentLineReader::maxLineBytes)
@@ -275,7 +275,7 @@ void TestCardDocumentFuzz::randomDesignsRoundTrip() {
     QRandomGenerator rng(seed() + 1);
     const int n = iterations(1500) / 3;
     for (int k = 0; k < n; ++k) {
-        CardDesign d;
+        DesignContent d;
         for (CardItem& i : d.items) {
             i.text = randomText(rng, 30);
             i.style.fontName = fonts[rng.bounded(4)];
@@ -312,7 +312,7 @@ void TestCardDocumentFuzz::randomDesignsRoundTrip() {
         const QString where = QStringLiteral("seed %1 design %2").arg(seed() + 1).arg(k);
         QVERIFY2(brokenRule(r).isEmpty(), qPrintable(where + u' ' + brokenRule(r)));
         QCOMPARE(r.form, CardReading::Form::Current);
-        for (int i = 0; i < CardDesign::itemCount; ++i) {
+        for (int i = 0; i < DesignContent::itemCount; ++i) {
             const CardItem& want = d.items[i];
             const ItemReading& got = r.items[i];
             QVERIFY2(got.text == want.text, qPrintable(where));

@@ -4,12 +4,15 @@
 
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardDocument.h"
 #include "CardDocumentReader.h"
-#include "DesignPrintJob.h"
+#include "DesignLoader.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "OnePointImage.h"
+#include "PrintCommand.h"
+#include "PrintJobBuilder.h"
 #include "ResumeState.h"
 #include "Screen.h"
 #include "ScriptedDialogs.h"
@@ -50,6 +53,8 @@ private Q_SLOTS:
     void companionBackground();
     void windowsPicturePath_data();
     void windowsPicturePath();
+    void sameAsDocument_data();
+    void sameAsDocument();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -80,7 +85,7 @@ void TestDocumentWindow::showWindow() {
 
 void TestDocumentWindow::roundTrip() {
     makeRichDesign(*m_form, writePicture(path(QStringLiteral("pic.bmp")), Qt::blue));
-    const CardDesign written = designOf(*m_form);
+    const DesignContent written = designOf(*m_form);
     QVERIFY(m_form->writeCardDocument(path(QStringLiteral("design"))));
 
     m_form->newCard();
@@ -98,7 +103,7 @@ void TestDocumentWindow::roundTrip() {
 }
 
 void TestDocumentWindow::newCardSizeKeepsStoredPlaces() {
-    CardDesign design;
+    DesignContent design;
     design.paper.cardWidth = QStringLiteral("100");
     design.paper.cardHeight = QStringLiteral("60");
     for (int i = 0; i < 13; ++i)
@@ -136,7 +141,7 @@ void TestDocumentWindow::displayCheck() {
     QFETCH(int, storedTwips);
     QFETCH(bool, visible);
     QFETCH(QString, message);
-    CardDesign design;
+    DesignContent design;
     design.twipsPerPixel = float(storedTwips);
     design.items[12].text = QStringLiteral("after the check");
     QVERIFY(CardDocument::save(design, path(QStringLiteral("dpi"))).ok);
@@ -186,7 +191,7 @@ void TestDocumentWindow::onePointFlag() {
     QFETCH(int, state);
     QFETCH(bool, pathKept);
     const QString picture = writePicture(path(QStringLiteral("pic")), Qt::green);
-    CardDesign design;
+    DesignContent design;
     design.onePointShown = true;
     design.onePointPath = picture;
     QByteArray bytes = CardDocument::content(design);
@@ -210,7 +215,7 @@ void TestDocumentWindow::onePointFlag() {
 }
 
 void TestDocumentWindow::nineItemDocument() {
-    CardDesign design;
+    DesignContent design;
     const QByteArray full = CardDocument::content(design);
     // The first 113 lines: an old document without items 9 to 12.
     const QByteArray nine = full.left(int(full.indexOf("Ex15.07")));
@@ -234,7 +239,7 @@ void TestDocumentWindow::nineItemDocument() {
 
 void TestDocumentWindow::unsetItemsKeepDefaultFont_data() {
     QTest::addColumn<QByteArray>("document");
-    const QByteArray full = CardDocument::content(CardDesign());
+    const QByteArray full = CardDocument::content(DesignContent());
     const qsizetype extension = full.indexOf("Ex15.07");
     QTest::newRow("nine items") << full.left(extension);
     QTest::newRow("other line 114") << full.left(extension) + "Ex99.99" + full.mid(extension + 7);
@@ -255,19 +260,19 @@ void TestDocumentWindow::unsetItemsKeepDefaultFont() {
     QVERIFY(writeAll(resume, document));
     m_form = std::make_unique<Form1>();
     QFile::remove(resume);
-    for (int i = 0; i < CardDesign::itemCount; ++i)
+    for (int i = 0; i < DesignContent::itemCount; ++i)
         QCOMPARE(m_form->Label1(i)->style().fontName, fontaliases::defaultFamily());
 
     const QString saved = path(QStringLiteral("saved"));
     QVERIFY(m_form->writeCardDocument(saved));
     const CardReading reading = CardDocumentReader::read(saved);
-    for (int i = 0; i < CardDesign::itemCount; ++i)
+    for (int i = 0; i < DesignContent::itemCount; ++i)
         QCOMPARE(reading.items[i].fontName.value_or(QString()), fontaliases::defaultFamily());
 }
 
 void TestDocumentWindow::companionBackground() {
     const QString document = path(QStringLiteral("with background"));
-    QVERIFY(CardDocument::save(CardDesign(), document).ok);
+    QVERIFY(CardDocument::save(DesignContent(), document).ok);
     QVERIFY(QDir().mkdir(document + QStringLiteral(".files")));
     writePicture(document + QStringLiteral(".files/背景"), QColor(1, 2, 3));
     const QString copy = m_form->state().userFolder + QStringLiteral("/背景");
@@ -286,7 +291,7 @@ void TestDocumentWindow::companionBackground() {
     QCOMPARE(background->drawingSurface().pixelColor(0, 0), QColor(9, 8, 7));
 
     // A design without one leaves the card without a background.
-    QVERIFY(CardDocument::save(CardDesign(), path(QStringLiteral("plain"))).ok);
+    QVERIFY(CardDocument::save(DesignContent(), path(QStringLiteral("plain"))).ok);
     m_form->readCardDocument(path(QStringLiteral("plain")));
     QVERIFY(!m_form->CheckImg2()->isChecked());
     QVERIFY(m_form->state().backgroundPath.isEmpty());
@@ -328,9 +333,10 @@ void TestDocumentWindow::windowsPicturePath() {
     QVERIFY(!m_form->Image1()->isHidden());
 
     // velmo-print takes the same file.
-    const CardReading reading = CardDocumentReader::read(design);
-    QCOMPARE(DesignPrintJob::onePointFile(reading.onePointPath, design), picture);
-    QCOMPARE(DesignPrintJob::fromReading(reading, design).onePoint.picture.pixelColor(0, 0),
+    CardDesign printed;
+    DesignLoader({QString(), QString(), true}).open(printed, design);
+    QCOMPARE(printed.onePointPath(), picture);
+    QCOMPARE(printjob::fromDesign(printed, {}).onePoint.picture.pixelColor(0, 0),
              QColor(0, 200, 100));
 
     // The next save keeps the picture, at its place in this library.
@@ -338,6 +344,113 @@ void TestDocumentWindow::windowsPicturePath() {
     const QList<QByteArray> saved = readAll(path(QStringLiteral("saved"))).split('\n');
     QCOMPARE(saved[101], QByteArray("1\r"));
     QCOMPARE(saved[102], Cp932Codec::encode(picture) + '\r');
+}
+
+namespace {
+
+// Empty when both jobs print the same; else the first field that differs.
+QString jobDifference(const PrintJob& a, const PrintJob& b) {
+    for (int i = 0; i < PrintJob::itemCount; ++i) {
+        const PrintJob::Item& x = a.items[i];
+        const PrintJob::Item& y = b.items[i];
+        if (x.text != y.text || !(x.style == y.style) || x.left != y.left || x.top != y.top)
+            return QStringLiteral("item %1").arg(i);
+    }
+    const PrintJob::OnePoint& p = a.onePoint;
+    const PrintJob::OnePoint& q = b.onePoint;
+    const std::pair<const char*, bool> fields[] = {
+        {"paper", a.paper == b.paper},
+        {"frame", a.frame == b.frame},
+        {"card colour", a.cardColour == b.cardColour},
+        {"surface", a.surface == b.surface},
+        {"canvas", a.canvasWidth == b.canvasWidth && a.canvasHeight == b.canvasHeight},
+        {"one-point picture", p.picture == q.picture},
+        {"one-point place", p.left == q.left && p.top == q.top},
+        {"one-point size", p.width == q.width && p.height == q.height},
+        {"one-point path", p.path == q.path},
+        {"one-point shown", p.shown == q.shown},
+        {"scale", p.scale == q.scale},
+        {"frame colour", a.frameColour == b.frameColour},
+    };
+    for (const auto& [name, same] : fields)
+        if (!same)
+            return QString::fromLatin1(name);
+    return {};
+}
+
+} // namespace
+
+void TestDocumentWindow::sameAsDocument_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"rich", "known", "windows", "greyed", "missing picture", "small card",
+                             "nine items", "background", "no picture file"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// The window and the design document read the same file into the same design: the same
+// document written back, the same card shown and the same job printed.
+void TestDocumentWindow::sameAsDocument() {
+    QFETCH(QString, kind);
+    const QString library = m_form->state().libraryFolder;
+    const QString document = library + QStringLiteral("/card");
+    // The library outlives the rows.
+    QFile::remove(document);
+    QVERIFY(QDir(document + QStringLiteral(".files")).removeRecursively());
+    QVERIFY(QDir().mkpath(document + QStringLiteral(".files")));
+    const QString picture = writePicture(library + QStringLiteral("/card.files/velmOPic"),
+                                         QColor(0, 200, 100), QSize(60, 30));
+    DesignContent content;
+    content.onePointPath = picture;
+    content.onePointShown = 1;
+    content.imageLeft = QStringLiteral("85");
+    content.imageTop = QStringLiteral("-40");
+    if (kind == QStringLiteral("rich")) {
+        makeRichDesign(*m_form, picture);
+        QVERIFY(m_form->writeCardDocument(document));
+        m_form->newCard();
+    } else if (kind == QStringLiteral("known") || kind == QStringLiteral("windows")) {
+        const QString name = kind == QStringLiteral("known") ? QStringLiteral("known-design")
+                                                             : QStringLiteral("windows-design");
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/documents/" + name), document));
+        if (kind == QStringLiteral("windows")) {
+            QVERIFY(QDir().mkpath(library + QStringLiteral("/sample.files")));
+            writePicture(library + QStringLiteral("/sample.files/velmOPic"), Qt::red);
+        }
+    } else {
+        if (kind == QStringLiteral("greyed"))
+            content.onePointShown = 2;
+        if (kind == QStringLiteral("missing picture"))
+            content.onePointPath = library + QStringLiteral("/gone");
+        if (kind == QStringLiteral("no picture file"))
+            QVERIFY(writeAll(picture, "BM not a picture"));
+        if (kind == QStringLiteral("small card")) {
+            content.paper.cardWidth = QStringLiteral("5");
+            content.paper.cardHeight = QStringLiteral("120");
+        }
+        if (kind == QStringLiteral("background"))
+            writePicture(document + QStringLiteral(".files/背景"), Qt::blue, QSize(500, 100));
+        QVERIFY(CardDocument::save(content, document).ok);
+        if (kind == QStringLiteral("nine items")) {
+            const QByteArray full = readAll(document);
+            QVERIFY(writeAll(document, full.left(full.indexOf("Ex15.07"))));
+        }
+    }
+
+    m_form->readCardDocument(document);
+    CardDesign design;
+    const WindowState& s = m_form->state();
+    DesignLoader({s.libraryFolder, s.userFolder, false}).open(design, document);
+
+    QCOMPARE(firstDifference(designOf(*m_form), design.content()), QString());
+    QCOMPARE(m_form->Picture1()->contentsRect().size(), design.canvasInnerPixels());
+    QCOMPARE(m_form->Picture1()->surface(), design.canvasSurface());
+    QCOMPARE(m_form->CheckImg2()->isChecked(), design.backgroundShown());
+    QCOMPARE(s.backgroundPath, design.backgroundPath());
+    QCOMPARE(!m_form->Image1()->isHidden(), design.onePointVisible());
+    QCOMPARE(m_form->Image1()->rectMm(), design.onePointRectMm());
+    QCOMPARE(
+        jobDifference(m_form->part<PrintCommand>()->takeJob(), printjob::fromDesign(design, {})),
+        QString());
 }
 
 VELMO_TEST_MAIN(TestDocumentWindow)

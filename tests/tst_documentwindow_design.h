@@ -59,12 +59,12 @@ inline void makeRichDesign(Form1& form, const QString& picturePath) {
     form.part<StyleBar>()->setCardColour(QColor(255, 250, 200));
 }
 
-inline CardDesign designOf(const Form1& form) {
+inline DesignContent designOf(const Form1& form) {
     return form.part<DesignDocument>()->currentDesign();
 }
 
 // Empty when both designs give the same document; else the first line that differs.
-inline QString firstDifference(const CardDesign& expected, const CardDesign& actual) {
+inline QString firstDifference(const DesignContent& expected, const DesignContent& actual) {
     const QStringList a =
         Cp932Codec::decode(CardDocument::content(expected)).split(QStringLiteral("\r\n"));
     const QStringList b =

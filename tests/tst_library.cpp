@@ -169,7 +169,7 @@ void TestLibrary::saveAndOpenRoundTrip() {
     const QString picture =
         writePicture(m_form->state().userFolder + QStringLiteral("/velmOPic"), Qt::red);
     makeRichDesign(*m_form, picture);
-    CardDesign saved = designOf(*m_form);
+    DesignContent saved = designOf(*m_form);
 
     run(9, QStringLiteral("山田"));
     QVERIFY(m_form->PictureM()->isHidden());
@@ -371,7 +371,7 @@ void TestLibrary::openMissingName() {
 }
 
 void TestLibrary::displayMessageOnOpen() {
-    CardDesign design;
+    DesignContent design;
     design.twipsPerPixel = 15;
     QVERIFY(CardDocument::save(design, library(QStringLiteral("at96"))).ok);
     screen::overrideDotsPerInch(120);
@@ -444,7 +444,7 @@ void TestLibrary::deleteNeverReachesThroughLinks() {
     QVERIFY(QDir().mkpath(outside + QStringLiteral("/deeper")));
     QVERIFY(writeAll(outside + QStringLiteral("/canary"), "alive"));
     QVERIFY(writeAll(outside + QStringLiteral("/deeper/canary"), "alive"));
-    QVERIFY(CardDocument::save(CardDesign(), outside + QStringLiteral("/design")).ok);
+    QVERIFY(CardDocument::save(DesignContent(), outside + QStringLiteral("/design")).ok);
     const QByteArray design = readAll(outside + QStringLiteral("/design"));
     QVERIFY(QFile::link(outside + QStringLiteral("/design"), library(QStringLiteral("linked"))));
     QVERIFY(QFile::link(outside, library(QStringLiteral("linked.files"))));

@@ -2,7 +2,6 @@
 #include "tst_printpdf.h"
 
 #include "CardDocument.h"
-#include "DesignPrintJob.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,10 +18,6 @@ class TestPrintCommand : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
-    void scaleText_data();
-    void scaleText();
-    void clampToCanvas_data();
-    void clampToCanvas();
     void sheet();
     void options_data();
     void options();
@@ -72,7 +67,7 @@ void TestPrintCommand::initTestCase() {
     picture.fill(Qt::red);
     QVERIFY(picture.save(companion + QStringLiteral("/velmOPic"), "BMP"));
 
-    CardDesign design;
+    DesignContent design;
     for (CardItem& item : design.items)
         item.text.clear();
     design.items[0].text = QStringLiteral("Velmo");
@@ -107,44 +102,6 @@ int TestPrintCommand::run(const QStringList& arguments, const QString& locale) {
     if (!process.waitForFinished(60000))
         return -1;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-void TestPrintCommand::scaleText_data() {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("first") << 0 << "0.2";
-    QTest::newRow("start-up") << 8 << "1.0";
-    QTest::newRow("last") << 18 << "2.0";
-    QTest::newRow("none") << -1 << "";
-    QTest::newRow("past the list") << 19 << "";
-}
-
-void TestPrintCommand::scaleText() {
-    QFETCH(int, index);
-    QFETCH(QString, text);
-    QCOMPARE(DesignPrintJob::scaleText(index), text);
-}
-
-void TestPrintCommand::clampToCanvas_data() {
-    QTest::addColumn<QPointF>("place");
-    QTest::addColumn<QPointF>("shown");
-    // A 20 x 10 mm image on a 91 x 55 canvas.
-    QTest::newRow("on the canvas") << QPointF(30, 20) << QPointF(30, 20);
-    QTest::newRow("partly over the left") << QPointF(-15, 20) << QPointF(-15, 20);
-    QTest::newRow("wholly left and above") << QPointF(-25, -11) << QPointF(0, 0);
-    QTest::newRow("wholly right and below") << QPointF(92, 56) << QPointF(71, 45);
-}
-
-void TestPrintCommand::clampToCanvas() {
-    QFETCH(QPointF, place);
-    QFETCH(QPointF, shown);
-    PrintJob::OnePoint image;
-    image.left = float(place.x());
-    image.top = float(place.y());
-    image.width = 20;
-    image.height = 10;
-    DesignPrintJob::clampToCanvas(image, 91, 55);
-    QCOMPARE(QPointF(image.left, image.top), shown);
 }
 
 void TestPrintCommand::sheet() {
@@ -226,10 +183,10 @@ void TestPrintCommand::sameInEveryLocale() {
     QFETCH(QString, locale);
     // Fontconfig and Qt name the IPA fonts in Japanese under ja_JP; a card from Windows
     // names the fonts they stand for, upright and vertical.
-    CardDesign design;
+    DesignContent design;
     const QString fonts[] = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ ゴシック"),
                              QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("ＭＳ 明朝")};
-    for (int i = 0; i < CardDesign::itemCount; ++i) {
+    for (int i = 0; i < DesignContent::itemCount; ++i) {
         CardItem& item = design.items[i];
         item.text = QStringLiteral("名刺の文字 Ab1");
         item.style.fontName = (i / 4 % 2 ? QStringLiteral("@") : QString()) + fonts[i % 4];
@@ -309,7 +266,7 @@ void TestPrintCommand::pictures() {
     QVERIFY(write(onePoint, companion + QStringLiteral("/velmOPic")));
     QVERIFY(write(background, companion + QStringLiteral("/背景")));
 
-    CardDesign card;
+    DesignContent card;
     for (CardItem& item : card.items)
         item.text.clear();
     card.items[0].text = QStringLiteral("Velmo");
@@ -344,7 +301,7 @@ void TestPrintCommand::pictures() {
 // A vertical line goes into the PDF as text in an embedded font, as a horizontal one
 // does, not as an outline of every glyph on every card.
 void TestPrintCommand::verticalLineIsText() {
-    CardDesign card;
+    DesignContent card;
     for (CardItem& item : card.items)
         item.text.clear();
     card.items[0].text = QStringLiteral("縦書名刺");
@@ -365,7 +322,7 @@ void TestPrintCommand::verticalLineIsText() {
 // can hold prints the same page as one asking for the rows that reach the sheet, and an
 // item placed far above its card still shows from a card below the sheet.
 void TestPrintCommand::rowsOffTheSheet() {
-    CardDesign card;
+    DesignContent card;
     for (CardItem& item : card.items)
         item.text.clear();
     card.items[0].text = QStringLiteral("Velmo");

@@ -78,7 +78,7 @@ void TestResume::removeResumeFiles() {
 
 void TestResume::firstStart() {
     m_form = std::make_unique<Form1>();
-    QCOMPARE(firstDifference(CardDesign(), designOf(*m_form)), QString());
+    QCOMPARE(firstDifference(DesignContent(), designOf(*m_form)), QString());
     QVERIFY(!m_form->CheckImg2()->isChecked());
     QVERIFY(m_form->state().backgroundPath.isEmpty());
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
@@ -86,7 +86,7 @@ void TestResume::firstStart() {
 
 void TestResume::closeAndStartAgain() {
     makeRichDesign(*m_form, writePicture(userFile(QStringLiteral("velmOPic")), Qt::red));
-    const CardDesign before = designOf(*m_form);
+    const DesignContent before = designOf(*m_form);
     m_form->close();
     QVERIFY(QFileInfo(userFile(ResumeState::documentName())).isFile());
     QVERIFY(!QFileInfo::exists(userFile(ResumeState::bitmapName())));
@@ -125,7 +125,7 @@ void TestResume::backgroundBitmap() {
 }
 
 void TestResume::otherResolutionAtStartUp() {
-    CardDesign design;
+    DesignContent design;
     design.twipsPerPixel = 15;
     design.items[0].text = QStringLiteral("from 96");
     QVERIFY(CardDocument::save(design, userFile(ResumeState::documentName())).ok);
@@ -223,11 +223,11 @@ void TestResume::realRestart() {
 
     runProgramUntilTerminated();
     QVERIFY(QFileInfo(ini).isFile());
-    QCOMPARE(QFileInfo(ini).size(), CardDocument::content(CardDesign()).size());
+    QCOMPARE(QFileInfo(ini).size(), CardDocument::content(DesignContent()).size());
     QVERIFY(!QFileInfo::exists(bmp));
 
     // A known design and background, written as a previous run would have left them.
-    CardDesign design;
+    DesignContent design;
     for (int i = 0; i < 13; ++i) {
         CardItem& item = design.items[i];
         item.text = QStringLiteral("山田 太郎,%1，様").arg(i);
@@ -281,7 +281,7 @@ void TestResume::fullDiskAtTermination() {
     m_form.reset();
     const QString ini =
         QDir::homePath() + QStringLiteral("/.local/share/velmo/") + ResumeState::documentName();
-    CardDesign design;
+    DesignContent design;
     design.items[0].text = QStringLiteral("前回のデザイン");
     QVERIFY(CardDocument::save(design, ini).ok);
     const QByteArray old = readAll(ini);

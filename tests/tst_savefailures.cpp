@@ -72,7 +72,7 @@ void TestSaveFailures::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_design = m_dir->filePath("design");
-    QVERIFY(CardDocument::save(CardDesign(), m_design).ok);
+    QVERIFY(CardDocument::save(DesignContent(), m_design).ok);
     QVERIFY(writeAll(m_dir->filePath("source"), QByteArray(5000, 's')));
     QVERIFY(openWindow(false));
 }
@@ -84,7 +84,7 @@ void TestSaveFailures::cleanup() {
 TestSaveFailures::SavePath TestSaveFailures::savePath(const QString& name) {
     const QString target = m_dir->filePath("target");
     if (name == "card document")
-        return {target, [=, this] { return !CardDocument::save(CardDesign(), target).ok; }};
+        return {target, [=, this] { return !CardDocument::save(DesignContent(), target).ok; }};
     if (name == "picture working copy")
         return {target, [=, this] { return !picturefiles::saveBmp(picture(), target); }};
     if (name == "picture copied in")

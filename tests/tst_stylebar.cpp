@@ -343,8 +343,8 @@ void TestStyleBar::styleAfterOpen_data() {
 void TestStyleBar::styleAfterOpen() {
     QFETCH(QString, focus);
     // Two designs that differ in every style of every item.
-    CardDesign plain;
-    CardDesign marked;
+    DesignContent plain;
+    DesignContent marked;
     for (CardItem& item : marked.items) {
         item.style.fontName = QStringLiteral("@ＭＳ 明朝");
         item.style.pointSize = 20;
@@ -390,7 +390,7 @@ void TestStyleBar::styleAfterOpen() {
 
         const int item = m_form->state().selectedItem;
         const ItemStyle& style = m_form->Label1(item)->style();
-        const CardDesign& opened = name == QLatin1String("plain") ? plain : marked;
+        const DesignContent& opened = name == QLatin1String("plain") ? plain : marked;
         QCOMPARE(style, opened.items[item].style);
         QCOMPARE(m_form->ComboFont()->currentText(), style.fontName);
         QCOMPARE(m_form->Check1(3)->isChecked(), style.isVertical());

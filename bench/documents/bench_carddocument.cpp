@@ -11,9 +11,9 @@
 namespace {
 
 // A full design: every item holds Japanese text with commas and a style of its own.
-CardDesign fullDesign() {
-    CardDesign d;
-    for (int i = 0; i < CardDesign::itemCount; ++i) {
+DesignContent fullDesign() {
+    DesignContent d;
+    for (int i = 0; i < DesignContent::itemCount; ++i) {
         CardItem& item = d.items[i];
         item.text = QStringLiteral("株式会社オルヴァ 営業部,第%1課，山田 太郎").arg(i);
         item.style.pointSize = 9.5f + float(i);
@@ -44,7 +44,7 @@ template <typename Step> void measure(const char* name, int iterations, Step ste
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
-    const CardDesign design = fullDesign();
+    const DesignContent design = fullDesign();
     const QByteArray bytes = CardDocument::content(design);
     std::printf("document: %lld bytes\n", static_cast<long long>(bytes.size()));
 

@@ -1,5 +1,5 @@
-#include "CardDesign.h"
 #include "CardDocument.h"
+#include "DesignContent.h"
 #include "Folders.h"
 
 #include <QCoreApplication>
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     photo(1000, 650).save(companion + QStringLiteral("/背景"), "BMP");
     photo(180, 180).save(companion + QStringLiteral("/velmOPic"), "BMP");
 
-    CardDesign card;
+    DesignContent card;
     const QStringList lines = {QStringLiteral("株式会社オルバンテックス"),
                                QStringLiteral("営業部　課長"),
                                QStringLiteral("山田　太郎"),
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
                                QStringLiteral("FAX 03-1234-5679"),
                                QStringLiteral("yamada@example.jp"),
                                QStringLiteral("https://example.jp/")};
-    for (int i = 0; i < CardDesign::itemCount; ++i)
+    for (int i = 0; i < DesignContent::itemCount; ++i)
         card.items[i].text.clear();
     for (int i = 0; i < lines.size(); ++i) {
         card.items[i].text = lines.at(i);
@@ -184,11 +184,11 @@ int main(int argc, char** argv) {
     // Hostile and heavy designs: none may cost more than 400 MB or 10 s.
     std::printf("velmo-print on heavy designs (budget: 400 MB, 10 s each)\n");
     const auto heavy = [&](const char* what, const QString& name,
-                           const std::function<void(CardDesign&, const QString&)>& make) {
+                           const std::function<void(DesignContent&, const QString&)>& make) {
         const QString path = dir.filePath(name);
         const QString files = path + QStringLiteral(".files");
         QDir().mkpath(files);
-        CardDesign heavyCard = card;
+        DesignContent heavyCard = card;
         heavyCard.onePointPath.clear();
         heavyCard.onePointShown = false;
         make(heavyCard, files);
@@ -199,35 +199,36 @@ int main(int argc, char** argv) {
     };
     const QString long4096 = QString(4096, QChar(0x540D)); // 名
     heavy("13 vertical items of 4096 characters", QStringLiteral("vertical"),
-          [&](CardDesign& c, const QString&) {
+          [&](DesignContent& c, const QString&) {
               for (CardItem& item : c.items) {
                   item.text = long4096;
                   item.style.fontName = QStringLiteral("@ＭＳ ゴシック");
               }
           });
     heavy("13 horizontal items of 4096 characters", QStringLiteral("horizontal"),
-          [&](CardDesign& c, const QString&) {
+          [&](DesignContent& c, const QString&) {
               for (CardItem& item : c.items) {
                   item.text = long4096;
                   item.style.fontName = QStringLiteral("ＭＳ ゴシック");
               }
           });
     heavy("32767 rows", QStringLiteral("rows"),
-          [&](CardDesign& c, const QString&) { c.paper.rows = QStringLiteral("32767"); });
+          [&](DesignContent& c, const QString&) { c.paper.rows = QStringLiteral("32767"); });
     heavy("48-megapixel JPEG one-point picture", QStringLiteral("photo48"),
-          [&](CardDesign& c, const QString& files) {
+          [&](DesignContent& c, const QString& files) {
               make("photo", files + QStringLiteral("/velmOPic"));
               c.onePointPath = files + QStringLiteral("/velmOPic");
               c.onePointShown = true;
           });
     heavy("10000 x 10000 BMP one-point picture", QStringLiteral("bmp100"),
-          [&](CardDesign& c, const QString& files) {
+          [&](DesignContent& c, const QString& files) {
               make("red", files + QStringLiteral("/velmOPic"));
               c.onePointPath = files + QStringLiteral("/velmOPic");
               c.onePointShown = true;
           });
-    heavy(
-        "10000 x 10000 BMP background", QStringLiteral("background100"),
-        [&](CardDesign&, const QString& files) { make("blue", files + QStringLiteral("/背景")); });
+    heavy("10000 x 10000 BMP background", QStringLiteral("background100"),
+          [&](DesignContent&, const QString& files) {
+              make("blue", files + QStringLiteral("/背景"));
+          });
     return 0;
 }

@@ -3,8 +3,9 @@
 // 10000 x 10000 picture: the working copy taking in such a PNG leaves (a 24-bit BMP), a
 // 32-bit BMP, and a PNG with transparency. Run it several times; it starts the real velmo
 // executable each time.
-#include "CardDesign.h"
+
 #include "CardDocument.h"
+#include "DesignContent.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
                 [&](const QString& userFolder) {
                     const QString copy = userFolder + QStringLiteral("/velmOPic");
                     QFile::copy(big, copy);
-                    CardDesign design;
+                    DesignContent design;
                     design.onePointPath = copy;
                     design.onePointShown = true;
                     CardDocument::save(design, userFolder + QStringLiteral("/velmora.ini"));

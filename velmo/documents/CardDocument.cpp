@@ -63,7 +63,7 @@ QString printedValueOf(const QString& field) {
 
 } // namespace
 
-QByteArray CardDocument::content(const CardDesign& design) {
+QByteArray CardDocument::content(const DesignContent& design) {
     LineWriter out;
     for (int i = 0; i < 9; ++i)
         addRecord(out, design.items[i]);
@@ -83,7 +83,7 @@ QByteArray CardDocument::content(const CardDesign& design) {
     out.add(numbers::shortestSingle(design.twipsPerPixel));
     out.add(extensionTag);
     out.addEmpty(5);
-    for (int i = 9; i < CardDesign::itemCount; ++i)
+    for (int i = 9; i < DesignContent::itemCount; ++i)
         addRecord(out, design.items[i]);
     // Slots for items 13 to 20 that no reader uses, then five more empty lines.
     out.addEmpty(8 * recordLines + 5);
@@ -91,7 +91,7 @@ QByteArray CardDocument::content(const CardDesign& design) {
     return out.bytes();
 }
 
-CardDocument::SaveResult CardDocument::save(const CardDesign& design, const QString& path) {
+CardDocument::SaveResult CardDocument::save(const DesignContent& design, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {false, file.errorString()};

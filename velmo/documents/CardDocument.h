@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardDesign.h"
+#include "DesignContent.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,9 +25,9 @@ public:
     };
 
     // The exact bytes of the document for a design.
-    static QByteArray content(const CardDesign& design);
+    static QByteArray content(const DesignContent& design);
     // Writes the document to path, replacing any file there only once it is complete.
-    static SaveResult save(const CardDesign& design, const QString& path);
+    static SaveResult save(const DesignContent& design, const QString& path);
 
     // Line 1 of an item record, and the text read back from it.
     static QString escapeItemText(const QString& text);

@@ -188,7 +188,7 @@ CardReading CardDocumentReader::parse(QIODevice& device) {
 
     if (steps.atEnd()) {
         reading.form = CardReading::Form::NineItems;
-        for (int i = 9; i < CardDesign::itemCount; ++i)
+        for (int i = 9; i < DesignContent::itemCount; ++i)
             reading.items[i].text = QString();
     } else {
         steps.next();
@@ -196,7 +196,7 @@ CardReading CardDocumentReader::parse(QIODevice& device) {
             reading.form = CardReading::Form::Current;
             for (int i = 0; i < 5; ++i)
                 steps.next();
-            for (int i = 9; i < CardDesign::itemCount; ++i)
+            for (int i = 9; i < DesignContent::itemCount; ++i)
                 reading.items[i] = readRecord(steps);
         } else {
             reading.form = CardReading::Form::OtherAfter113;

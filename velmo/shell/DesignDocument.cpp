@@ -27,10 +27,10 @@ DesignDocument::DesignDocument(Form1& form)
     : QObject(&form)
     , m_form(form) {}
 
-CardDesign DesignDocument::currentDesign() const {
-    CardDesign design;
+DesignContent DesignDocument::currentDesign() const {
+    DesignContent design;
     const WindowState& s = m_form.state();
-    for (int i = 0; i < CardDesign::itemCount; ++i) {
+    for (int i = 0; i < DesignContent::itemCount; ++i) {
         const ItemLabel* label = m_form.Label1(i);
         CardItem& item = design.items[i];
         item.text = label->text();
@@ -167,7 +167,7 @@ void DesignDocument::applyReading(const CardReading& reading) {
         message && m_form.isVisible())
         platform::dialogs().inform(*message, Form1::caption(), platform::MessageIcon::Critical);
 
-    for (int i = firstNineItems; i < CardDesign::itemCount; ++i)
+    for (int i = firstNineItems; i < DesignContent::itemCount; ++i)
         applyItem(i, reading.items[i]);
     // Whether an input field gains the focus after an open depends on where the focus
     // was; the style bar must not depend on it.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CardDesign.h"
 #include "CardDocument.h"
 #include "CardReading.h"
+#include "DesignContent.h"
 
 #include <QObject>
 #include <QString>
@@ -19,7 +19,7 @@ public:
     explicit DesignDocument(Form1& form);
 
     // The design as the controls hold it now.
-    CardDesign currentDesign() const;
+    DesignContent currentDesign() const;
 
     // Writes the current design to path; the file is replaced only once complete.
     CardDocument::SaveResult writeCardDocument(const QString& path) const;

@@ -9,6 +9,7 @@
 #include "ItemLabel.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
+#include "PrintJobBuilder.h"
 #include "PrintLayout.h"
 #include "PrintSettingsFile.h"
 
@@ -75,7 +76,7 @@ PrintJob PrintCommand::takeJob() {
         job.surface = background->drawingSurface();
 
     const OnePointImage* image = m_form.Image1();
-    job.onePoint.picture = m_form.part<OnePointPicture>()->naturalPicture();
+    job.onePoint.picture = printjob::overWhite(m_form.part<OnePointPicture>()->picture());
     job.onePoint.left = image->left();
     job.onePoint.top = image->top();
     job.onePoint.width = image->widthMm();
@@ -83,6 +84,7 @@ PrintJob PrintCommand::takeJob() {
     job.onePoint.path = m_form.state().onePointPath;
     job.onePoint.shown = m_form.CheckImg1()->isChecked();
     job.onePoint.scale = m_form.ComboIbai()->currentText();
-    job.frameColour = m_form.palette().color(QPalette::WindowText);
+    // As printjob::fromDesign does: a printout does not follow the screen's palette.
+    job.frameColour = Qt::black;
     return job;
 }

@@ -8,14 +8,14 @@
 
 #include <array>
 
-// The design as the card document writer takes it, free of widgets: the window fills it
-// from its controls. The paper and image fields are kept as the texts the fields hold,
+// The design as the card document writer takes it, and a value snapshot of a CardDesign
+// document (CardDesign::content). The paper and image fields are kept as the texts the fields hold,
 // because the document stores some of them as typed and others as their numeric value.
 // A default-constructed design is a new 91 x 55 mm card.
-struct CardDesign {
+struct DesignContent {
     static constexpr int itemCount = 13;
 
-    CardDesign();
+    DesignContent();
 
     std::array<CardItem, itemCount> items;
 
@@ -30,5 +30,5 @@ struct CardDesign {
     QColor background = Qt::white;
     float twipsPerPixel = 15;
 
-    bool operator==(const CardDesign&) const = default;
+    bool operator==(const DesignContent&) const = default;
 };

@@ -1,4 +1,4 @@
-#include "CardDesign.h"
+#include "DesignContent.h"
 
 #include "ItemNumbering.h"
 
@@ -42,7 +42,7 @@ float defaultLeft(int index) {
 
 } // namespace
 
-CardDesign::CardDesign() {
+DesignContent::DesignContent() {
     for (int i = 0; i < itemCount; ++i) {
         CardItem& item = items[i];
         item.text = itemnumbering::itemNumber(i);

@@ -1,0 +1,643 @@
+#include "CardDesign.h"
+
+#include "CardDocument.h"
+#include "ImageScale.h"
+#include "ItemNumbering.h"
+#include "MmPlacement.h"
+#include "NumberRules.h"
+#include "Screen.h"
+
+namespace {
+
+using Field = PaperFields::Field;
+
+// Items 0 to 8 keep the places a document gives them when the card size changes.
+constexpr int firstNineItems = 9;
+
+QString withoutLineBreaks(QString text) {
+    text.remove(QStringLiteral("\r\n"));
+    text.remove(u'\r');
+    return text;
+}
+
+} // namespace
+
+CardDesign::CardDesign(QObject* parent)
+    : QObject(parent) {
+    const DesignContent fresh;
+    for (int i = 0; i < itemCount; ++i) {
+        Item& item = m_items[i];
+        item.text = fresh.items[i].text;
+        item.style = fresh.items[i].style;
+        relayout(i);
+    }
+    m_paper = fresh.paper;
+    m_surface.setColour(Qt::white);
+    setCanvasOuterPixels(QSize(mmplacement::toPixels(numbers::leadingNumber(m_paper.cardWidth)),
+                               mmplacement::toPixels(numbers::leadingNumber(m_paper.cardHeight))));
+    for (int i = 0; i < itemCount; ++i) {
+        const QPointF p = cardrules::defaultPlace(i, canvasOuterMm().height());
+        m_items[i].left = float(p.x());
+        m_items[i].top = float(p.y());
+    }
+}
+
+CardDesign::~CardDesign() = default;
+
+// ---- Items -----------------------------------------------------------------------------
+
+const QString& CardDesign::itemText(int index) const {
+    return m_items.at(index).text;
+}
+
+const ItemStyle& CardDesign::itemStyle(int index) const {
+    return m_items.at(index).style;
+}
+
+float CardDesign::itemLeft(int index) const {
+    return m_items.at(index).left;
+}
+
+float CardDesign::itemTop(int index) const {
+    return m_items.at(index).top;
+}
+
+int CardDesign::itemCentred(int index) const {
+    return m_items.at(index).centred;
+}
+
+const ItemRenderer::Layout& CardDesign::itemLayout(int index) const {
+    return m_items.at(index).layout;
+}
+
+QSizeF CardDesign::itemSizeMm(int index) const {
+    return m_items.at(index).layout.sizeMm();
+}
+
+QRectF CardDesign::itemRectMm(int index) const {
+    const Item& item = m_items.at(index);
+    return QRectF(QPointF(item.left, item.top), item.layout.sizeMm());
+}
+
+bool CardDesign::itemOverflows(int index) const {
+    const Item& item = m_items.at(index);
+    const QSizeF size = item.layout.sizeMm();
+    const QSizeF inner = canvasInnerMm();
+    return item.left + size.width() > inner.width() || item.top + size.height() > inner.height();
+}
+
+bool CardDesign::anyItemOverflows() const {
+    for (int i = 0; i < itemCount; ++i)
+        if (itemOverflows(i))
+            return true;
+    return false;
+}
+
+QString CardDesign::setItemText(int index, const QString& text) {
+    Item& item = m_items.at(index);
+    const QString kept = withoutLineBreaks(text);
+    bool changed = false;
+    if (kept != item.text) {
+        item.text = kept;
+        relayout(index);
+        changed = true;
+    }
+    if (item.centred == 1) {
+        const float left =
+            cardrules::centredLeft(canvasInnerMm().width(), itemSizeMm(index).width());
+        if (left != item.left) {
+            item.left = left;
+            changed = true;
+        }
+    }
+    if (changed)
+        emitItem(index);
+    return kept;
+}
+
+void CardDesign::setItemStyle(int index, const ItemStyle& style) {
+    Item& item = m_items.at(index);
+    if (style == item.style)
+        return;
+    item.style = style;
+    relayout(index);
+    emitItem(index);
+}
+
+void CardDesign::setItemPlace(int index, float left, float top) {
+    Item& item = m_items.at(index);
+    if (left == item.left && top == item.top)
+        return;
+    placeItem(index, left, top);
+    emitItem(index);
+}
+
+void CardDesign::setItemLeft(int index, float left) {
+    setItemPlace(index, left, m_items.at(index).top);
+}
+
+void CardDesign::setItemTop(int index, float top) {
+    setItemPlace(index, m_items.at(index).left, top);
+}
+
+void CardDesign::setItemCentred(int index, int centred) {
+    Item& item = m_items.at(index);
+    if (centred == item.centred)
+        return;
+    item.centred = centred;
+    emitItem(index);
+}
+
+void CardDesign::centreItem(int index) {
+    Item& item = m_items.at(index);
+    const float left = cardrules::centredLeft(canvasInnerMm().width(), itemSizeMm(index).width());
+    if (left == item.left && item.centred == 1)
+        return;
+    item.left = left;
+    item.centred = 1;
+    emitItem(index);
+}
+
+void CardDesign::nudgeItem(int index, cardrules::NudgeDirection direction) {
+    Item& item = m_items.at(index);
+    const QPointF place =
+        cardrules::nudged(direction, QPointF(item.left, item.top), canvasInnerMm());
+    const float left = float(place.x());
+    const float top = float(place.y());
+    if (left == item.left && top == item.top && item.centred == 0)
+        return;
+    placeItem(index, left, top);
+    item.centred = 0;
+    emitItem(index);
+}
+
+void CardDesign::applyDefaultLayout() {
+    const double height = canvasOuterMm().height();
+    for (int i = 0; i < itemCount; ++i) {
+        const QPointF p = cardrules::defaultPlace(i, height);
+        setItemPlace(i, float(p.x()), float(p.y()));
+    }
+}
+
+void CardDesign::relayout(int index) {
+    Item& item = m_items[index];
+    item.layout = ItemRenderer::layout(item.style, item.text);
+}
+
+void CardDesign::placeItem(int index, float left, float top) {
+    m_items[index].left = left;
+    m_items[index].top = top;
+}
+
+// ---- Paper and card size ---------------------------------------------------------------
+
+const PaperFields& CardDesign::paperTexts() const {
+    return m_paper;
+}
+
+const QString& CardDesign::paperText(PaperFields::Field field) const {
+    return m_paper.text(field);
+}
+
+double CardDesign::paperNumber(PaperFields::Field field) const {
+    return numbers::leadingNumber(m_paper.text(field));
+}
+
+void CardDesign::setPaperText(PaperFields::Field field, const QString& text) {
+    // The fields keep digits and signs in their ASCII forms, whoever writes them.
+    const QString ascii = numbers::asciiNumberText(text);
+    QString& kept = m_paper.text(field);
+    if (ascii == kept)
+        return;
+    kept = ascii;
+    Q_EMIT paperChanged();
+    if (field == Field::CardWidth || field == Field::CardHeight)
+        applyCardSize();
+    Q_EMIT changed();
+}
+
+void CardDesign::fixCardSizeForPrint() {
+    if (paperNumber(Field::CardWidth) < cardrules::minimumCardSide)
+        setPaperText(Field::CardWidth, QStringLiteral("91"));
+    if (paperNumber(Field::CardHeight) < cardrules::minimumCardSide)
+        setPaperText(Field::CardHeight, QStringLiteral("55"));
+}
+
+void CardDesign::resetPaperSettings() {
+    const PaperFields defaults;
+    for (int f = 0; f < PaperFields::fieldCount; ++f)
+        setPaperText(Field(f), defaults.text(Field(f)));
+    setFrame(false);
+}
+
+void CardDesign::applyCardSize() {
+    const double w = paperNumber(Field::CardWidth);
+    const double h = paperNumber(Field::CardHeight);
+    if (!cardrules::acceptsCardSize(w, h))
+        return;
+    setCanvasOuterPixels(QSize(mmplacement::toPixels(w), mmplacement::toPixels(h)));
+    applyDefaultLayout();
+    clampOnePoint();
+}
+
+void CardDesign::setCanvasOuterPixels(const QSize& pixels) {
+    if (pixels == m_canvasOuter)
+        return;
+    m_canvasOuter = pixels;
+    Q_EMIT cardSizeChanged();
+    const QSize inner = canvasInnerPixels();
+    if (inner != m_surface.canvasSize()) {
+        m_surface.setCanvasSize(inner);
+        Q_EMIT backgroundChanged();
+    }
+}
+
+QSize CardDesign::canvasOuterPixels() const {
+    return m_canvasOuter;
+}
+
+QSize CardDesign::canvasInnerPixels() const {
+    const int border = 2 * canvasBorderPixels;
+    return QSize(std::max(0, m_canvasOuter.width() - border),
+                 std::max(0, m_canvasOuter.height() - border));
+}
+
+QSizeF CardDesign::canvasOuterMm() const {
+    return QSizeF(m_canvasOuter) / mmplacement::pixelsPerMm();
+}
+
+QSizeF CardDesign::canvasInnerMm() const {
+    return QSizeF(canvasInnerPixels()) / mmplacement::pixelsPerMm();
+}
+
+bool CardDesign::frame() const {
+    return m_frame;
+}
+
+void CardDesign::setFrame(bool frame) {
+    if (frame == m_frame)
+        return;
+    m_frame = frame;
+    Q_EMIT frameChanged(frame);
+    Q_EMIT changed();
+}
+
+// ---- One-point image -------------------------------------------------------------------
+
+const QString& CardDesign::onePointPath() const {
+    return m_onePointPath;
+}
+
+int CardDesign::onePointShown() const {
+    return m_onePointShown;
+}
+
+bool CardDesign::onePointVisible() const {
+    return m_onePointVisible;
+}
+
+const QImage& CardDesign::onePointPicture() const {
+    return m_onePointPicture;
+}
+
+float CardDesign::onePointLeft() const {
+    return m_onePointLeft;
+}
+
+float CardDesign::onePointTop() const {
+    return m_onePointTop;
+}
+
+QSizeF CardDesign::onePointSizeMm() const {
+    return QSizeF(m_onePointWidth, m_onePointHeight);
+}
+
+QRectF CardDesign::onePointRectMm() const {
+    return QRectF(m_onePointLeft, m_onePointTop, m_onePointWidth, m_onePointHeight);
+}
+
+const QString& CardDesign::onePointLeftText() const {
+    return m_onePointLeftText;
+}
+
+const QString& CardDesign::onePointTopText() const {
+    return m_onePointTopText;
+}
+
+int CardDesign::onePointScaleIndex() const {
+    return m_scaleIndex;
+}
+
+QString CardDesign::onePointScaleText() const {
+    return m_scaleIndex < 0 || m_scaleIndex >= imagescale::entryCount
+               ? QString()
+               : imagescale::entryText(m_scaleIndex);
+}
+
+void CardDesign::setOnePointPath(const QString& path) {
+    if (path == m_onePointPath)
+        return;
+    m_onePointPath = path;
+    emitOnePoint();
+}
+
+void CardDesign::setOnePointShown(int shown) {
+    if (shown == m_onePointShown)
+        return;
+    m_onePointShown = shown;
+    if (shown == 0)
+        m_onePointVisible = false;
+    emitOnePoint();
+}
+
+void CardDesign::setOnePointVisible(bool visible) {
+    if (visible == m_onePointVisible)
+        return;
+    m_onePointVisible = visible;
+    emitOnePoint();
+}
+
+void CardDesign::setOnePointPicture(const QString& path, const QImage& picture) {
+    m_onePointPath = path;
+    m_onePointPicture = picture;
+    const QSizeF size = imagescale::displaySizeMm(picture.size(), m_scaleIndex);
+    m_onePointWidth = float(size.width());
+    m_onePointHeight = float(size.height());
+    m_onePointVisible = true;
+    const QPointF p = cardrules::clampImage(onePointRectMm(), canvasInnerMm());
+    m_onePointLeft = float(p.x());
+    m_onePointTop = float(p.y());
+    emitOnePoint();
+}
+
+void CardDesign::dropOnePoint() {
+    if (m_onePointShown == 0 && !m_onePointVisible && m_onePointPath.isEmpty())
+        return;
+    m_onePointShown = 0;
+    m_onePointVisible = false;
+    m_onePointPath.clear();
+    emitOnePoint();
+}
+
+void CardDesign::setOnePointScaleIndex(int index) {
+    if (index == m_scaleIndex)
+        return;
+    m_scaleIndex = index;
+    emitOnePoint();
+}
+
+void CardDesign::setOnePointPlace(float left, float top) {
+    if (left == m_onePointLeft && top == m_onePointTop)
+        return;
+    m_onePointLeft = left;
+    m_onePointTop = top;
+    emitOnePoint();
+}
+
+void CardDesign::setOnePointPositionTexts(const QString& left, const QString& top) {
+    const QString leftText = numbers::asciiNumberText(left);
+    const QString topText = numbers::asciiNumberText(top);
+    if (leftText == m_onePointLeftText && topText == m_onePointTopText)
+        return;
+    m_onePointLeftText = leftText;
+    m_onePointTopText = topText;
+    emitOnePoint();
+}
+
+void CardDesign::setOnePointPositionText(int field, const QString& text) {
+    const QString ascii = numbers::asciiNumberText(text);
+    QString& kept = field == 0 ? m_onePointLeftText : m_onePointTopText;
+    if (ascii == kept)
+        return;
+    kept = ascii;
+    m_onePointLeft = float(numbers::leadingNumber(m_onePointLeftText));
+    m_onePointTop = float(numbers::leadingNumber(m_onePointTopText));
+    emitOnePoint();
+}
+
+void CardDesign::setOnePointPosition(float left, float top) {
+    const QString leftText = numbers::shortestSingle(left);
+    const QString topText = numbers::shortestSingle(top);
+    if (left == m_onePointLeft && top == m_onePointTop && leftText == m_onePointLeftText &&
+        topText == m_onePointTopText)
+        return;
+    m_onePointLeft = left;
+    m_onePointTop = top;
+    m_onePointLeftText = leftText;
+    m_onePointTopText = topText;
+    emitOnePoint();
+}
+
+void CardDesign::clampOnePoint() {
+    const QPointF p = cardrules::clampImage(onePointRectMm(), canvasInnerMm());
+    setOnePointPlace(float(p.x()), float(p.y()));
+}
+
+// ---- Background ------------------------------------------------------------------------
+
+QColor CardDesign::cardColour() const {
+    return m_surface.colour();
+}
+
+void CardDesign::setCardColour(const QColor& colour) {
+    // Even the colour the card has already wipes what was pasted.
+    m_surface.setColour(colour);
+    emitBackground();
+}
+
+bool CardDesign::backgroundShown() const {
+    return m_backgroundShown;
+}
+
+void CardDesign::setBackgroundShown(bool shown) {
+    if (shown == m_backgroundShown)
+        return;
+    m_backgroundShown = shown;
+    if (!shown)
+        m_surface.clearPicture();
+    emitBackground();
+}
+
+const QString& CardDesign::backgroundPath() const {
+    return m_backgroundPath;
+}
+
+void CardDesign::setBackgroundPath(const QString& path) {
+    if (path == m_backgroundPath)
+        return;
+    m_backgroundPath = path;
+    emitBackground();
+}
+
+void CardDesign::setBackgroundPicture(const QImage& picture) {
+    m_surface.setPicture(picture);
+    emitBackground();
+}
+
+void CardDesign::clearBackgroundPicture() {
+    m_surface.clearPicture();
+    emitBackground();
+}
+
+bool CardDesign::hasBackgroundPicture() const {
+    return m_surface.hasPicture();
+}
+
+void CardDesign::pasteIntoBackground(const QImage& picture, const QRectF& rectMm) {
+    m_surface.paste(picture, rectMm);
+    emitBackground();
+}
+
+const BackgroundSurface& CardDesign::background() const {
+    return m_surface;
+}
+
+QImage CardDesign::canvasSurface() const {
+    return m_surface.hasDrawingSurface() ? m_surface.image() : QImage();
+}
+
+// ---- Whole design ----------------------------------------------------------------------
+
+void CardDesign::newCard() {
+    for (int i = 0; i < itemCount; ++i) {
+        setItemText(i, itemnumbering::itemNumber(i));
+        ItemStyle style;
+        style.pointSize = i == 1 ? 12 : i == 3 ? 14 : 9;
+        setItemStyle(i, style);
+    }
+    applyDefaultLayout();
+    setOnePointShown(0);
+    setOnePointVisible(false);
+    setOnePointPositionText(0, QStringLiteral("0"));
+    setOnePointPositionText(1, QStringLiteral("0"));
+    setOnePointPath(QString());
+    setCardColour(Qt::white);
+}
+
+DesignContent CardDesign::content() const {
+    DesignContent c;
+    for (int i = 0; i < itemCount; ++i) {
+        const Item& item = m_items[i];
+        c.items[i] = {item.text, item.style, item.left, item.top, item.centred};
+    }
+    c.paper = m_paper;
+    c.imageLeft = m_onePointLeftText;
+    c.imageTop = m_onePointTopText;
+    c.onePointShown = m_onePointShown;
+    c.onePointPath = m_onePointPath;
+    c.scaleIndex = m_scaleIndex;
+    c.background = cardColour();
+    c.twipsPerPixel = float(screen::twipsPerPixel());
+    return c;
+}
+
+void CardDesign::applyItemReading(int index, const ItemReading& item) {
+    if (item.text)
+        setItemText(index, *item.text);
+    ItemStyle style = itemStyle(index);
+    if (item.colour)
+        style.colour = *item.colour;
+    if (item.pointSize)
+        style.pointSize = *item.pointSize;
+    if (item.fontName)
+        style.fontName = *item.fontName;
+    if (item.bold)
+        style.bold = *item.bold;
+    if (item.italic)
+        style.italic = *item.italic;
+    if (item.underline)
+        style.underline = *item.underline;
+    setItemStyle(index, style);
+    if (item.left)
+        setItemLeft(index, *item.left);
+    if (item.top)
+        setItemTop(index, *item.top);
+    if (item.centred)
+        setItemCentred(index, *item.centred);
+}
+
+void CardDesign::putItemsBack(const CardReading& reading) {
+    for (int i = 0; i < firstNineItems; ++i) {
+        const ItemReading& item = reading.items[i];
+        if (item.left)
+            setItemLeft(i, *item.left);
+        if (item.top)
+            setItemTop(i, *item.top);
+    }
+}
+
+CardDesign::ReadingFollowUp CardDesign::applyReading(const CardReading& reading,
+                                                     const std::function<void()>& tickHook) {
+    for (int i = 0; i < firstNineItems; ++i)
+        applyItemReading(i, reading.items[i]);
+
+    if (reading.gapAcross)
+        setPaperText(Field::GapAcross, *reading.gapAcross);
+    if (reading.gapDown)
+        setPaperText(Field::GapDown, *reading.gapDown);
+
+    setOnePointPath(reading.onePointPath);
+    if (reading.onePointShown) {
+        const int shown = *reading.onePointShown;
+        const bool wasTicked = onePointTicked();
+        setOnePointShown(shown);
+        // The greyed state has no rule of its own: the image stays as it is. Otherwise
+        // the box's tick rule runs when the tick changes.
+        if (shown != 2 && onePointTicked() != wasTicked && onePointTicked()) {
+            if (!m_onePointPath.isEmpty())
+                setOnePointVisible(true);
+            if (tickHook)
+                tickHook();
+        }
+    }
+
+    const std::optional<QString>* imagePlace[] = {&reading.imageLeft, &reading.imageTop};
+    const std::optional<QString>* cardSize[] = {&reading.cardWidth, &reading.cardHeight};
+    const std::optional<QString>* margin[] = {&reading.marginLeft, &reading.marginTop};
+    const Field sizeField[] = {Field::CardWidth, Field::CardHeight};
+    const Field marginField[] = {Field::MarginLeft, Field::MarginTop};
+    for (int j = 0; j < 2; ++j) {
+        if (*imagePlace[j])
+            setOnePointPositionText(j, **imagePlace[j]);
+        if (*cardSize[j]) {
+            // A new size puts every item at its default place; the document's places win.
+            setPaperText(sizeField[j], **cardSize[j]);
+            putItemsBack(reading);
+        }
+        if (*margin[j])
+            setPaperText(marginField[j], **margin[j]);
+    }
+
+    if (reading.rows)
+        setPaperText(Field::Rows, *reading.rows);
+    if (reading.scaleIndex)
+        setOnePointScaleIndex(*reading.scaleIndex);
+    if (reading.background)
+        setCardColour(*reading.background);
+
+    ReadingFollowUp followUp;
+    followUp.displayMessage =
+        CardDocument::displayCheckMessage(reading.storedTwipsPerPixel, screen::twipsPerPixel());
+
+    for (int i = firstNineItems; i < itemCount; ++i)
+        applyItemReading(i, reading.items[i]);
+
+    followUp.loadOnePoint = !m_onePointPath.isEmpty();
+    followUp.companionBackground = reading.companionBackground;
+    return followUp;
+}
+
+void CardDesign::emitItem(int index) {
+    Q_EMIT itemChanged(index);
+    Q_EMIT changed();
+}
+
+void CardDesign::emitOnePoint() {
+    Q_EMIT onePointChanged();
+    Q_EMIT changed();
+}
+
+void CardDesign::emitBackground() {
+    Q_EMIT backgroundChanged();
+    Q_EMIT changed();
+}

@@ -1,0 +1,149 @@
+#include "DesignLoader.h"
+
+#include "CardDesign.h"
+#include "CardDocumentReader.h"
+#include "PictureFiles.h"
+#include "PictureLoader.h"
+#include "PicturePath.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// velmo-print's further places for a one-point file that is not where the document says:
+// relocated into the document's folder as if it were the library, then by name in the
+// document's companion folder. Empty when neither holds it.
+QString besideDocument(const QString& stored, const QString& documentPath) {
+    const std::optional<QString> relocated =
+        picturepath::relocateIntoLibrary(stored, QFileInfo(documentPath).absolutePath());
+    if (relocated && QFileInfo(*relocated).isFile())
+        return *relocated;
+    const QString inCompanion =
+        documentPath + QStringLiteral(".files/") + picturepath::fileName(stored);
+    return QFileInfo(inCompanion).isFile() ? inCompanion : QString();
+}
+
+// The file the one-point loader looked at: the path itself, or where it relocated it.
+// Empty when neither is there.
+QString existingFile(const QString& path, const QString& libraryFolder) {
+    if (QFileInfo::exists(path))
+        return path;
+    const std::optional<QString> relocated = picturepath::relocateIntoLibrary(path, libraryFolder);
+    return relocated && QFileInfo::exists(*relocated) ? *relocated : QString();
+}
+
+} // namespace
+
+DesignLoader::DesignLoader(Places places)
+    : m_places(std::move(places)) {}
+
+DesignLoader::Result DesignLoader::open(CardDesign& design, const QString& documentPath,
+                                        const std::function<void()>& askForOnePoint) const {
+    const CardReading reading = CardDocumentReader::read(documentPath);
+    Result result;
+    result.outcome = reading.outcome;
+    result.errorText = reading.errorText;
+    switch (reading.outcome) {
+    case CardReading::Outcome::NothingToRead:
+    case CardReading::Outcome::CannotOpen:
+        return result;
+    case CardReading::Outcome::NoFile:
+        design.newCard();
+        return result;
+    case CardReading::Outcome::Read:
+        break;
+    }
+
+    // A picture the loader turns away while the box is ticked would be missing from the
+    // card; a file that is simply not there is not a refusal.
+    const auto load = [&] {
+        const bool ticked = design.onePointTicked();
+        QString refusedFile;
+        result.onePoint = loadOnePoint(design, documentPath, &refusedFile);
+        if (ticked && !refusedFile.isEmpty())
+            result.refused.append(refusedFile);
+    };
+    const auto ticked = [&] {
+        if (!design.onePointPath().isEmpty())
+            load();
+        else if (askForOnePoint)
+            askForOnePoint();
+        else
+            design.setOnePointShown(0);
+    };
+
+    const CardDesign::ReadingFollowUp followUp = design.applyReading(reading, ticked);
+    result.displayMessage = followUp.displayMessage;
+    if (followUp.loadOnePoint)
+        load();
+
+    if (followUp.companionBackground.isEmpty()) {
+        clearBackground(design);
+    } else if (!showBackground(design, followUp.companionBackground) &&
+               !design.backgroundPath().isEmpty()) {
+        result.refused.append(followUp.companionBackground);
+    }
+    return result;
+}
+
+onepointloader::Outcome DesignLoader::loadOnePoint(CardDesign& design, const QString& documentPath,
+                                                   QString* refusedFile) const {
+    if (refusedFile)
+        refusedFile->clear();
+    QString path = design.onePointPath();
+    if (m_places.besideDocument && !path.isEmpty() && !QFileInfo(path).isFile()) {
+        const QString found = besideDocument(path, documentPath);
+        if (!found.isEmpty())
+            path = found;
+    }
+    onepointloader::Result loaded =
+        onepointloader::load(path, design.onePointTicked(), m_places.libraryFolder);
+    switch (loaded.outcome) {
+    case onepointloader::Outcome::Nothing:
+        break;
+    case onepointloader::Outcome::Vanished:
+    case onepointloader::Outcome::Invalid:
+        if (refusedFile)
+            *refusedFile = existingFile(path, m_places.libraryFolder);
+        design.dropOnePoint();
+        break;
+    case onepointloader::Outcome::Loaded:
+        design.setOnePointPicture(loaded.path, loaded.picture);
+        break;
+    }
+    return loaded.outcome;
+}
+
+bool DesignLoader::showBackground(CardDesign& design, const QString& file) const {
+    QString path = file;
+    if (!m_places.workingFolder.isEmpty()) {
+        // The design's own file stays untouched: the card shows, and pastes write into,
+        // a working copy.
+        const QString copy =
+            picturefiles::workingPath(m_places.workingFolder, picturefiles::backgroundName());
+        if (!picturefiles::copyFile(file, copy)) {
+            // A copy that failed would leave the previous design's working copy behind.
+            clearBackground(design);
+            return false;
+        }
+        path = copy;
+    }
+    design.setBackgroundPath(path);
+    // Off first, so the picture is read afresh.
+    design.setBackgroundShown(false);
+    design.setBackgroundShown(true);
+    const QImage picture = pictureloader::load(path);
+    if (picture.isNull()) {
+        // The box never claims a background the card does not show.
+        design.setBackgroundShown(false);
+        return false;
+    }
+    design.setBackgroundPicture(picture);
+    return true;
+}
+
+void DesignLoader::clearBackground(CardDesign& design) {
+    design.clearBackgroundPicture();
+    design.setBackgroundPath(QString());
+    design.setBackgroundShown(false);
+}

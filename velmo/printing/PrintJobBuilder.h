@@ -1,0 +1,28 @@
+#pragma once
+
+#include "PrintJob.h"
+
+#include <QImage>
+#include <QString>
+
+class CardDesign;
+
+// The print dialog's choices that go into a job besides the design.
+struct PrintChoices {
+    int paperKind = 0;    // 0 sheet paper, any other cut paper
+    QString cutPaperCode; // the printer's code of the 55 x 91 mm paper
+    QString copies = QStringLiteral("1");
+    bool testPrint = false;
+};
+
+// The one way a print job is made: from the design document and the dialog's choices.
+// The window's print command, its PDF button and velmo-print all come through here, so
+// the same design prints the same whatever the screen's palette.
+namespace printjob {
+
+PrintJob fromDesign(const CardDesign& design, const PrintChoices& choices);
+
+// A picture's transparent parts over white, as every printout shows them.
+QImage overWhite(const QImage& picture);
+
+} // namespace printjob
