@@ -11,6 +11,7 @@
 #include "OnePointPicture.h"
 #include "PrintLayout.h"
 #include "PrintSettingsFile.h"
+#include "PrinterOutput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,7 +51,7 @@ void PrintCommand::print() {
     PrintJob job = takeJob();
     prt.fillJob(job);
     if (prt.pdfPath().isEmpty())
-        CardPrinter::printCards(prt.printer(), job);
+        PrinterOutput::printCards(prt.printer(), job);
     else if (!CardPrinter::writePdf(prt.pdfPath(), job))
         platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
                                        prt.pdfPath(),
