@@ -1,8 +1,8 @@
 # Tests of the printing area.
-velmo_add_test(NAME tst_printlayout SOURCES tst_printlayout.cpp LIBS velmo_printing)
+velmo_add_test(NAME tst_printlayout SOURCES tst_printlayout.cpp LIBS velmo_printdialog)
 velmo_add_test(NAME tst_printoutput SOURCES tst_printoutput.cpp tst_printpdf.h tst_printpdf.cpp
-  LIBS velmo_printing)
-velmo_add_test(NAME tst_printdialog SOURCES tst_printdialog.cpp LIBS velmo_printing)
+  LIBS velmo_printdialog)
+velmo_add_test(NAME tst_printdialog SOURCES tst_printdialog.cpp LIBS velmo_printdialog)
 
 # A private CUPS server with a cups-pdf queue for the tests that print on a real printer;
 # started and stopped around them. Without root or CUPS the start is skipped, and so are
@@ -19,7 +19,7 @@ set_tests_properties(printing_cups_start PROPERTIES FIXTURES_SETUP cups_printer
 set_tests_properties(printing_cups_stop PROPERTIES FIXTURES_CLEANUP cups_printer
   RESOURCE_LOCK cups_printer)
 velmo_add_test(NAME tst_printcups SOURCES tst_printcups.cpp tst_printpdf.h tst_printpdf.cpp
-  LIBS velmo_printing FIXTURES_REQUIRED cups_printer
+  LIBS velmo_printdialog FIXTURES_REQUIRED cups_printer
   ENVIRONMENT CUPS_SERVER=${VELMO_CUPS_DIR}/cups.sock VELMO_CUPS_OUT=${VELMO_CUPS_DIR}/pdf)
 set_tests_properties(tst_printcups PROPERTIES RESOURCE_LOCK cups_printer)
 

@@ -3,6 +3,7 @@
 
 #include "CardPrinter.h"
 #include "FormPrt.h"
+#include "PrinterOutput.h"
 #include "PrinterPapers.h"
 #include "ScriptedDialogs.h"
 
@@ -133,7 +134,7 @@ void TestPrintCups::printsThroughQueue() {
 
     const QStringList before = outputFiles();
     form.printer().setDocName(QStringLiteral("velmo-%1").arg(QTest::currentDataTag()));
-    QVERIFY(CardPrinter::printCards(form.printer(), job));
+    QVERIFY(PrinterOutput::printCards(form.printer(), job));
     const QString arrived = waitForNewPdf(before);
     QVERIFY2(!arrived.isEmpty(), "no PDF arrived from the queue");
     const PdfProbe pdf(arrived);

@@ -3,6 +3,7 @@
 #include "tst_printpdf.h"
 
 #include "CardPrinter.h"
+#include "PrinterOutput.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -87,7 +88,7 @@ QString TestPrintOutput::print(const PrintJob& job, bool viaWriter, QRectF* area
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    if (!CardPrinter::printCards(printer, job))
+    if (!PrinterOutput::printCards(printer, job))
         return {};
     if (area)
         *area = printer.pageLayout().paintRect(QPageLayout::Millimeter);

@@ -2,13 +2,10 @@
 
 #include "ItemRenderer.h"
 #include "PrintLayout.h"
-#include "PrinterPapers.h"
 #include "SafeFiles.h"
 
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 
 #include <array>
@@ -55,20 +52,6 @@ void drawFrame(QPainter& painter, const QRectF& card, const QColor& colour) {
 }
 
 } // namespace
-
-bool CardPrinter::printCards(QPrinter& printer, const PrintJob& job) {
-    const PrintLayout layout(job);
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        printer.setPageSize(pdfPageSize(layout.cutPaper()));
-    } else {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
-        if (const auto size = PrinterPapers::pageSizeForCode(info, layout.paperCode()))
-            printer.setPageSize(*size);
-    }
-    printer.setPageOrientation(layout.orientation());
-    printer.setFullPage(false);
-    return render(printer, job);
-}
 
 bool CardPrinter::writePdf(const QString& path, const PrintJob& job) {
     const PrintLayout layout(job);

@@ -6,19 +6,18 @@
 
 class QPagedPaintDevice;
 class QPageSize;
-class QPrinter;
 
 // Draws the card design on paper: a grid of cards on an A4 sheet, or one card per cut
 // card, one page per copy. Everything is drawn in millimetres from the top-left corner of
 // the device's drawable area. Each picture is drawn from the same image object on every
-// card, so a PDF holds it once.
+// card, so a PDF holds it once. Needs no widgets: a printer is one more paged device (see
+// PrinterOutput on the widget side).
 class CardPrinter {
 public:
-    // printCards on a printer: sets its paper (by the printer's paper code; a PDF printer
-    // takes A4 or a 55 x 91 mm page), its orientation, then draws every page and ends the
-    // document. Copies below 1 draw nothing and start no document. False when the printer
-    // could not start the document.
-    static bool printCards(QPrinter& printer, const PrintJob& job);
+    // Draws every page on a device already set to the job's paper and orientation, and
+    // ends the document. Copies below 1 draw nothing and start no document. False when
+    // the device could not start the document.
+    static bool render(QPagedPaintDevice& device, const PrintJob& job);
 
     // The same pages as a PDF file, A4 or 55 x 91 mm pages with the whole page drawable.
     // The file is replaced only once it is complete; nothing is written for copies below 1.
@@ -27,7 +26,4 @@ public:
 
     // The page the PDF output uses for sheet or cut paper.
     static QPageSize pdfPageSize(bool cutPaper);
-
-private:
-    static bool render(QPagedPaintDevice& device, const PrintJob& job);
 };

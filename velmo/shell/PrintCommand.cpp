@@ -12,6 +12,7 @@
 #include "PrintJobBuilder.h"
 #include "PrintLayout.h"
 #include "PrintSettingsFile.h"
+#include "PrinterOutput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,7 +52,7 @@ void PrintCommand::print() {
     PrintJob job = takeJob();
     prt.fillJob(job);
     if (prt.pdfPath().isEmpty())
-        CardPrinter::printCards(prt.printer(), job);
+        PrinterOutput::printCards(prt.printer(), job);
     else if (!CardPrinter::writePdf(prt.pdfPath(), job))
         platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
                                        prt.pdfPath(),

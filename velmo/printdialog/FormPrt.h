@@ -28,7 +28,7 @@ class QPushButton;
 //   form.enableCopies();
 //   form.exec();
 //   if (form.printRequested()) { form.fillJob(job); form.pdfPath().isEmpty()
-//       ? CardPrinter::printCards(form.printer(), job) : CardPrinter::writePdf(...); }
+//       ? PrinterOutput::printCards(form.printer(), job) : CardPrinter::writePdf(...); }
 class FormPrt : public QDialog {
     Q_OBJECT
 

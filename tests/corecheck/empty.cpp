@@ -1,0 +1,1 @@
+// A source for the check's libraries; nothing is built from it.

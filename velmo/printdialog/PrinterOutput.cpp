@@ -1,0 +1,22 @@
+#include "PrinterOutput.h"
+
+#include "CardPrinter.h"
+#include "PrintLayout.h"
+#include "PrinterPapers.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+
+bool PrinterOutput::printCards(QPrinter& printer, const PrintJob& job) {
+    const PrintLayout layout(job);
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        printer.setPageSize(CardPrinter::pdfPageSize(layout.cutPaper()));
+    } else {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
+        if (const auto size = PrinterPapers::pageSizeForCode(info, layout.paperCode()))
+            printer.setPageSize(*size);
+    }
+    printer.setPageOrientation(layout.orientation());
+    printer.setFullPage(false);
+    return CardPrinter::render(printer, job);
+}

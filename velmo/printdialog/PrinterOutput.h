@@ -1,0 +1,15 @@
+#pragma once
+
+#include "PrintJob.h"
+
+class QPrinter;
+
+// The card printer's pages on a QPrinter: a system printer, or Qt's own PDF output.
+class PrinterOutput {
+public:
+    // Sets the printer's paper (by the printer's paper code; a PDF printer takes A4 or a
+    // 55 x 91 mm page) and orientation, then draws every page and ends the document.
+    // Copies below 1 draw nothing and start no document. False when the printer could not
+    // start the document.
+    static bool printCards(QPrinter& printer, const PrintJob& job);
+};
