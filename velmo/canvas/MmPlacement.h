@@ -1,11 +1,11 @@
 #pragma once
 
+#include "MmScale.h"
+
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
-#include <QSize>
-#include <QSizeF>
 
 class QWidget;
 
@@ -13,10 +13,7 @@ class QWidget;
 // top-left corner (its contents rectangle); these turn them into pixels and back.
 namespace mmplacement {
 
-double pixelsPerMm();
-int toPixels(double mm);
 QPoint toParentPixels(const QWidget* parent, const QPointF& mm);
-QSize toPixelSize(const QSizeF& mm);
 QPointF toMm(const QWidget* parent, const QPoint& parentPixels);
 
 } // namespace mmplacement

@@ -3,7 +3,7 @@
 #include "CardDocument.h"
 #include "ImageScale.h"
 #include "ItemNumbering.h"
-#include "MmPlacement.h"
+#include "MmScale.h"
 #include "NumberRules.h"
 #include "Screen.h"
 
