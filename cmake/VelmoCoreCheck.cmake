@@ -1,22 +1,34 @@
-# velmo_check_core(TARGETS <targets...> FORBIDDEN <targets...>)
-# Fails the configure step when any of TARGETS can reach one of FORBIDDEN through its
-# link interface: direct, PRIVATE (a static library passes those on as LINK_ONLY), through
-# other libraries, or inside a generator expression whatever its condition. Call it once
-# every target exists (at the end of the top-level CMakeLists). The message names the
-# chain of targets that leads there, so the offending link is easy to find.
+# velmo_check_core(DIRECTORIES <folders...> FORBIDDEN <targets...>)
+# Fails the configure step when any target made in DIRECTORIES (the core's folders; each
+# folder's own targets, not its subfolders') can reach one of FORBIDDEN through its link
+# interface: direct, PRIVATE (a static library passes those on as LINK_ONLY), through
+# other libraries, or inside a generator expression whatever its condition. A library
+# added to a core folder is checked without being named. Call it once every target exists
+# (at the end of the top-level CMakeLists). The message names the chain of targets that
+# leads there, so the offending link is easy to find.
 function(velmo_check_core)
-  cmake_parse_arguments(C "" "" "TARGETS;FORBIDDEN" ${ARGN})
+  cmake_parse_arguments(C "" "" "DIRECTORIES;FORBIDDEN" ${ARGN})
+  set(roots)
+  foreach(dir IN LISTS C_DIRECTORIES)
+    get_property(made DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    if(NOT made)
+      message(FATAL_ERROR "velmo_check_core: ${dir} makes no target; the list of core "
+                          "folders is out of date")
+    endif()
+    foreach(target IN LISTS made)
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "UTILITY")
+        list(APPEND roots ${target})
+      endif()
+    endforeach()
+  endforeach()
   set(forbidden)
   foreach(name IN LISTS C_FORBIDDEN)
     _velmo_core_resolve(${name} resolved)
     list(APPEND forbidden ${resolved})
   endforeach()
 
-  foreach(root IN LISTS C_TARGETS)
-    if(NOT TARGET ${root})
-      message(FATAL_ERROR "velmo_check_core: ${root} is not a target; the list of core targets "
-                          "is out of date")
-    endif()
+  foreach(root IN LISTS roots)
     _velmo_core_resolve(${root} start)
     set(queue ${start})
     set(seen ${start})

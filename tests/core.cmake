@@ -23,6 +23,6 @@ foreach(case clean direct private_two_down through_imported conditional alias fi
     set_tests_properties(core_check_${case} PROPERTIES FAIL_REGULAR_EXPRESSION "Core target")
   else()
     set_tests_properties(core_check_${case} PROPERTIES
-      PASS_REGULAR_EXPRESSION "Core target core (reaches Fake::Widgets|links /usr/lib/libQt6Widgets)")
+      PASS_REGULAR_EXPRESSION "Core target (core|middle) (reaches Fake::Widgets|links /usr/lib/libQt6Widgets)")
   endif()
 endforeach()
