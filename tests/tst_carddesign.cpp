@@ -7,7 +7,7 @@
 #include "DesignLoader.h"
 #include "ImageScale.h"
 #include "ItemNumbering.h"
-#include "MmPlacement.h"
+#include "MmScale.h"
 #include "NumberRules.h"
 #include "PrintJobBuilder.h"
 #include "Screen.h"
