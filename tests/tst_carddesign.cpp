@@ -122,6 +122,8 @@ private Q_SLOTS:
     void readingSizeChangeKeepsStoredPlaces();
     void readingTickLoadsOnePoint();
     void loaderPictures();
+    void loaderBesideDocument_data();
+    void loaderBesideDocument();
     void printJob();
     void printJobIgnoresPalette();
 
@@ -665,6 +667,44 @@ void TestCardDesign::loaderPictures() {
     QCOMPARE(loader.open(fresh, path(QStringLiteral("none"))).outcome,
              CardReading::Outcome::NoFile);
     QCOMPARE(fresh.itemText(0), itemnumbering::itemNumber(0));
+}
+
+void TestCardDesign::loaderBesideDocument_data() {
+    QTest::addColumn<QString>("stored"); // {dir}: the test's folder
+    QTest::addColumn<QString>("found");  // relative to the test's folder; empty: none
+    QTest::newRow("where it says") << "{dir}/名刺_Data/a.files/velmOPic"
+                                   << "名刺_Data/a.files/velmOPic";
+    QTest::newRow("another machine's library") << "D:\\名刺_Data\\a.files\\velmOPic"
+                                               << "名刺_Data/a.files/velmOPic";
+    QTest::newRow("only in the companion folder") << "C:\\Users\\y\\AppData\\velmOPic"
+                                                  << "名刺_Data/a.files/velmOPic";
+    QTest::newRow("nowhere") << "C:\\Users\\y\\other"
+                             << "";
+}
+
+// velmo-print's loader also looks beside the document: the path relocated into the
+// document's folder, then the file's name in the companion folder. A picture found
+// nowhere is left out without being a refusal.
+void TestCardDesign::loaderBesideDocument() {
+    QFETCH(QString, stored);
+    QFETCH(QString, found);
+    const QString folder = path(QStringLiteral("名刺_Data"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/a.files")));
+    writePicture(folder + QStringLiteral("/a.files/velmOPic"),
+                 filled(QSize(8, 8), Qt::red, QImage::Format_RGB32));
+    DesignContent content;
+    content.onePointPath = QString(stored).replace(QStringLiteral("{dir}"), m_dir->path());
+    content.onePointShown = 1;
+    const QString document = folder + QStringLiteral("/a");
+    QVERIFY(CardDocument::save(content, document).ok);
+
+    CardDesign design;
+    const DesignLoader::Result result =
+        DesignLoader({QString(), QString(), true}).open(design, document);
+    QVERIFY(result.refused.isEmpty());
+    QCOMPARE(design.onePointPath(), found.isEmpty() ? QString() : path(found));
+    QCOMPARE(design.onePointVisible(), !found.isEmpty());
+    QCOMPARE(printjob::fromDesign(design, {}).onePoint.shown, !found.isEmpty());
 }
 
 // The job carries the design as it is, with the dialog's choices; the background is the

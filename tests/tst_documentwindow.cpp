@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -383,7 +384,7 @@ QString jobDifference(const PrintJob& a, const PrintJob& b) {
 void TestDocumentWindow::sameAsDocument_data() {
     QTest::addColumn<QString>("kind");
     for (const char* kind : {"rich", "known", "windows", "greyed", "missing picture", "small card",
-                             "nine items", "background", "no picture file"})
+                             "nine items", "background", "no picture file", "dark palette"})
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
@@ -391,6 +392,18 @@ void TestDocumentWindow::sameAsDocument_data() {
 // document written back, the same card shown and the same job printed.
 void TestDocumentWindow::sameAsDocument() {
     QFETCH(QString, kind);
+    // A printout does not follow the screen's colours: a window made under a dark
+    // palette prints as the document does.
+    const QPalette light = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+    if (kind == QStringLiteral("dark palette")) {
+        QPalette dark = light;
+        dark.setColor(QPalette::Base, QColor(20, 20, 20));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        m_form.reset();
+        QApplication::setPalette(dark);
+        m_form = std::make_unique<Form1>();
+    }
     const QString library = m_form->state().libraryFolder;
     const QString document = library + QStringLiteral("/card");
     // The library outlives the rows.
