@@ -2,6 +2,7 @@
 #include "WindowTest.h"
 
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardRules.h"
 #include "Form1.h"
 #include "ItemLabel.h"
@@ -80,7 +81,7 @@ void TestPaperSettings::setOddValues() {
 void TestPaperSettings::resetYes() {
     setOddValues();
     m_form->Text1(4)->setFocus();
-    m_form->Label1(4)->setPlace(30, 20);
+    m_form->design().setItemPlace(4, 30, 20);
     m_form->Picture1()->setCardColour(Qt::yellow);
     const QString text = m_form->Text1(4)->text();
 
@@ -89,7 +90,7 @@ void TestPaperSettings::resetYes() {
         connect(field, &QLineEdit::textChanged, this,
                 [&written](const QString& t) { written << t; });
     QList<double> widths;
-    connect(m_form->TextMS(0), &QLineEdit::textChanged, this, [&] {
+    connect(&m_form->design(), &CardDesign::cardSizeChanged, this, [&] {
         widths << m_form->Picture1()->outerWidthMm() << m_form->Picture1()->outerHeightMm();
     });
 
@@ -105,9 +106,10 @@ void TestPaperSettings::resetYes() {
 
     QCOMPARE(written, (QStringList{"91", "55", "0", "0", "0", "0", "5"}));
     QVERIFY(!m_form->CheckWaku()->isChecked());
-    // The width comes first and takes effect with the old height.
-    QCOMPARE(widths.size(), 2);
+    // The width comes first and takes effect with the old height, then the height.
+    QCOMPARE(widths.size(), 4);
     QVERIFY(sameSize(widths[0], 91) && sameSize(widths[1], 60));
+    QVERIFY(sameSize(widths[2], 91) && sameSize(widths[3], 55));
 
     const CardCanvas* canvas = m_form->Picture1();
     QVERIFY(sameSize(canvas->outerWidthMm(), 91));
@@ -124,7 +126,7 @@ void TestPaperSettings::resetYes() {
 
 void TestPaperSettings::resetNo() {
     setOddValues();
-    m_form->Label1(4)->setPlace(30, 20);
+    m_form->design().setItemPlace(4, 30, 20);
     QStringList before;
     for (QLineEdit* field : fields())
         before << field->text();
