@@ -1,4 +1,3 @@
-#include "OverflowWarning.h"
 #include "TestMain.h"
 #include "WindowTest.h"
 
@@ -13,6 +12,7 @@
 #include "MmPlacement.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
+#include "OverflowWarning.h"
 #include "PaperSettingsPanel.h"
 #include "Ruler.h"
 #include "ScriptedDialogs.h"
@@ -41,6 +41,7 @@ private Q_SLOTS:
     void settingsFolder();
     void itemNumbering();
     void textChangeJoinsLines();
+    void itemViewsFollowDesign();
     void selectionLoadsStyle_data();
     void selectionLoadsStyle();
     void labelClickSelects();
@@ -143,6 +144,26 @@ void TestMainWindow::textChangeJoinsLines() {
     const double before = m_form->Label1(0)->widthMm();
     QTest::keyClicks(m_form->Text1(0), QStringLiteral("Co. Ltd"));
     QVERIFY(m_form->Label1(0)->widthMm() > before);
+}
+
+// The input field and the label show the design's item, whoever changes it.
+void TestMainWindow::itemViewsFollowDesign() {
+    CardDesign& design = m_form->design();
+    const ItemLabel* label = m_form->Label1(6);
+    const QSize before = label->size();
+    design.setItemText(6, QStringLiteral("営業部 第一課 課長代理"));
+    QCOMPARE(m_form->Text1(6)->text(), QStringLiteral("営業部 第一課 課長代理"));
+    QVERIFY(label->width() > before.width());
+    ItemStyle style = design.itemStyle(6);
+    style.pointSize = 20;
+    design.setItemStyle(6, style);
+    QCOMPARE(label->size(), mmplacement::toPixelSize(design.itemSizeMm(6)).expandedTo({1, 1}));
+    QVERIFY(label->height() > before.height());
+    design.setItemPlace(6, 12.5f, 30);
+    QCOMPARE(label->pos(), mmplacement::toParentPixels(m_form->Picture1(), QPointF(12.5, 30)));
+    // Typing goes the other way: the design holds the text as kept.
+    m_form->Text1(6)->setText(QStringLiteral("課長"));
+    QCOMPARE(design.itemText(6), QStringLiteral("課長"));
 }
 
 void TestMainWindow::selectionLoadsStyle_data() {

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void fullWidthNumbers_data();
     void fullWidthNumbers();
     void typingLimit();
+    void panelShowsDesign_data();
+    void panelShowsDesign();
 
 private:
     // Fields in the order the reset writes them.
@@ -239,6 +241,38 @@ void TestPaperSettings::typingLimit() {
     QTest::keyClicks(gap, QStringLiteral("1"));
     QCOMPARE(gap->text(), QStringLiteral("-1.062"));
     QVERIFY(gap->hasAcceptableInput());
+}
+
+void TestPaperSettings::panelShowsDesign_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("card width") << 0 << "70";
+    QTest::newRow("card height") << 1 << "40.5";
+    QTest::newRow("gap across") << 2 << "-0.0625";
+    QTest::newRow("gap down") << 3 << "3";
+    QTest::newRow("margin left") << 4 << "-1.5";
+    QTest::newRow("margin top") << 5 << "2";
+    QTest::newRow("rows") << 6 << "4";
+}
+
+// The panel shows what the design holds when the design changes it (a design read, the
+// print command's size fix), and a typed field changes the design.
+void TestPaperSettings::panelShowsDesign() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    CardDesign& design = m_form->design();
+    const auto role = PaperFields::Field(field);
+    QLineEdit* edit = fields()[field];
+    design.setPaperText(role, text);
+    QCOMPARE(edit->text(), text);
+    design.setFrame(true);
+    QVERIFY(m_form->CheckWaku()->isChecked());
+
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("8"));
+    QCOMPARE(design.paperText(role), QStringLiteral("8"));
+    QTest::mouseClick(m_form->CheckWaku(), Qt::LeftButton);
+    QVERIFY(!design.frame());
 }
 
 void TestPaperSettings::illustration() {
