@@ -169,7 +169,7 @@ void TestCommandBar::commandsWithoutPicture() {
 }
 
 void TestCommandBar::hoverMovesBetweenPlaces() {
-    CommandBar* bar = m_form->part<CommandBar>();
+    CommandBar* bar = &m_form->commandBar();
     m_form->PictureOption()->show();
     moveOver(m_form->CommandOption(4), QPoint(10, 10));
     QVERIFY(bar->ShapeCMask(0)->isVisible());
@@ -194,7 +194,7 @@ void TestCommandBar::hoverMovesBetweenPlaces() {
 void TestCommandBar::hoverMasksPixels() {
     CommandButton* button = m_form->CommandOption(4);
     const QImage before = m_form->grab(button->geometry()).toImage();
-    m_form->part<CommandBar>()->hoverOver(4);
+    m_form->commandBar().hoverOver(4);
     const QImage after = m_form->grab(button->geometry()).toImage();
     QCOMPARE(after.size(), before.size());
     bool tinted = false;
@@ -214,7 +214,7 @@ void TestCommandBar::hoverMasksPixels() {
 // Controls that do not track the mouse pass its moves up to the window behind them;
 // only the backdrops themselves take the highlight away.
 void TestCommandBar::hoverStaysOverOtherControls() {
-    CommandBar* bar = m_form->part<CommandBar>();
+    CommandBar* bar = &m_form->commandBar();
     const QList<QWidget*> controls = {m_form->CheckImg1(), m_form->CheckImg2(),
                                       m_form->ComboFS()->lineEdit(), m_form->Text1(0)};
     for (QWidget* control : controls) {

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "CardDesign.h"
 #include "TestFiles.h"
 
 #include "BackgroundPicture.h"
@@ -167,7 +168,7 @@ void TestDocumentWindow::displayCheck() {
 
 void TestDocumentWindow::emptyPathAndMissingFile() {
     m_form->Text1(0)->setText(QStringLiteral("kept"));
-    m_form->Label1(0)->setPlace(30, 30);
+    m_form->design().setItemPlace(0, 30, 30);
     m_form->readCardDocument(QString());
     QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("kept"));
     QCOMPARE(m_form->Label1(0)->left(), 30.0f);
@@ -226,8 +227,8 @@ void TestDocumentWindow::nineItemDocument() {
     file.close();
     ItemStyle style = m_form->Label1(10)->style();
     style.pointSize = 17;
-    m_form->Label1(10)->setStyle(style);
-    m_form->Label1(10)->setPlace(33, 44);
+    m_form->design().setItemStyle(10, style);
+    m_form->design().setItemPlace(10, 33, 44);
 
     m_form->readCardDocument(file.fileName());
     for (int i = 9; i < 13; ++i)

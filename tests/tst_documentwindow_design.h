@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardDocument.h"
 #include "Cp932Codec.h"
 #include "DesignDocument.h"
@@ -46,21 +47,21 @@ inline void makeRichDesign(Form1& form, const QString& picturePath) {
         style.italic = i % 3 == 0;
         style.underline = i % 4 == 0;
         style.colour = QColor(10 * i, 20, 200 - i);
-        form.Label1(i)->setStyle(style);
-        form.Label1(i)->setPlace(2.5f + float(i), 1.25f + 3 * float(i));
+        form.design().setItemStyle(i, style);
+        form.design().setItemPlace(i, 2.5f + float(i), 1.25f + 3 * float(i));
     }
-    form.state().itemCentred[3] = 1;
-    form.state().itemCentred[10] = 1;
+    form.design().setItemCentred(3, 1);
+    form.design().setItemCentred(10, 1);
     form.ComboIbai()->setCurrentIndex(6);
     form.state().onePointPath = picturePath;
     form.CheckImg1()->setChecked(true);
     form.TextImg1Ichi(0)->setText(QStringLiteral("20.5"));
     form.TextImg1Ichi(1)->setText(QStringLiteral("10"));
-    form.part<StyleBar>()->setCardColour(QColor(255, 250, 200));
+    form.styleBar().setCardColour(QColor(255, 250, 200));
 }
 
 inline DesignContent designOf(const Form1& form) {
-    return form.part<DesignDocument>()->currentDesign();
+    return form.designDocument().currentDesign();
 }
 
 // Empty when both designs give the same document; else the first line that differs.

@@ -3,6 +3,7 @@
 
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardRules.h"
 #include "CommandBar.h"
 #include "Form1.h"
@@ -11,6 +12,7 @@
 #include "MmPlacement.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
+#include "OverflowWarning.h"
 #include "PaperSettingsPanel.h"
 #include "Ruler.h"
 #include "ScriptedDialogs.h"
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void settingsFolder();
     void itemNumbering();
     void textChangeJoinsLines();
+    void itemViewsFollowDesign();
     void selectionLoadsStyle_data();
     void selectionLoadsStyle();
     void labelClickSelects();
@@ -143,6 +146,26 @@ void TestMainWindow::textChangeJoinsLines() {
     QVERIFY(m_form->Label1(0)->widthMm() > before);
 }
 
+// The input field and the label show the design's item, whoever changes it.
+void TestMainWindow::itemViewsFollowDesign() {
+    CardDesign& design = m_form->design();
+    const ItemLabel* label = m_form->Label1(6);
+    const QSize before = label->size();
+    design.setItemText(6, QStringLiteral("営業部 第一課 課長代理"));
+    QCOMPARE(m_form->Text1(6)->text(), QStringLiteral("営業部 第一課 課長代理"));
+    QVERIFY(label->width() > before.width());
+    ItemStyle style = design.itemStyle(6);
+    style.pointSize = 20;
+    design.setItemStyle(6, style);
+    QCOMPARE(label->size(), mmplacement::toPixelSize(design.itemSizeMm(6)).expandedTo({1, 1}));
+    QVERIFY(label->height() > before.height());
+    design.setItemPlace(6, 12.5f, 30);
+    QCOMPARE(label->pos(), mmplacement::toParentPixels(m_form->Picture1(), QPointF(12.5, 30)));
+    // Typing goes the other way: the design holds the text as kept.
+    m_form->Text1(6)->setText(QStringLiteral("課長"));
+    QCOMPARE(design.itemText(6), QStringLiteral("課長"));
+}
+
 void TestMainWindow::selectionLoadsStyle_data() {
     QTest::addColumn<float>("size");
     QTest::addColumn<QString>("shown");
@@ -160,7 +183,7 @@ void TestMainWindow::selectionLoadsStyle() {
     style.bold = true;
     style.underline = true;
     style.colour = QColor(200, 10, 10);
-    m_form->Label1(4)->setStyle(style);
+    m_form->design().setItemStyle(4, style);
     m_form->Text1(4)->setFocus();
     QCOMPARE(m_form->state().selectedItem, std::int16_t(4));
     QCOMPARE(m_form->ComboFS()->currentText(), shown);
@@ -192,8 +215,8 @@ void TestMainWindow::newCardSelectsItemTwo() {
     ItemStyle style = m_form->Label1(0)->style();
     style.pointSize = 20;
     style.italic = true;
-    m_form->Label1(0)->setStyle(style);
-    m_form->Label1(0)->setPlace(40, 40);
+    m_form->design().setItemStyle(0, style);
+    m_form->design().setItemPlace(0, 40, 40);
     m_form->Text1(0)->setFocus();
     m_form->newCard();
     QCOMPARE(m_form->state().selectedItem, std::int16_t(0));
@@ -210,9 +233,9 @@ void TestMainWindow::newCardSelectsItemTwo() {
 }
 
 void TestMainWindow::centredItemFollowsText() {
-    m_form->state().itemCentred[5] = 1;
+    m_form->design().setItemCentred(5, 1);
     m_form->newCard();
-    QCOMPARE(m_form->state().itemCentred[5], std::int16_t(1));
+    QCOMPARE(m_form->design().itemCentred(5), 1);
     m_form->Text1(5)->setText(QStringLiteral("代表取締役"));
     const ItemLabel* label = m_form->Label1(5);
     QCOMPARE(label->left(), float((m_form->Picture1()->innerWidthMm() - label->widthMm()) / 2));
@@ -247,27 +270,33 @@ void TestMainWindow::newCardOnWhiteCardDropsPaste() {
 }
 
 void TestMainWindow::overflowWarning() {
-    ItemLabel* label = m_form->Label1(2);
+    CardDesign& design = m_form->design();
+    OverflowWarning& warning = m_form->overflowWarning();
+    const QWidget* panel = m_form->PicturelblOut();
     const double inner = m_form->Picture1()->innerWidthMm();
-    label->setPlace(float(inner - label->widthMm() + 0.01), 14.5f);
-    m_form->checkItemOverflow(2, false);
-    QVERIFY(m_form->PicturelblOut()->isVisibleTo(m_form.get()));
+    design.setItemPlace(2, float(inner - design.itemSizeMm(2).width() + 0.01), 14.5f);
+    warning.checkItem(2);
+    QVERIFY(panel->isVisibleTo(m_form.get()));
     // Only the right and bottom edges count.
-    label->setPlace(-20, -5);
-    m_form->checkItemOverflow(2, false);
-    QVERIFY(!m_form->PicturelblOut()->isVisibleTo(m_form.get()));
-    // keep leaves a warning shown by an earlier item.
-    m_form->Label1(3)->setPlace(0, float(m_form->Picture1()->innerHeightMm()));
-    m_form->checkItemOverflow(3, true);
-    m_form->checkItemOverflow(2, true);
-    QVERIFY(m_form->PicturelblOut()->isVisibleTo(m_form.get()));
+    design.setItemPlace(2, -20, -5);
+    warning.checkItem(2);
+    QVERIFY(!panel->isVisibleTo(m_form.get()));
+    // A check of every item brings the warning up for any item and never takes it away.
+    design.setItemPlace(3, 0, float(m_form->Picture1()->innerHeightMm()));
+    warning.checkEveryItem();
+    QVERIFY(panel->isVisibleTo(m_form.get()));
+    design.setItemPlace(3, 0, 0);
+    warning.checkEveryItem();
+    QVERIFY(panel->isVisibleTo(m_form.get()));
+    warning.checkItem(3);
+    QVERIFY(!panel->isVisibleTo(m_form.get()));
 }
 
 void TestMainWindow::cardSizeTyping() {
     showWindow();
     m_form->PictureOption()->show();
     QLineEdit* width = m_form->TextMS(0);
-    m_form->Label1(0)->setPlace(30, 30);
+    m_form->design().setItemPlace(0, 30, 30);
     width->selectAll();
     QTest::keyClick(width, Qt::Key_Backspace);
     QTest::keyClicks(width, QStringLiteral("1"));
@@ -278,7 +307,7 @@ void TestMainWindow::cardSizeTyping() {
     QVERIFY(std::abs(m_form->Picture1()->outerWidthMm() - 12) < 0.3);
     QCOMPARE(m_form->Label1(0)->left(), 10.0f);
     QCOMPARE(m_form->PictureH()->width(), m_form->Picture1()->width());
-    m_form->Label1(0)->setPlace(3, 3);
+    m_form->design().setItemPlace(0, 3, 3);
     QTest::keyClicks(width, QStringLiteral("0"));
     QVERIFY(std::abs(m_form->Picture1()->outerWidthMm() - 120) < 0.3);
     QCOMPARE(m_form->Label1(0)->left(), 10.0f);

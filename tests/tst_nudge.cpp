@@ -2,6 +2,7 @@
 #include "WindowTest.h"
 
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardRules.h"
 #include "CommandButton.h"
 #include "Form1.h"
@@ -101,12 +102,12 @@ void TestNudge::step() {
     QFETCH(float, newTop);
 
     ItemLabel* label = selectItem(4);
-    label->setPlace(left, top);
-    m_form->state().itemCentred[4] = 1;
+    m_form->design().setItemPlace(label->index(), left, top);
+    m_form->design().setItemCentred(4, 1);
     press(button);
     QCOMPARE(label->left(), newLeft);
     QCOMPARE(label->top(), newTop);
-    QCOMPARE(m_form->state().itemCentred[4], 0);
+    QCOMPARE(m_form->design().itemCentred(4), 0);
     QCOMPARE(m_form->Label5()->text(), cardrules::itemReadout(newLeft, newTop));
     QCOMPARE(m_form->state().nudgeButton, button);
     release(button);
@@ -136,7 +137,7 @@ void TestNudge::stepStopsShortOfFarEdges() {
     const double inner = across ? canvas->innerWidthMm() : canvas->innerHeightMm();
     const float start = float(inner - fromEdge);
     ItemLabel* label = selectItem(0);
-    label->setPlace(across ? start : 10.f, across ? 10.f : start);
+    m_form->design().setItemPlace(label->index(), across ? start : 10.f, across ? 10.f : start);
     press(button);
     release(button);
     const float expected = float(cardrules::snapToHalf(moves ? start + 0.5 : start));
@@ -147,7 +148,7 @@ void TestNudge::stepStopsShortOfFarEdges() {
 void TestNudge::heldArrowRepeats() {
     QTimer* timer = m_form->Timer1();
     ItemLabel* label = selectItem(0);
-    label->setPlace(10, 10);
+    m_form->design().setItemPlace(label->index(), 10, 10);
 
     press(8);
     QCOMPARE(label->left(), 10.5f);
@@ -179,7 +180,7 @@ void TestNudge::heldArrowRepeats() {
 void TestNudge::anyMouseButtonPresses() {
     QTimer* timer = m_form->Timer1();
     ItemLabel* label = selectItem(0);
-    label->setPlace(10, 10);
+    m_form->design().setItemPlace(label->index(), 10, 10);
     press(8, Qt::RightButton);
     QCOMPARE(label->left(), 10.5f);
     QVERIFY(timer->isActive());
@@ -191,14 +192,14 @@ void TestNudge::anyMouseButtonPresses() {
 
 void TestNudge::centreThenStep() {
     ItemLabel* label = selectItem(2);
-    label->setPlace(3, 14.5f);
+    m_form->design().setItemPlace(label->index(), 3, 14.5f);
     const float centred =
         cardrules::centredLeft(m_form->Picture1()->innerWidthMm(), label->widthMm());
     press(14);
     release(14);
     QCOMPARE(label->left(), centred); // not snapped
     QCOMPARE(label->top(), 14.5f);
-    QCOMPARE(m_form->state().itemCentred[2], 1);
+    QCOMPARE(m_form->design().itemCentred(2), 1);
 
     // A new text keeps it centred.
     m_form->Text1(2)->setText(QStringLiteral("株式会社 山田商事 営業部"));
@@ -209,7 +210,7 @@ void TestNudge::centreThenStep() {
     press(8);
     release(8);
     QCOMPARE(label->left(), float(cardrules::snapToHalf(before + 0.5)));
-    QCOMPARE(m_form->state().itemCentred[2], 0);
+    QCOMPARE(m_form->design().itemCentred(2), 0);
 }
 
 void TestNudge::centreRule() {
@@ -228,14 +229,14 @@ void TestNudge::everyPressChecksOverflow() {
 
     // An item sticking out: a press on any button of the bar, with or without a
     // position action, shows the warning.
-    label->setPlace(float(innerWidth - 1), 20);
+    m_form->design().setItemPlace(label->index(), float(innerWidth - 1), 20);
     warning->hide();
     press(11, Qt::RightButton);
     release(11, Qt::RightButton);
     QVERIFY(warning->isVisibleTo(m_form.get()));
 
     // The check is of the selected item alone: a warning left by another item goes.
-    label->setPlace(10, 20);
+    m_form->design().setItemPlace(label->index(), 10, 20);
     press(7);
     release(7);
     QVERIFY(!warning->isVisibleTo(m_form.get()));
@@ -243,7 +244,7 @@ void TestNudge::everyPressChecksOverflow() {
     // Stepping right onto the edge shows it after the first step.
     const float nearEdge = float(cardrules::snapToHalf(innerWidth - 5.5));
     m_form->Text1(6)->setText(QStringLiteral("東京都千代田区丸の内一丁目"));
-    label->setPlace(nearEdge, 20);
+    m_form->design().setItemPlace(label->index(), nearEdge, 20);
     press(8);
     QVERIFY(warning->isVisibleTo(m_form.get()));
     release(8);
@@ -253,7 +254,8 @@ void TestNudge::resetNo() {
     QFrame* warning = m_form->PicturelblOut();
     ItemLabel* label = selectItem(5);
     // Sticking out, with the warning hidden: a check would show it.
-    label->setPlace(float(m_form->Picture1()->innerWidthMm() - 1), 30);
+    m_form->design().setItemPlace(label->index(), float(m_form->Picture1()->innerWidthMm() - 1),
+                                  30);
     warning->hide();
     m_dialogs->answer(platform::Answer::No);
     press(19);
@@ -273,7 +275,7 @@ void TestNudge::resetYes() {
     QFrame* warning = m_form->PicturelblOut();
     const double cardHeight = m_form->Picture1()->outerHeightMm();
     for (int i = 0; i < itemnumbering::itemCount; ++i)
-        m_form->Label1(i)->setPlace(3 + i, 4 + i);
+        m_form->design().setItemPlace(i, 3 + i, 4 + i);
     selectItem(1);
 
     // Every item back in place, and a warning already shown stays shown.
@@ -308,7 +310,7 @@ void TestNudge::resetKeepsCentredMark() {
     press(19);
     release(19);
     QCOMPARE(label->left(), 10.f);
-    QCOMPARE(m_form->state().itemCentred[8], 1);
+    QCOMPARE(m_form->design().itemCentred(8), 1);
 
     m_form->Text1(8)->setText(QStringLiteral("代表取締役"));
     QCOMPARE(label->left(),

@@ -2,6 +2,7 @@
 #include "WindowTest.h"
 
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardRules.h"
 #include "Form1.h"
 #include "ItemLabel.h"
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void fullWidthNumbers_data();
     void fullWidthNumbers();
     void typingLimit();
+    void panelShowsDesign_data();
+    void panelShowsDesign();
 
 private:
     // Fields in the order the reset writes them.
@@ -80,7 +83,7 @@ void TestPaperSettings::setOddValues() {
 void TestPaperSettings::resetYes() {
     setOddValues();
     m_form->Text1(4)->setFocus();
-    m_form->Label1(4)->setPlace(30, 20);
+    m_form->design().setItemPlace(4, 30, 20);
     m_form->Picture1()->setCardColour(Qt::yellow);
     const QString text = m_form->Text1(4)->text();
 
@@ -89,7 +92,7 @@ void TestPaperSettings::resetYes() {
         connect(field, &QLineEdit::textChanged, this,
                 [&written](const QString& t) { written << t; });
     QList<double> widths;
-    connect(m_form->TextMS(0), &QLineEdit::textChanged, this, [&] {
+    connect(&m_form->design(), &CardDesign::cardSizeChanged, this, [&] {
         widths << m_form->Picture1()->outerWidthMm() << m_form->Picture1()->outerHeightMm();
     });
 
@@ -105,9 +108,10 @@ void TestPaperSettings::resetYes() {
 
     QCOMPARE(written, (QStringList{"91", "55", "0", "0", "0", "0", "5"}));
     QVERIFY(!m_form->CheckWaku()->isChecked());
-    // The width comes first and takes effect with the old height.
-    QCOMPARE(widths.size(), 2);
+    // The width comes first and takes effect with the old height, then the height.
+    QCOMPARE(widths.size(), 4);
     QVERIFY(sameSize(widths[0], 91) && sameSize(widths[1], 60));
+    QVERIFY(sameSize(widths[2], 91) && sameSize(widths[3], 55));
 
     const CardCanvas* canvas = m_form->Picture1();
     QVERIFY(sameSize(canvas->outerWidthMm(), 91));
@@ -124,7 +128,7 @@ void TestPaperSettings::resetYes() {
 
 void TestPaperSettings::resetNo() {
     setOddValues();
-    m_form->Label1(4)->setPlace(30, 20);
+    m_form->design().setItemPlace(4, 30, 20);
     QStringList before;
     for (QLineEdit* field : fields())
         before << field->text();
@@ -237,6 +241,38 @@ void TestPaperSettings::typingLimit() {
     QTest::keyClicks(gap, QStringLiteral("1"));
     QCOMPARE(gap->text(), QStringLiteral("-1.062"));
     QVERIFY(gap->hasAcceptableInput());
+}
+
+void TestPaperSettings::panelShowsDesign_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("card width") << 0 << "70";
+    QTest::newRow("card height") << 1 << "40.5";
+    QTest::newRow("gap across") << 2 << "-0.0625";
+    QTest::newRow("gap down") << 3 << "3";
+    QTest::newRow("margin left") << 4 << "-1.5";
+    QTest::newRow("margin top") << 5 << "2";
+    QTest::newRow("rows") << 6 << "4";
+}
+
+// The panel shows what the design holds when the design changes it (a design read, the
+// print command's size fix), and a typed field changes the design.
+void TestPaperSettings::panelShowsDesign() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    CardDesign& design = m_form->design();
+    const auto role = PaperFields::Field(field);
+    QLineEdit* edit = fields()[field];
+    design.setPaperText(role, text);
+    QCOMPARE(edit->text(), text);
+    design.setFrame(true);
+    QVERIFY(m_form->CheckWaku()->isChecked());
+
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("8"));
+    QCOMPARE(design.paperText(role), QStringLiteral("8"));
+    QTest::mouseClick(m_form->CheckWaku(), Qt::LeftButton);
+    QVERIFY(!design.frame());
 }
 
 void TestPaperSettings::illustration() {

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "WindowTest.h"
 
+#include "CardDesign.h"
 #include "tst_printpdf.h"
 
 #include "CommandButton.h"
@@ -65,7 +66,7 @@ void TestPrintFromWindow::printsWhatTheCardShows() {
         QSKIP("poppler-utils is not installed");
     const QString pdf = QDir::homePath() + QStringLiteral("/card.pdf");
     m_form->Text1(0)->setText(QStringLiteral("YAMADA"));
-    m_form->Label1(0)->setPlace(20, 30);
+    m_form->design().setItemPlace(0, 20, 30);
     m_form->TextMS(0)->setText(QStringLiteral("5"));
     m_form->TextTK()->setText(QStringLiteral("1"));
     m_dialogs->answerFile(pdf);
@@ -88,11 +89,11 @@ void TestPrintFromWindow::printsWhatTheCardShows() {
 void TestPrintFromWindow::cancelPrintsNothing() {
     pressInDialog(QStringLiteral("CommandPrt1"));
     QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
-    FormPrt& prt = m_form->part<PrintCommand>()->dialog();
+    FormPrt& prt = m_form->printCommand().dialog();
     QCOMPARE(prt.outcome(), QStringLiteral("1"));
     QVERIFY(prt.isHidden());
     // The dialog is kept for the run: the next print shows the same one.
-    QCOMPARE(&m_form->part<PrintCommand>()->dialog(), &prt);
+    QCOMPARE(&m_form->printCommand().dialog(), &prt);
 }
 
 void TestPrintFromWindow::pdfFailureIsTold_data() {

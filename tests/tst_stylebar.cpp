@@ -2,6 +2,7 @@
 #include "WindowTest.h"
 
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardDocument.h"
 #include "CardDocumentReader.h"
 #include "CommandButton.h"
@@ -312,7 +313,7 @@ void TestStyleBar::missingNameSortsLikeStartUp() {
     ItemLabel* label = m_form->Label1(4);
     ItemStyle style = label->style();
     style.fontName = fontName;
-    label->setStyle(style);
+    m_form->design().setItemStyle(label->index(), style);
     selectItem(4);
     if (fontName != added)
         QTest::mouseClick(m_form->Check1(3), Qt::LeftButton);
@@ -419,7 +420,7 @@ void TestStyleBar::colourPickerMemory() {
     QCOMPARE(m_dialogs->colourRequests().back(), red);
     QCOMPARE(second->style(), secondStyle);
     QCOMPARE(m_form->CommandCo(0)->property("colour").value<QColor>(), QColor(Qt::black));
-    QCOMPARE(m_form->part<StyleBar>()->pickerColour(), red);
+    QCOMPARE(m_form->styleBar().pickerColour(), red);
 
     // The colour buttons work even while the bar is being filled.
     const QColor green(0, 140, 60);
@@ -447,7 +448,7 @@ void TestStyleBar::cardColour() {
     QCOMPARE(m_form->Label1(4)->style(), itemStyle);
     // The text colour swatch keeps showing the item's colour.
     QCOMPARE(m_form->CommandCo(0)->property("colour").value<QColor>(), QColor(Qt::black));
-    QCOMPARE(m_form->part<StyleBar>()->pickerColour(), blue);
+    QCOMPARE(m_form->styleBar().pickerColour(), blue);
 }
 
 void TestStyleBar::applyFontToAll_data() {
@@ -462,7 +463,7 @@ void TestStyleBar::applyFontToAll() {
     const QString before = m_form->Label1(5)->style().fontName;
     selectItem(3);
     m_form->ComboFont()->setCurrentText(name);
-    m_form->Label1(6)->setStyle([&] {
+    m_form->design().setItemStyle(6, [&] {
         ItemStyle s = m_form->Label1(6)->style();
         s.bold = true;
         s.colour = Qt::red;
@@ -473,7 +474,7 @@ void TestStyleBar::applyFontToAll() {
         styles.push_back(m_form->Label1(i)->style());
 
     m_dialogs->answer(yes ? platform::Answer::Yes : platform::Answer::No);
-    m_form->part<StyleBar>()->applyFontToAll();
+    m_form->styleBar().applyFontToAll();
 
     QCOMPARE(m_dialogs->messages().size(), size_t(1));
     const platform::MessageRequest& asked = m_dialogs->messages().front();
@@ -493,7 +494,7 @@ void TestStyleBar::applyFontToAll() {
 
     // Nothing is asked while the bar is being filled.
     m_form->state().suppressStyleEvents = 1;
-    m_form->part<StyleBar>()->applyFontToAll();
+    m_form->styleBar().applyFontToAll();
     m_form->state().suppressStyleEvents = 0;
     QCOMPARE(m_dialogs->messages().size(), size_t(1));
 }

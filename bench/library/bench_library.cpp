@@ -1,6 +1,7 @@
 // Measures the card document through the main window (write, read) and saving a design
 // with a background into the card library, in a throw-away home folder.
 #include "BackgroundPicture.h"
+#include "CardDesign.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "LibraryPanel.h"
@@ -42,14 +43,14 @@ void makeFullDesign(Form1& form) {
         style.pointSize = 8.5f + float(i);
         style.bold = i % 2 == 1;
         style.colour = QColor(i * 10, 20, 200);
-        form.Label1(i)->setStyle(style);
-        form.Label1(i)->setPlace(2.5f + float(i), 1.25f + 3 * float(i));
+        form.design().setItemStyle(i, style);
+        form.design().setItemPlace(i, 2.5f + float(i), 1.25f + 3 * float(i));
     }
     form.state().onePointPath = folder + QStringLiteral("/velmOPic");
     form.CheckImg1()->setChecked(true);
     form.state().backgroundPath = folder + QStringLiteral("/背景");
     form.CheckImg2()->setChecked(true);
-    form.part<StyleBar>()->setCardColour(QColor(255, 250, 230));
+    form.styleBar().setCardColour(QColor(255, 250, 230));
 }
 
 template <typename Step> void measure(const char* name, int iterations, Step step) {
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
         form.Text1(i)->setText(QStringLiteral("Orvantex Co., Ltd. %1").arg(i));
         ItemStyle style = form.Label1(i)->style();
         style.pointSize += 2;
-        form.Label1(i)->setStyle(style);
+        form.design().setItemStyle(i, style);
     }
     form.writeCardDocument(second);
     measure("readCardDocument (alternating designs)", iterations,

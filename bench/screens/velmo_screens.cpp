@@ -1,6 +1,7 @@
 // Screenshots of the main window and its panels with a styled card, for looking at the
 // screens as a user sees them: velmo-screens OUTDIR (run under a display, e.g. Xvfb).
 #include "BackgroundPicture.h"
+#include "CardDesign.h"
 #include "CommandButton.h"
 #include "Folders.h"
 #include "FontAliases.h"
@@ -126,7 +127,7 @@ void styleItem(Form1& form, int index, const QString& text, const QString& font,
     if (colour != Qt::black) {
         ItemStyle style = form.Label1(index)->style();
         style.colour = colour;
-        form.Label1(index)->setStyle(style);
+        form.design().setItemStyle(index, style);
     }
 }
 
@@ -217,7 +218,7 @@ int main(int argc, char** argv) {
     shoot(&form, outDir, QStringLiteral("09-overflow"));
     form.Text1(2)->setText(QStringLiteral("〒100-0001 東京都千代田区1-2-3"));
 
-    FormPrt& dialog = form.part<PrintCommand>()->dialog();
+    FormPrt& dialog = form.printCommand().dialog();
     dialog.enableCopies();
     dialog.show();
     shoot(&dialog, outDir, QStringLiteral("05-print"));

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     form.Text1(2)->setFocus();
     QApplication::processEvents();
 
-    auto* buttons = form.part<PositionButtons>();
+    auto* buttons = &form.positionButtons();
     WindowState& state = form.state();
     // Left and right in turn, so the item stays in the middle of the card.
     const auto step = [&](int i) {

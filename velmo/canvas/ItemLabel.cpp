@@ -1,5 +1,6 @@
 #include "ItemLabel.h"
 
+#include "CardDesign.h"
 #include "MmPlacement.h"
 
 #include <QMouseEvent>
@@ -9,40 +10,47 @@ namespace {
 const QColor selectedBackground(224, 224, 224);
 }
 
-ItemLabel::ItemLabel(int index, QWidget* canvas)
+ItemLabel::ItemLabel(const CardDesign& design, int index, QWidget* canvas)
     : QWidget(canvas)
+    , m_design(design)
     , m_index(index) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
-    relayout();
-}
-
-void ItemLabel::setText(const QString& text) {
-    if (text == m_text)
-        return;
-    m_text = text;
-    relayout();
-}
-
-void ItemLabel::setStyle(const ItemStyle& style) {
-    if (style == m_style)
-        return;
-    m_style = style;
-    relayout();
-}
-
-void ItemLabel::setLeft(float left) {
-    setPlace(left, m_top);
-}
-
-void ItemLabel::setTop(float top) {
-    setPlace(m_left, top);
-}
-
-void ItemLabel::setPlace(float left, float top) {
-    m_left = left;
-    m_top = top;
+    connect(&design, &CardDesign::itemChanged, this, [this](int changed) {
+        if (changed != m_index)
+            return;
+        updatePlacement();
+        update();
+    });
     updatePlacement();
+}
+
+const QString& ItemLabel::text() const {
+    return m_design.itemText(m_index);
+}
+
+const ItemStyle& ItemLabel::style() const {
+    return m_design.itemStyle(m_index);
+}
+
+float ItemLabel::left() const {
+    return m_design.itemLeft(m_index);
+}
+
+float ItemLabel::top() const {
+    return m_design.itemTop(m_index);
+}
+
+double ItemLabel::widthMm() const {
+    return m_design.itemSizeMm(m_index).width();
+}
+
+double ItemLabel::heightMm() const {
+    return m_design.itemSizeMm(m_index).height();
+}
+
+const ItemRenderer::Layout& ItemLabel::layout() const {
+    return m_design.itemLayout(m_index);
 }
 
 void ItemLabel::setOpaque(bool opaque) {
@@ -53,15 +61,9 @@ void ItemLabel::setOpaque(bool opaque) {
 }
 
 void ItemLabel::updatePlacement() {
-    const QSize size = mmplacement::toPixelSize(m_layout.sizeMm());
-    setGeometry(QRect(mmplacement::toParentPixels(parentWidget(), QPointF(m_left, m_top)),
+    const QSize size = mmplacement::toPixelSize(m_design.itemSizeMm(m_index));
+    setGeometry(QRect(mmplacement::toParentPixels(parentWidget(), QPointF(left(), top())),
                       size.expandedTo(QSize(1, 1))));
-}
-
-void ItemLabel::relayout() {
-    m_layout = ItemRenderer::layout(m_style, m_text);
-    updatePlacement();
-    update();
 }
 
 void ItemLabel::paintEvent(QPaintEvent*) {
@@ -72,7 +74,7 @@ void ItemLabel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double ppm = mmplacement::pixelsPerMm();
     painter.scale(ppm, ppm);
-    ItemRenderer::paint(painter, QPointF(0, 0), m_layout);
+    ItemRenderer::paint(painter, QPointF(0, 0), layout());
 }
 
 void ItemLabel::mousePressEvent(QMouseEvent* event) {

@@ -5,38 +5,34 @@
 
 #include <QWidget>
 
-// The label of one text item on the card canvas (`Label1`(i)): the store of the item's
-// text, style and place. It sizes itself to its text; its place is kept in millimetres
-// as single-precision values, not rounded to pixels. Transparent unless selected.
+class CardDesign;
+
+// The label of one text item on the card canvas (`Label1`(i)): a view of the design's
+// item, which holds its text, style, place and laid-out size. The label follows the
+// item's changes, paints it and reports clicks; its place on screen comes from the
+// item's single-precision millimetres, not from rounded pixels. Transparent unless
+// selected.
 class ItemLabel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ItemLabel(int index, QWidget* canvas);
+    ItemLabel(const CardDesign& design, int index, QWidget* canvas);
 
     int index() const { return m_index; }
 
-    QString text() const { return m_text; }
-    void setText(const QString& text);
-
-    const ItemStyle& style() const { return m_style; }
-    void setStyle(const ItemStyle& style);
-
-    float left() const { return m_left; }
-    float top() const { return m_top; }
-    void setLeft(float left);
-    void setTop(float top);
-    void setPlace(float left, float top);
-
+    const QString& text() const;
+    const ItemStyle& style() const;
+    float left() const;
+    float top() const;
     // Width and height on the card in millimetres, from the laid-out text.
-    double widthMm() const { return m_layout.sizeMm().width(); }
-    double heightMm() const { return m_layout.sizeMm().height(); }
-    const ItemRenderer::Layout& layout() const { return m_layout; }
+    double widthMm() const;
+    double heightMm() const;
+    const ItemRenderer::Layout& layout() const;
 
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque);
 
-    // Re-places the widget after the screen scale or the canvas border changed.
+    // Re-places the widget after the item, the screen scale or the canvas border changed.
     void updatePlacement();
 
 Q_SIGNALS:
@@ -47,13 +43,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void relayout();
-
+    const CardDesign& m_design;
     int m_index;
-    QString m_text;
-    ItemStyle m_style;
-    float m_left = 0;
-    float m_top = 0;
     bool m_opaque = false;
-    ItemRenderer::Layout m_layout;
 };

@@ -24,9 +24,10 @@
 
 #include <algorithm>
 
-CommandBar::CommandBar(Form1& form)
+CommandBar::CommandBar(Form1& form, const Parts& parts)
     : QObject(&form)
-    , m_form(form) {
+    , m_form(form)
+    , m_parts(parts) {
     m_masks[0] = new HoverMask(&form);
     m_masks[1] = new HoverMask(form.PictureOption());
     m_masks[2] = new HoverMask(form.PictureM());
@@ -76,10 +77,10 @@ void CommandBar::dispatch(int index) {
         openHomePage();
         break;
     case 3:
-        m_form.part<OnePointPicture>()->openImageCommand();
+        m_parts.onePoint.openImageCommand();
         break;
     case 4:
-        m_form.part<PrintCommand>()->print();
+        m_parts.print.print();
         break;
     case 5:
         startLogoTool();
@@ -89,22 +90,22 @@ void CommandBar::dispatch(int index) {
         break;
     case 9:
     case 10:
-        m_form.part<LibraryPanel>()->showLibraryPanel(index);
+        m_parts.library.showLibraryPanel(index);
         break;
     case 11:
         askNewCard();
         break;
     case 12:
-        m_form.part<BackgroundPicture>()->backgroundCommand();
+        m_parts.background.backgroundCommand();
         break;
     case 13:
-        m_form.part<OnePointPicture>()->rotate();
+        m_parts.onePoint.rotate();
         break;
     case 15:
-        m_form.part<StyleBar>()->applyFontToAll();
+        m_parts.styleBar.applyFontToAll();
         break;
     case 16:
-        m_form.part<BackgroundPicture>()->pasteIntoBackground();
+        m_parts.background.pasteIntoBackground();
         break;
     case 20:
         m_form.PictureM()->hide();

@@ -5,9 +5,14 @@
 
 #include <array>
 
+class BackgroundPicture;
 class Form1;
 class HoverMask;
+class LibraryPanel;
+class OnePointPicture;
+class PrintCommand;
 class QWidget;
+class StyleBar;
 
 // The command bar: what a click on each `CommandOption` button does, the commands that
 // belong to no other part (settings panel, manual, home page, logo-text tool, new card,
@@ -16,7 +21,16 @@ class CommandBar : public QObject {
     Q_OBJECT
 
 public:
-    explicit CommandBar(Form1& form);
+    // The parts whose commands the bar starts.
+    struct Parts {
+        OnePointPicture& onePoint;
+        BackgroundPicture& background;
+        PrintCommand& print;
+        LibraryPanel& library;
+        StyleBar& styleBar;
+    };
+
+    CommandBar(Form1& form, const Parts& parts);
 
     // A click on CommandOption(index).
     void dispatch(int index);
@@ -42,6 +56,7 @@ protected:
 
 private:
     Form1& m_form;
+    Parts m_parts;
     std::array<HoverMask*, 3> m_masks{};
     std::array<QWidget*, 7> m_backdrops{};
 };

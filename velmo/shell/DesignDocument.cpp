@@ -1,14 +1,12 @@
 #include "DesignDocument.h"
 
 #include "BackgroundPicture.h"
-#include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardDocumentReader.h"
 #include "Dialogs.h"
 #include "Form1.h"
-#include "ItemLabel.h"
 #include "OnePointPicture.h"
 #include "PictureFiles.h"
-#include "Screen.h"
 #include "StyleBar.h"
 
 #include <QCheckBox>
@@ -16,40 +14,26 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-namespace {
-
-// Items 0 to 8 keep the places a document gives them when the card size changes.
-constexpr int firstNineItems = 9;
-
-} // namespace
-
-DesignDocument::DesignDocument(Form1& form)
+DesignDocument::DesignDocument(Form1& form, CardDesign& design, StyleBar& styleBar,
+                               OnePointPicture& onePoint, BackgroundPicture& background)
     : QObject(&form)
-    , m_form(form) {}
+    , m_form(form)
+    , m_design(design)
+    , m_styleBar(styleBar)
+    , m_onePoint(onePoint)
+    , m_background(background) {}
 
 DesignContent DesignDocument::currentDesign() const {
-    DesignContent design;
-    const WindowState& s = m_form.state();
-    for (int i = 0; i < DesignContent::itemCount; ++i) {
-        const ItemLabel* label = m_form.Label1(i);
-        CardItem& item = design.items[i];
-        item.text = label->text();
-        item.style = label->style();
-        item.left = label->left();
-        item.top = label->top();
-        item.centred = s.itemCentred[i];
-    }
+    DesignContent design = m_design.content();
+    // The one-point image is kept by its own controls.
     // A greyed box keeps its picture: its path survives only with a flag that is not 0.
     // The document's numbering: a greyed box is 2, not Qt's 1.
     const Qt::CheckState shown = m_form.CheckImg1()->checkState();
     design.onePointShown = shown == Qt::Checked ? 1 : shown == Qt::PartiallyChecked ? 2 : 0;
-    design.onePointPath = s.onePointPath;
+    design.onePointPath = m_form.state().onePointPath;
     design.imageLeft = m_form.TextImg1Ichi(0)->text();
     design.imageTop = m_form.TextImg1Ichi(1)->text();
-    design.paper = m_form.paperFields();
     design.scaleIndex = m_form.ComboIbai()->currentIndex();
-    design.background = m_form.Picture1()->cardColour();
-    design.twipsPerPixel = float(screen::twipsPerPixel());
     return design;
 }
 
@@ -73,54 +57,30 @@ CardReading DesignDocument::readCardDocument(const QString& path) {
     return reading;
 }
 
-void DesignDocument::applyItem(int index, const ItemReading& item) {
-    // The text goes through the input field, whose change rule carries it to the label.
-    if (item.text)
-        m_form.Text1(index)->setText(*item.text);
-    ItemLabel* label = m_form.Label1(index);
-    ItemStyle style = label->style();
-    if (item.colour)
-        style.colour = *item.colour;
-    if (item.pointSize)
-        style.pointSize = *item.pointSize;
-    if (item.fontName)
-        style.fontName = *item.fontName;
-    if (item.bold)
-        style.bold = *item.bold;
-    if (item.italic)
-        style.italic = *item.italic;
-    if (item.underline)
-        style.underline = *item.underline;
-    label->setStyle(style);
-    if (item.left)
-        label->setLeft(*item.left);
-    if (item.top)
-        label->setTop(*item.top);
-    if (item.centred)
-        m_form.state().itemCentred[index] = std::int16_t(*item.centred);
-}
-
-void DesignDocument::putItemsBack(const CardReading& reading) {
-    for (int i = 0; i < firstNineItems; ++i) {
-        const ItemReading& item = reading.items[i];
-        if (item.left)
-            m_form.Label1(i)->setLeft(*item.left);
-        if (item.top)
-            m_form.Label1(i)->setTop(*item.top);
-    }
-}
-
 void DesignDocument::applyReading(const CardReading& reading) {
-    WindowState& s = m_form.state();
-    for (int i = 0; i < firstNineItems; ++i)
-        applyItem(i, reading.items[i]);
+    const CardDesign::ReadingFollowUp followUp = m_design.applyReading(reading);
+    showOnePoint(reading);
+    if (reading.background)
+        m_styleBar.setCardColour(m_design.cardColour());
 
-    if (reading.gapAcross)
-        m_form.TextMS(2)->setText(*reading.gapAcross);
-    if (reading.gapDown)
-        m_form.TextMS(3)->setText(*reading.gapDown);
+    // Never while the window starts up: the resume state is read before it is shown.
+    if (followUp.displayMessage && m_form.isVisible())
+        platform::dialogs().inform(*followUp.displayMessage, Form1::caption(),
+                                   platform::MessageIcon::Critical);
 
-    s.onePointPath = reading.onePointPath;
+    // Whether an input field gains the focus after an open depends on where the focus
+    // was; the style bar must not depend on it.
+    m_form.showSelectedStyle();
+
+    if (followUp.loadOnePoint)
+        m_onePoint.loadOnePointImage();
+
+    applyBackground(followUp.companionBackground);
+}
+
+void DesignDocument::showOnePoint(const CardReading& reading) {
+    // The one-point image's controls take what the document said about it.
+    m_form.state().onePointPath = m_design.onePointPath();
     if (reading.onePointShown) {
         QCheckBox* box = m_form.CheckImg1();
         if (*reading.onePointShown == 2) {
@@ -132,59 +92,15 @@ void DesignDocument::applyReading(const CardReading& reading) {
             box->setTristate(false);
         }
     }
-
-    const std::optional<QString>* imagePlace[] = {&reading.imageLeft, &reading.imageTop};
-    const std::optional<QString>* cardSize[] = {&reading.cardWidth, &reading.cardHeight};
-    const std::optional<QString>* margin[] = {&reading.marginLeft, &reading.marginTop};
-    for (int j = 0; j < 2; ++j) {
-        if (*imagePlace[j])
-            m_form.TextImg1Ichi(j)->setText(**imagePlace[j]);
-        if (*cardSize[j]) {
-            // A new size puts every item at its default place; the document's places win.
-            m_form.TextMS(j)->setText(**cardSize[j]);
-            putItemsBack(reading);
-        }
-        if (*margin[j])
-            m_form.TextIchi(j)->setText(**margin[j]);
-    }
-
-    if (reading.rows)
-        m_form.TextTK()->setText(*reading.rows);
+    if (reading.imageLeft)
+        m_form.TextImg1Ichi(0)->setText(*reading.imageLeft);
+    if (reading.imageTop)
+        m_form.TextImg1Ichi(1)->setText(*reading.imageTop);
     if (reading.scaleIndex)
-        m_form.ComboIbai()->setCurrentIndex(*reading.scaleIndex);
-    if (reading.background) {
-        if (StyleBar* styleBar = m_form.part<StyleBar>()) {
-            styleBar->setCardColour(*reading.background);
-        } else {
-            m_form.Picture1()->setCardColour(*reading.background);
-            StyleBar::setSwatch(m_form.CommandCo(1), *reading.background);
-        }
-    }
-
-    // Never while the window starts up: the resume state is read before it is shown.
-    if (const std::optional<QString> message =
-            CardDocument::displayCheckMessage(reading.storedTwipsPerPixel, screen::twipsPerPixel());
-        message && m_form.isVisible())
-        platform::dialogs().inform(*message, Form1::caption(), platform::MessageIcon::Critical);
-
-    for (int i = firstNineItems; i < DesignContent::itemCount; ++i)
-        applyItem(i, reading.items[i]);
-    // Whether an input field gains the focus after an open depends on where the focus
-    // was; the style bar must not depend on it.
-    m_form.showSelectedStyle();
-
-    if (!s.onePointPath.isEmpty()) {
-        if (OnePointPicture* picture = m_form.part<OnePointPicture>())
-            picture->loadOnePointImage();
-    }
-
-    applyBackground(reading.companionBackground);
+        m_form.ComboIbai()->setCurrentIndex(m_design.onePointScaleIndex());
 }
 
 void DesignDocument::applyBackground(const QString& companionBackground) {
-    BackgroundPicture* background = m_form.part<BackgroundPicture>();
-    if (!background)
-        return;
     WindowState& s = m_form.state();
     if (!companionBackground.isEmpty()) {
         // The design's own file stays untouched: the card shows, and pastes write into,
@@ -193,10 +109,10 @@ void DesignDocument::applyBackground(const QString& companionBackground) {
             picturefiles::workingPath(s.userFolder, picturefiles::backgroundName());
         if (picturefiles::copyFile(companionBackground, copy)) {
             s.backgroundPath = copy;
-            background->showBackgroundFromPath();
+            m_background.showBackgroundFromPath();
             return;
         }
     }
     // A copy that failed would leave the previous design's working copy behind it.
-    background->clearBackground();
+    m_background.clearBackground();
 }

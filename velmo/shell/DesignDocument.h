@@ -7,18 +7,23 @@
 #include <QObject>
 #include <QString>
 
+class BackgroundPicture;
+class CardDesign;
 class Form1;
+class OnePointPicture;
+class StyleBar;
 
-// The card document as the window meets it: the design taken from the controls for the
-// writer, and a reading applied to the controls in the reader's order, each value going
-// through the control that owns it so that the window's own change rules run.
+// The card document as the window meets it: the design handed to the writer, and a
+// reading applied to the design (CardDesign::applyReading), after which the window does
+// what the design cannot: the screen-resolution message, the pictures' files.
 class DesignDocument : public QObject {
     Q_OBJECT
 
 public:
-    explicit DesignDocument(Form1& form);
+    DesignDocument(Form1& form, CardDesign& design, StyleBar& styleBar, OnePointPicture& onePoint,
+                   BackgroundPicture& background);
 
-    // The design as the controls hold it now.
+    // The design as the window holds it now.
     DesignContent currentDesign() const;
 
     // Writes the current design to path; the file is replaced only once complete.
@@ -34,9 +39,12 @@ public:
     void applyReading(const CardReading& reading);
 
 private:
-    void applyItem(int index, const ItemReading& item);
-    void putItemsBack(const CardReading& reading);
+    void showOnePoint(const CardReading& reading);
     void applyBackground(const QString& companionBackground);
 
     Form1& m_form;
+    CardDesign& m_design;
+    StyleBar& m_styleBar;
+    OnePointPicture& m_onePoint;
+    BackgroundPicture& m_background;
 };

@@ -3,6 +3,7 @@
 #include "BackgroundPicture.h"
 #include "BundleExchange.h"
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardRules.h"
 #include "CommandBar.h"
 #include "CommandButton.h"
@@ -23,6 +24,7 @@
 #include "NumberRules.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
+#include "OverflowWarning.h"
 #include "PaperSettingsPanel.h"
 #include "PositionButtons.h"
 #include "PrintCommand.h"
@@ -77,7 +79,8 @@ void paint(QWidget* widget, const QColor& background, const QColor& text = QColo
 } // namespace
 
 Form1::Form1(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_design(std::make_unique<CardDesign>()) {
     setWindowTitle(caption());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -101,6 +104,9 @@ Form1::~Form1() {
     // emptied then must not reach a part's handler, which calls into the window.
     for (QWidget* control : findChildren<QWidget*>())
         control->blockSignals(true);
+    // The controls and parts keep references to the design: they go while it is here.
+    while (!children().isEmpty())
+        delete children().constFirst();
 }
 
 QString Form1::caption() {
@@ -131,8 +137,7 @@ QLineEdit* Form1::TextTK() const {
 }
 
 PaperFields Form1::paperFields() const {
-    return {TextMS(0)->text(),   TextMS(1)->text(),   TextMS(2)->text(), TextMS(3)->text(),
-            TextIchi(0)->text(), TextIchi(1)->text(), TextTK()->text()};
+    return m_design->paperTexts();
 }
 
 QCheckBox* Form1::CheckWaku() const {
@@ -289,7 +294,7 @@ void Form1::buildCardArea() {
     m_pictureV = new Ruler(Qt::Vertical, this);
 
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
-        auto* label = new ItemLabel(i, m_picture1);
+        auto* label = new ItemLabel(*m_design, i, m_picture1);
         label->setAcceptDrops(true);
         connect(label, &ItemLabel::clicked, this,
                 [this](int index) { m_text1[index]->setFocus(Qt::MouseFocusReason); });
@@ -308,6 +313,7 @@ void Form1::buildInputColumn() {
         const int i = order[n];
         auto* input = new ItemInput(i, this);
         place(input, inputColumnLeftTwips, tops[n], 3135, 270);
+        input->setText(m_design->itemText(i));
         connect(input, &QLineEdit::textChanged, this, [this, i] { onTextChanged(i); });
         connect(input, &ItemInput::focused, this, &Form1::selectItem);
         m_text1[i] = input;
@@ -318,9 +324,7 @@ void Form1::buildInputColumn() {
 }
 
 void Form1::buildPanels() {
-    m_pictureOption = new PaperSettingsPanel(this);
-    for (int j = 0; j < 2; ++j)
-        connect(TextMS(j), &QLineEdit::textChanged, this, &Form1::applyCardSize);
+    m_pictureOption = new PaperSettingsPanel(*m_design, this);
     m_commandOption[6] = m_pictureOption->CommandOption6();
 
     m_pictureM = new QFrame(this);
@@ -369,6 +373,7 @@ void Form1::buildPanels() {
     m_labellblOut->setWordWrap(true);
     paint(m_labellblOut, lightYellow, Qt::red);
     m_picturelblOut->hide();
+    m_overflowWarning = new OverflowWarning(*m_design, *m_picturelblOut, this);
 }
 
 void Form1::buildHiddenControls() {
@@ -392,19 +397,31 @@ void Form1::buildHiddenControls() {
 }
 
 void Form1::attachParts() {
-    // Each part connects its handlers to the window's controls as it is made.
-    new HandOver(*this);
-    new CommandBar(*this);
-    new PrintCommand(*this);
-    new ImageDrag(*this);
-    new OnePointPicture(*this);
-    new BackgroundPicture(*this);
-    new StyleBar(*this);
-    new PositionButtons(*this);
-    new DesignDocument(*this);
-    new ResumeState(*this);
-    new LibraryPanel(*this);
-    new BundleExchange(*this);
+    // Each part connects its handlers to the window's controls as it is made. The order
+    // is the order of their event filters on the canvas and the labels.
+    m_handOver = new HandOver(*this);
+    m_imageDrag = new ImageDrag(*this);
+    m_onePointPicture = new OnePointPicture(*this);
+    m_backgroundPicture = new BackgroundPicture(*this);
+    m_printCommand = new PrintCommand(*this, *m_design, *m_onePointPicture, *m_backgroundPicture);
+    m_styleBar = new StyleBar(*this, *m_design, *m_overflowWarning);
+    m_positionButtons = new PositionButtons(*this, *m_design, *m_overflowWarning);
+    m_designDocument =
+        new DesignDocument(*this, *m_design, *m_styleBar, *m_onePointPicture, *m_backgroundPicture);
+    m_resumeState = new ResumeState(*this);
+    m_libraryPanel = new LibraryPanel(*this);
+    m_bundleExchange = new BundleExchange(*this);
+    m_commandBar = new CommandBar(*this, {*m_onePointPicture, *m_backgroundPicture, *m_printCommand,
+                                          *m_libraryPanel, *m_styleBar});
+
+    // A text the design took from elsewhere (a design read) shows in its input field,
+    // whose change rule then runs as for typing.
+    connect(m_design.get(), &CardDesign::itemChanged, this, [this](int index) {
+        if (m_text1[index]->text() != m_design->itemText(index))
+            m_text1[index]->setText(m_design->itemText(index));
+    });
+    connect(m_design.get(), &CardDesign::cardSizeChanged, this, &Form1::showCardSize);
+    connect(m_design.get(), &CardDesign::changed, this, &Form1::onDesignChanged);
 }
 
 void Form1::runStartUp() {
@@ -430,16 +447,16 @@ void Form1::runStartUp() {
     m_comboIbai->setCurrentIndex(8);
     m_pictureIbai->hide();
 
-    TextMS(0)->setText(QStringLiteral("91"));
-    TextMS(1)->setText(QStringLiteral("55"));
+    m_shownCardWidth = m_design->paperText(PaperFields::Field::CardWidth);
+    m_shownCardHeight = m_design->paperText(PaperFields::Field::CardHeight);
+    showCardSize();
+    trackSelectedItem();
 
     resolveLibraryFolder();
     m_labelAlb->setText(m_state.libraryFolder + u'/');
     m_labelAlb->adjustSize();
 
-    applyDefaultLayout();
     restoreResumeState();
-    drawRulers();
 }
 
 void Form1::resolveUserFolder() {
@@ -452,31 +469,31 @@ void Form1::resolveLibraryFolder() {
 }
 
 void Form1::installWindowHook() {
-    part<HandOver>()->installWindowHook();
+    m_handOver->installWindowHook();
 }
 
 void Form1::removeWindowHook() {
-    part<HandOver>()->removeWindowHook();
+    m_handOver->removeWindowHook();
 }
 
 void Form1::restoreResumeState() {
-    part<ResumeState>()->restore();
+    m_resumeState->restore();
 }
 
 void Form1::saveResumeState() {
-    part<ResumeState>()->save();
+    m_resumeState->save();
 }
 
 void Form1::showLibraryPanel(int mode) {
-    part<LibraryPanel>()->showLibraryPanel(mode);
+    m_libraryPanel->showLibraryPanel(mode);
 }
 
 bool Form1::writeCardDocument(const QString& path) {
-    return part<DesignDocument>()->writeCardDocument(path).ok;
+    return m_designDocument->writeCardDocument(path).ok;
 }
 
 void Form1::readCardDocument(const QString& path) {
-    part<DesignDocument>()->readCardDocument(path);
+    m_designDocument->readCardDocument(path);
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -504,19 +521,13 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::onTextChanged(int index) {
     QLineEdit* input = m_text1[index];
-    QString text = input->text();
-    text.remove(QStringLiteral("\r\n"));
-    text.remove(u'\r');
-    if (text != input->text()) {
-        // The field's own change event carries the cleaned text on to the label.
-        input->setText(text);
+    const QString kept = m_design->setItemText(index, input->text());
+    if (kept != input->text()) {
+        // The field's own change event carries the kept text on.
+        input->setText(kept);
         return;
     }
-    ItemLabel* label = m_label1[index];
-    label->setText(text);
-    if (m_state.itemCentred[index] == 1)
-        label->setLeft(cardrules::centredLeft(m_picture1->innerWidthMm(), label->widthMm()));
-    checkItemOverflow(index, false);
+    m_overflowWarning->checkItem(index);
 }
 
 void Form1::selectItem(int index) {
@@ -530,45 +541,24 @@ void Form1::selectItem(int index) {
 }
 
 void Form1::showSelectedStyle() {
-    m_state.suppressStyleEvents = 1;
-    const ItemStyle& style = m_label1.at(m_state.selectedItem)->style();
-    // A font that is not installed keeps its name in the box, so the card keeps it.
-    m_comboFont->setCurrentIndex(StyleBar::listFontName(m_comboFont, style.fontName));
-    m_check1[0]->setChecked(style.bold);
-    m_check1[1]->setChecked(style.italic);
-    m_check1[2]->setChecked(style.underline);
-    m_check1[3]->setChecked(m_comboFont->currentText().startsWith(u'@'));
-    StyleBar::setSwatch(m_commandCo[0], style.colour);
-    m_comboFS->setEditText(numbers::wholeNumberText(numbers::roundHalfUp(style.pointSize)));
+    m_styleBar->showStyle(m_state.selectedItem);
     trackSelectedItem();
-    m_state.suppressStyleEvents = 0;
 }
 
 void Form1::newCard() {
-    for (int i = 0; i < itemnumbering::itemCount; ++i) {
+    // The texts go through the input fields first, with their own rule (a centred item
+    // is centred again, the warning checked), before the styles and places are reset.
+    for (int i = 0; i < itemnumbering::itemCount; ++i)
         m_text1[i]->setText(itemnumbering::itemNumber(i));
-        ItemStyle style;
-        style.pointSize = 9;
-        style.colour = Qt::black;
-        m_label1[i]->setStyle(style);
-    }
-    ItemStyle style = m_label1[1]->style();
-    style.pointSize = 12;
-    m_label1[1]->setStyle(style);
-    style = m_label1[3]->style();
-    style.pointSize = 14;
-    m_label1[3]->setStyle(style);
-
-    applyDefaultLayout();
+    m_design->newCard();
 
     m_checkImg1->setChecked(false);
     m_image1->hide();
     m_textImg1Ichi[0]->setText(QStringLiteral("0"));
     m_textImg1Ichi[1]->setText(QStringLiteral("0"));
     m_state.onePointPath.clear();
-
-    m_picture1->setCardColour(Qt::white);
-    StyleBar::setSwatch(m_commandCo[1], Qt::white);
+    m_styleBar->setCardColour(m_design->cardColour());
+    trackSelectedItem();
 
     if (!m_loading) {
         m_text1[8]->setFocus(Qt::OtherFocusReason);
@@ -576,21 +566,8 @@ void Form1::newCard() {
     }
 }
 
-void Form1::checkItemOverflow(int index, bool keep) {
-    if (!keep)
-        m_picturelblOut->hide();
-    const ItemLabel* label = m_label1.at(index);
-    if (label->left() + label->widthMm() > m_picture1->innerWidthMm() ||
-        label->top() + label->heightMm() > m_picture1->innerHeightMm())
-        m_picturelblOut->show();
-}
-
-void Form1::applyCardSize() {
-    const double w = numbers::leadingNumber(TextMS(0)->text());
-    const double h = numbers::leadingNumber(TextMS(1)->text());
-    if (!cardrules::acceptsCardSize(w, h))
-        return;
-    m_picture1->setOuterSizeMm(w, h);
+void Form1::showCardSize() {
+    m_picture1->resize(m_design->canvasOuterPixels());
     const double outerW = m_picture1->outerWidthMm();
     const double outerH = m_picture1->outerHeightMm();
     const double ppm = mmplacement::pixelsPerMm();
@@ -602,11 +579,22 @@ void Form1::applyCardSize() {
     m_label4->setGeometry(mmplacement::toPixels(left + 1), mmplacement::toPixels(top + 1),
                           m_picture1->width(), m_picture1->height());
     m_label4->stackUnder(m_picture1);
+    drawRulers();
+}
 
-    applyDefaultLayout();
+void Form1::onDesignChanged() {
+    // A card-size text the design accepted puts the items at their default places (even
+    // at the same size): the image and the indicators follow.
+    const QString& width = m_design->paperText(PaperFields::Field::CardWidth);
+    const QString& height = m_design->paperText(PaperFields::Field::CardHeight);
+    if (width == m_shownCardWidth && height == m_shownCardHeight)
+        return;
+    m_shownCardWidth = width;
+    m_shownCardHeight = height;
+    if (!cardrules::acceptsCardSize(numbers::leadingNumber(width), numbers::leadingNumber(height)))
+        return;
     clampImage();
     trackSelectedItem();
-    drawRulers();
 }
 
 void Form1::drawRulers() {
@@ -622,12 +610,12 @@ void Form1::drawRulers() {
 }
 
 void Form1::trackSelectedItem() {
-    const ItemLabel* label = m_label1.at(m_state.selectedItem);
-    const QRectF rect(label->left(), label->top(), label->widthMm(), label->heightMm());
+    const int index = m_state.selectedItem;
+    const QRectF rect = m_design->itemRectMm(index);
     m_picture1->setGuides(rect);
     m_pictureH->setMarker(rect.left(), rect.width());
     m_pictureV->setMarker(rect.top(), rect.height());
-    m_label5->setText(cardrules::itemReadout(label->left(), label->top()));
+    m_label5->setText(cardrules::itemReadout(m_design->itemLeft(index), m_design->itemTop(index)));
 }
 
 void Form1::trackObject(const QRectF& rect) {
@@ -635,15 +623,6 @@ void Form1::trackObject(const QRectF& rect) {
     m_pictureH->setMarker(rect.left(), rect.width());
     m_pictureV->setMarker(rect.top(), rect.height());
     m_label5->setText(cardrules::readout(rect.left(), rect.top()));
-}
-
-void Form1::applyDefaultLayout() {
-    const double h = m_picture1->outerHeightMm();
-    for (int i = 0; i < itemnumbering::itemCount; ++i) {
-        const QPointF p = cardrules::defaultPlace(i, h);
-        m_label1[i]->setPlace(float(p.x()), float(p.y()));
-    }
-    trackSelectedItem();
 }
 
 void Form1::clampImage() {

@@ -8,12 +8,26 @@
 #include <array>
 #include <memory>
 
+class BackgroundPicture;
+class BundleExchange;
 class CardCanvas;
+class CardDesign;
+class CommandBar;
 class CommandButton;
+class DesignDocument;
+class HandOver;
+class ImageDrag;
 class ItemLabel;
+class LibraryPanel;
 class OnePointImage;
+class OnePointPicture;
+class OverflowWarning;
 class PaperSettingsPanel;
+class PositionButtons;
+class PrintCommand;
+class ResumeState;
 class Ruler;
+class StyleBar;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -22,9 +36,10 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-// Velmo's main window. It holds everything the user works with and, in its controls,
-// the whole design: the items' labels, the card canvas, the paper fields, the picture
-// boxes. Its operations are the ones every part of the program calls.
+// Velmo's main window. It holds the design document and everything the user works with:
+// the item labels and input fields, the card canvas, the paper fields and the picture
+// boxes show the document and call its methods. The window makes the document first,
+// then its parts, handing each the collaborators it needs.
 class Form1 : public QWidget {
     Q_OBJECT
 
@@ -69,7 +84,7 @@ public:
     QLineEdit* TextIchi(int j) const;
     QLineEdit* TextTK() const;
     QCheckBox* CheckWaku() const;
-    // The texts of the paper-settings fields.
+    // The paper fields as the design holds them.
     PaperFields paperFields() const;
     QFrame* PictureM() const { return m_pictureM; }
     QFrame* PictureIbai() const { return m_pictureIbai; }
@@ -82,20 +97,30 @@ public:
     QTimer* Timer1() const { return m_timer1; }
     QLabel* LabelAlb() const { return m_labelAlb; }
 
+    // The design the window shows.
+    CardDesign& design() const { return *m_design; }
+    OverflowWarning& overflowWarning() const { return *m_overflowWarning; }
+
+    // The parts.
+    HandOver& handOver() const { return *m_handOver; }
+    CommandBar& commandBar() const { return *m_commandBar; }
+    PrintCommand& printCommand() const { return *m_printCommand; }
+    StyleBar& styleBar() const { return *m_styleBar; }
+    PositionButtons& positionButtons() const { return *m_positionButtons; }
+    DesignDocument& designDocument() const { return *m_designDocument; }
+
     // Text items.
     void selectItem(int index);
     // The style bar takes the selected item's style. Needed whenever the item's style
     // changes under it (a design read) and not only when an input field gains focus.
     void showSelectedStyle();
+    // The new-card command: the design starts afresh and the first item is selected.
     void newCard();
-    void checkItemOverflow(int index, bool keep);
 
-    // Card geometry and the position indicators.
-    void applyCardSize();
-    void drawRulers();
+    // The position indicators: the guides, the rulers' markers and the readout.
     void trackSelectedItem();
     void trackObject(const QRectF& rectMm);
-    void applyDefaultLayout();
+    // Pulls the one-point image's widget back onto the card (cardrules::clampImage).
     void clampImage();
 
     // The one-point image's left and top, written into the image position fields.
@@ -142,6 +167,28 @@ private:
 
     void onTextChanged(int index);
     void onImagePositionChanged();
+    void showCardSize();
+    void drawRulers();
+    void onDesignChanged();
+
+    // Made before the controls and the parts, which keep references to it.
+    std::unique_ptr<CardDesign> m_design;
+    OverflowWarning* m_overflowWarning = nullptr;
+    HandOver* m_handOver = nullptr;
+    CommandBar* m_commandBar = nullptr;
+    PrintCommand* m_printCommand = nullptr;
+    ImageDrag* m_imageDrag = nullptr;
+    OnePointPicture* m_onePointPicture = nullptr;
+    BackgroundPicture* m_backgroundPicture = nullptr;
+    StyleBar* m_styleBar = nullptr;
+    PositionButtons* m_positionButtons = nullptr;
+    DesignDocument* m_designDocument = nullptr;
+    ResumeState* m_resumeState = nullptr;
+    LibraryPanel* m_libraryPanel = nullptr;
+    BundleExchange* m_bundleExchange = nullptr;
+    // The card size the window last laid out for, to see when a size text changed.
+    QString m_shownCardWidth;
+    QString m_shownCardHeight;
 
     WindowState m_state;
     bool m_loading = true;

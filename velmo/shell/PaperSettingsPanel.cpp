@@ -1,10 +1,12 @@
 #include "PaperSettingsPanel.h"
 
+#include "CardDesign.h"
 #include "CommandButton.h"
 #include "DesignGeometry.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "NumberFieldValidator.h"
+#include "NumberRules.h"
 #include "SheetIllustration.h"
 
 #include <QCheckBox>
@@ -21,9 +23,9 @@ const QColor darkGrey(64, 64, 64);
 const QColor lightGreen(192, 255, 192);
 const QColor fieldGrey(224, 224, 224);
 
-QLineEdit* makeField(QWidget* parent, double left, double top, double width, const QString& toolTip,
-                     const QString& text) {
-    auto* field = new QLineEdit(text, parent);
+QLineEdit* makeField(QWidget* parent, double left, double top, double width,
+                     const QString& toolTip) {
+    auto* field = new QLineEdit(parent);
     place(field, left, top, width, 270);
     field->setToolTip(toolTip);
     QPalette p = field->palette();
@@ -34,8 +36,9 @@ QLineEdit* makeField(QWidget* parent, double left, double top, double width, con
 
 } // namespace
 
-PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
-    : QFrame(parent) {
+PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, QWidget* parent)
+    : QFrame(parent)
+    , m_design(design) {
     setFrameShape(QFrame::Box);
     setLineWidth(1);
     setAutoFillBackground(true);
@@ -68,19 +71,17 @@ PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
         return l;
     };
     label(1, QStringLiteral("余白（上）"), 2760, 960);
-    m_textIchi[1] =
-        makeField(this, 2760, 1200, 615, QStringLiteral("上の余白"), QStringLiteral("0"));
+    m_textIchi[1] = makeField(this, 2760, 1200, 615, QStringLiteral("上の余白"));
     label(11, QStringLiteral("間隔（横）"), 4560, 960);
-    m_textMS[2] = makeField(this, 4560, 1200, 615, QString(), QStringLiteral("0"));
-    m_textMS[0] = makeField(this, 3120, 1800, 615, QStringLiteral("名刺の横の長さ"), QString());
+    m_textMS[2] = makeField(this, 4560, 1200, 615, QString());
+    m_textMS[0] = makeField(this, 3120, 1800, 615, QStringLiteral("名刺の横の長さ"));
     label(2, QStringLiteral("長さ（横）"), 3120, 2160);
     label(9, QStringLiteral("余白（左）"), 720, 2040);
-    m_textIchi[0] =
-        makeField(this, 1560, 2040, 615, QStringLiteral("左の余白"), QStringLiteral("0"));
-    m_textMS[1] = makeField(this, 2520, 2640, 615, QStringLiteral("名刺の縦の長さ"), QString());
+    m_textIchi[0] = makeField(this, 1560, 2040, 615, QStringLiteral("左の余白"));
+    m_textMS[1] = makeField(this, 2520, 2640, 615, QStringLiteral("名刺の縦の長さ"));
     label(3, QStringLiteral("長さ（縦）"), 3240, 2640);
     label(12, QStringLiteral("間隔（縦）"), 600, 3120);
-    m_textMS[3] = makeField(this, 1440, 3120, 615, QString(), QStringLiteral("0"));
+    m_textMS[3] = makeField(this, 1440, 3120, 615, QString());
     label(6, QStringLiteral("単位はmm"), 5400, 3360);
 
     QLabel* noteBox = label(0, QString(), 840, 3720);
@@ -103,8 +104,7 @@ PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
     note->setPalette(notePalette);
 
     label(5, QStringLiteral("縦のラベル枚数"), 840, 4800);
-    m_textTK =
-        makeField(this, 2160, 4800, 735, QStringLiteral("縦方向のラベル枚数"), QStringLiteral("5"));
+    m_textTK = makeField(this, 2160, 4800, 735, QStringLiteral("縦方向のラベル枚数"));
     // Five typed characters for the card size and gaps; longer values the program
     // writes from a document ("0.0625", "-0.375") are kept whole.
     for (QLineEdit* field : m_textMS)
@@ -132,20 +132,55 @@ PaperSettingsPanel::PaperSettingsPanel(QWidget* parent)
     setTabOrder(m_textTK, m_checkWaku);
     setTabOrder(m_checkWaku, m_command2);
     connect(m_command2, &QPushButton::clicked, this, &PaperSettingsPanel::resetSettings);
+
+    showPaperFields();
+    m_checkWaku->setChecked(design.frame());
+    for (int f = 0; f < PaperFields::fieldCount; ++f) {
+        const auto role = PaperFields::Field(f);
+        connect(field(role), &QLineEdit::textChanged, this,
+                [this, role](const QString& text) { m_design.setPaperText(role, text); });
+    }
+    connect(m_checkWaku, &QCheckBox::toggled, &design, &CardDesign::setFrame);
+    connect(&design, &CardDesign::paperChanged, this, &PaperSettingsPanel::showPaperFields);
+    connect(&design, &CardDesign::frameChanged, m_checkWaku, &QCheckBox::setChecked);
     hide();
+}
+
+QLineEdit* PaperSettingsPanel::field(PaperFields::Field field) const {
+    using Field = PaperFields::Field;
+    switch (field) {
+    case Field::CardWidth:
+        return m_textMS[0];
+    case Field::CardHeight:
+        return m_textMS[1];
+    case Field::GapAcross:
+        return m_textMS[2];
+    case Field::GapDown:
+        return m_textMS[3];
+    case Field::MarginLeft:
+        return m_textIchi[0];
+    case Field::MarginTop:
+        return m_textIchi[1];
+    case Field::Rows:
+        break;
+    }
+    return m_textTK;
+}
+
+void PaperSettingsPanel::showPaperFields() {
+    // A field showing what the design holds keeps its text as typed (and its cursor).
+    for (int f = 0; f < PaperFields::fieldCount; ++f) {
+        const auto role = PaperFields::Field(f);
+        QLineEdit* edit = field(role);
+        const QString& text = m_design.paperText(role);
+        if (numbers::asciiNumberText(edit->text()) != text)
+            edit->setText(text);
+    }
 }
 
 void PaperSettingsPanel::resetSettings() {
     if (!platform::dialogs().askYesNo(QStringLiteral("用紙設定を初期設定に戻しますか？"),
                                       Form1::caption(), platform::MessageIcon::Question))
         return;
-    // The card size goes first: each of its changes resizes the card on its own.
-    m_textMS[0]->setText(QStringLiteral("91"));
-    m_textMS[1]->setText(QStringLiteral("55"));
-    m_textMS[2]->setText(QStringLiteral("0"));
-    m_textMS[3]->setText(QStringLiteral("0"));
-    m_textIchi[0]->setText(QStringLiteral("0"));
-    m_textIchi[1]->setText(QStringLiteral("0"));
-    m_textTK->setText(QStringLiteral("5"));
-    m_checkWaku->setChecked(false);
+    m_design.resetPaperSettings();
 }

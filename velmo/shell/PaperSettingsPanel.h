@@ -1,9 +1,12 @@
 #pragma once
 
+#include "PaperFields.h"
+
 #include <QFrame>
 
 #include <array>
 
+class CardDesign;
 class CommandButton;
 class QCheckBox;
 class QLabel;
@@ -11,12 +14,13 @@ class QLineEdit;
 class QPushButton;
 
 // The paper-settings panel (`PictureOption`): card size, gaps, margins, rows and frame
-// of the label sheet, each held as the text of its field; read at the moment of use.
+// of the label sheet. The fields edit the design's paper fields as typed and show them
+// again when the design changes them (a reset, a design read).
 class PaperSettingsPanel : public QFrame {
     Q_OBJECT
 
 public:
-    explicit PaperSettingsPanel(QWidget* parent);
+    PaperSettingsPanel(CardDesign& design, QWidget* parent);
 
     QLineEdit* TextMS(int j) const { return m_textMS.at(j); }
     QLineEdit* TextIchi(int j) const { return m_textIchi.at(j); }
@@ -32,6 +36,10 @@ public:
     void resetSettings();
 
 private:
+    QLineEdit* field(PaperFields::Field field) const;
+    void showPaperFields();
+
+    CardDesign& m_design;
     std::array<QLineEdit*, 4> m_textMS{};
     std::array<QLineEdit*, 2> m_textIchi{};
     QLineEdit* m_textTK = nullptr;

@@ -1,12 +1,11 @@
 #include "PositionButtons.h"
 
-#include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardRules.h"
 #include "CommandButton.h"
 #include "Dialogs.h"
 #include "Form1.h"
-#include "ItemLabel.h"
-#include "ItemNumbering.h"
+#include "OverflowWarning.h"
 
 #include <QTimer>
 
@@ -35,9 +34,11 @@ std::optional<cardrules::NudgeDirection> directionOf(int button) {
 
 } // namespace
 
-PositionButtons::PositionButtons(Form1& form)
+PositionButtons::PositionButtons(Form1& form, CardDesign& design, OverflowWarning& overflow)
     : QObject(&form)
-    , m_form(form) {
+    , m_form(form)
+    , m_design(design)
+    , m_overflow(overflow) {
     for (int k = 0; k < commandCount; ++k) {
         CommandButton* button = form.CommandOption(k);
         if (!button)
@@ -62,11 +63,10 @@ void PositionButtons::press(int index) {
             return;
         // Every item is checked and none hides the warning again, so it shows when any
         // item sticks out.
-        for (int i = 0; i < itemnumbering::itemCount; ++i)
-            m_form.checkItemOverflow(i, true);
+        m_overflow.checkEveryItem();
         return;
     }
-    m_form.checkItemOverflow(state.selectedItem, false);
+    m_overflow.checkItem(state.selectedItem);
 }
 
 void PositionButtons::release() {
@@ -81,23 +81,14 @@ void PositionButtons::nudgeStep() {
     const auto direction = directionOf(state.nudgeButton);
     if (!direction)
         return;
-    ItemLabel* label = m_form.Label1(state.selectedItem);
-    const CardCanvas* canvas = m_form.Picture1();
-    const QPointF place =
-        cardrules::nudged(*direction, QPointF(label->left(), label->top()),
-                          QSizeF(canvas->innerWidthMm(), canvas->innerHeightMm()));
-    label->setPlace(float(place.x()), float(place.y()));
-    state.itemCentred[state.selectedItem] = 0;
+    m_design.nudgeItem(state.selectedItem, *direction);
     m_form.trackSelectedItem();
     QTimer* timer = m_form.Timer1();
     timer->setInterval(cardrules::nextRepeatInterval(timer->interval()));
 }
 
 void PositionButtons::centreSelectedItem() {
-    WindowState& state = m_form.state();
-    ItemLabel* label = m_form.Label1(state.selectedItem);
-    label->setLeft(cardrules::centredLeft(m_form.Picture1()->innerWidthMm(), label->widthMm()));
-    state.itemCentred[state.selectedItem] = 1;
+    m_design.centreItem(m_form.state().selectedItem);
 }
 
 bool PositionButtons::resetPlaces() {
@@ -105,6 +96,7 @@ bool PositionButtons::resetPlaces() {
                                       Form1::caption(), platform::MessageIcon::Information))
         return false;
     // The centred marks stay: a centred item is centred again when its text changes.
-    m_form.applyDefaultLayout();
+    m_design.applyDefaultLayout();
+    m_form.trackSelectedItem();
     return true;
 }

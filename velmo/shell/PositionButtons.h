@@ -2,7 +2,9 @@
 
 #include <QObject>
 
+class CardDesign;
 class Form1;
+class OverflowWarning;
 
 // The position buttons of the style bar: four arrows that step the selected item by
 // half millimetres, repeating while held, one that centres it across the card and one
@@ -13,7 +15,7 @@ class PositionButtons : public QObject {
     Q_OBJECT
 
 public:
-    explicit PositionButtons(Form1& form);
+    PositionButtons(Form1& form, CardDesign& design, OverflowWarning& overflow);
 
     // Mouse-down and mouse-up on `CommandOption`(index), whatever the mouse button.
     void press(int index);
@@ -27,4 +29,6 @@ public:
 
 private:
     Form1& m_form;
+    CardDesign& m_design;
+    OverflowWarning& m_overflow;
 };

@@ -1,12 +1,11 @@
 #include "PrintCommand.h"
 
 #include "BackgroundPicture.h"
-#include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardPrinter.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "FormPrt.h"
-#include "ItemLabel.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
 #include "PrintJobBuilder.h"
@@ -19,9 +18,13 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 
-PrintCommand::PrintCommand(Form1& form)
+PrintCommand::PrintCommand(Form1& form, CardDesign& design, const OnePointPicture& onePoint,
+                           const BackgroundPicture& background)
     : QObject(&form)
-    , m_form(form) {}
+    , m_form(form)
+    , m_design(design)
+    , m_onePoint(onePoint)
+    , m_background(background) {}
 
 PrintCommand::~PrintCommand() = default;
 
@@ -41,14 +44,7 @@ void PrintCommand::print() {
     prt.exec();
     if (!prt.printRequested())
         return;
-    // A card side below 10 mm prints as 91 x 55; the fields say so first and the canvas
-    // follows, as after any edit.
-    const PrintLayout::CardSizeFix fix =
-        PrintLayout::cardSizeFix(m_form.TextMS(0)->text(), m_form.TextMS(1)->text());
-    if (fix.width)
-        m_form.TextMS(0)->setText(*fix.width);
-    if (fix.height)
-        m_form.TextMS(1)->setText(*fix.height);
+    m_design.fixCardSizeForPrint();
     PrintJob job = takeJob();
     prt.fillJob(job);
     if (prt.pdfPath().isEmpty())
@@ -61,23 +57,22 @@ void PrintCommand::print() {
 
 PrintJob PrintCommand::takeJob() {
     PrintJob job;
-    for (int i = 0; i < PrintJob::itemCount; ++i) {
-        const ItemLabel* label = m_form.Label1(i);
-        job.items[i] = {label->text(), label->style(), label->left(), label->top()};
-    }
-    job.paper = m_form.paperFields();
-    job.frame = m_form.CheckWaku()->isChecked();
+    for (int i = 0; i < PrintJob::itemCount; ++i)
+        job.items[i] = {m_design.itemText(i), m_design.itemStyle(i), m_design.itemLeft(i),
+                        m_design.itemTop(i)};
+    job.paper = m_design.paperTexts();
+    job.frame = m_design.frame();
 
-    const CardCanvas* canvas = m_form.Picture1();
-    job.cardColour = canvas->cardColour();
-    job.canvasWidth = float(canvas->innerWidthMm());
-    job.canvasHeight = float(canvas->innerHeightMm());
-    if (const auto* background = m_form.part<BackgroundPicture>();
-        background && background->hasPicture())
-        job.surface = background->drawingSurface();
+    job.cardColour = m_design.cardColour();
+    const QSizeF canvas = m_design.canvasInnerMm();
+    job.canvasWidth = float(canvas.width());
+    job.canvasHeight = float(canvas.height());
+    if (m_background.hasPicture())
+        job.surface = m_background.drawingSurface();
 
+    // The one-point image is kept by its own controls.
     const OnePointImage* image = m_form.Image1();
-    job.onePoint.picture = printjob::overWhite(m_form.part<OnePointPicture>()->picture());
+    job.onePoint.picture = printjob::overWhite(m_onePoint.picture());
     job.onePoint.left = image->left();
     job.onePoint.top = image->top();
     job.onePoint.width = image->widthMm();

@@ -6,17 +6,21 @@
 
 #include <memory>
 
+class BackgroundPicture;
+class CardDesign;
 class Form1;
 class FormPrt;
+class OnePointPicture;
 
 // The print command: shows the print dialog (made on first use and kept for the run),
-// then prints the card from the window's controls on the chosen printer, or into the
-// PDF file the dialog asked for.
+// then prints the card from the design on the chosen printer, or into the PDF file the
+// dialog asked for.
 class PrintCommand : public QObject {
     Q_OBJECT
 
 public:
-    explicit PrintCommand(Form1& form);
+    PrintCommand(Form1& form, CardDesign& design, const OnePointPicture& onePoint,
+                 const BackgroundPicture& background);
     ~PrintCommand() override;
 
     void print();
@@ -27,5 +31,8 @@ public:
 
 private:
     Form1& m_form;
+    CardDesign& m_design;
+    const OnePointPicture& m_onePoint;
+    const BackgroundPicture& m_background;
     std::unique_ptr<FormPrt> m_dialog;
 };

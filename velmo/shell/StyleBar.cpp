@@ -1,12 +1,13 @@
 #include "StyleBar.h"
 
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "Dialogs.h"
 #include "FontCatalogue.h"
 #include "Form1.h"
-#include "ItemLabel.h"
 #include "ItemNumbering.h"
 #include "NumberRules.h"
+#include "OverflowWarning.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -23,9 +24,11 @@ constexpr Qt::MatchFlags exactName = Qt::MatchExactly | Qt::MatchCaseSensitive;
 
 } // namespace
 
-StyleBar::StyleBar(Form1& form)
+StyleBar::StyleBar(Form1& form, CardDesign& design, OverflowWarning& overflow)
     : QObject(&form)
-    , m_form(form) {
+    , m_form(form)
+    , m_design(design)
+    , m_overflow(overflow) {
     // Inline completion would turn a typed 1 into 10 before the 2 of 12 arrives.
     form.ComboFS()->setCompleter(nullptr);
     connect(form.ComboFont(), &QComboBox::currentIndexChanged, this, &StyleBar::onFontSelected);
@@ -58,15 +61,35 @@ int StyleBar::listFontName(QComboBox* fonts, const QString& name) {
     return place;
 }
 
+void StyleBar::showStyle(int index) {
+    WindowState& state = m_form.state();
+    state.suppressStyleEvents = 1;
+    const ItemStyle& style = m_design.itemStyle(index);
+    QComboBox* fonts = m_form.ComboFont();
+    // A font that is not installed keeps its name in the box, so the card keeps it.
+    fonts->setCurrentIndex(listFontName(fonts, style.fontName));
+    m_form.Check1(0)->setChecked(style.bold);
+    m_form.Check1(1)->setChecked(style.italic);
+    m_form.Check1(2)->setChecked(style.underline);
+    m_form.Check1(3)->setChecked(fonts->currentText().startsWith(u'@'));
+    setSwatch(m_form.CommandCo(0), style.colour);
+    m_form.ComboFS()->setEditText(numbers::wholeNumberText(numbers::roundHalfUp(style.pointSize)));
+    state.suppressStyleEvents = 0;
+}
+
+template <typename Edit> void StyleBar::editSelectedStyle(Edit edit) {
+    const int item = m_form.state().selectedItem;
+    ItemStyle style = m_design.itemStyle(item);
+    edit(style);
+    m_design.setItemStyle(item, style);
+    m_overflow.checkItem(item);
+}
+
 void StyleBar::onFontSelected() {
     if (m_form.state().suppressStyleEvents)
         return;
-    const int item = m_form.state().selectedItem;
-    ItemLabel* label = m_form.Label1(item);
-    ItemStyle style = label->style();
-    style.fontName = m_form.ComboFont()->currentText();
-    label->setStyle(style);
-    m_form.checkItemOverflow(item, false);
+    const QString name = m_form.ComboFont()->currentText();
+    editSelectedStyle([&](ItemStyle& style) { style.fontName = name; });
 }
 
 void StyleBar::onSizeSelected(int index) {
@@ -87,23 +110,15 @@ void StyleBar::applySize(double size) {
     // A size beyond single precision would be stored as infinity: refused.
     if (!(std::fabs(size) <= std::numeric_limits<float>::max()))
         return;
-    const int item = m_form.state().selectedItem;
-    ItemLabel* label = m_form.Label1(item);
-    ItemStyle style = label->style();
-    style.pointSize = float(size);
-    label->setStyle(style);
-    m_form.checkItemOverflow(item, false);
+    editSelectedStyle([&](ItemStyle& style) { style.pointSize = float(size); });
 }
 
 void StyleBar::onFlagToggled(int flag, bool pressed) {
     if (m_form.state().suppressStyleEvents)
         return;
-    const int item = m_form.state().selectedItem;
-    ItemLabel* label = m_form.Label1(item);
-    ItemStyle style = label->style();
-    (flag == 0 ? style.bold : flag == 1 ? style.italic : style.underline) = pressed;
-    label->setStyle(style);
-    m_form.checkItemOverflow(item, false);
+    editSelectedStyle([&](ItemStyle& style) {
+        (flag == 0 ? style.bold : flag == 1 ? style.italic : style.underline) = pressed;
+    });
 }
 
 void StyleBar::onVerticalToggled(bool pressed) {
@@ -127,7 +142,7 @@ void StyleBar::onVerticalToggled(bool pressed) {
         // box then takes the name, as it does for any font a card brings.
         fonts->setCurrentIndex(listFontName(fonts, name.mid(1)));
     }
-    m_form.checkItemOverflow(state.selectedItem, false);
+    m_overflow.checkItem(state.selectedItem);
 }
 
 void StyleBar::onColourClicked(int k) {
@@ -136,10 +151,10 @@ void StyleBar::onColourClicked(int k) {
         return;
     m_pickerColour = *chosen;
     if (k == 0) {
-        ItemLabel* label = m_form.Label1(m_form.state().selectedItem);
-        ItemStyle style = label->style();
+        const int item = m_form.state().selectedItem;
+        ItemStyle style = m_design.itemStyle(item);
         style.colour = *chosen;
-        label->setStyle(style);
+        m_design.setItemStyle(item, style);
         setSwatch(m_form.CommandCo(0), *chosen);
     } else {
         setCardColour(*chosen);
@@ -147,8 +162,9 @@ void StyleBar::onColourClicked(int k) {
 }
 
 void StyleBar::setCardColour(const QColor& colour) {
+    m_design.setCardColour(colour);
     m_form.Picture1()->setCardColour(colour);
-    setSwatch(m_form.CommandCo(1), colour);
+    setSwatch(m_form.CommandCo(1), m_design.cardColour());
 }
 
 void StyleBar::applyFontToAll() {
@@ -160,11 +176,9 @@ void StyleBar::applyFontToAll() {
                                       Form1::caption(), platform::MessageIcon::Question))
         return;
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
-        ItemLabel* label = m_form.Label1(i);
-        ItemStyle style = label->style();
+        ItemStyle style = m_design.itemStyle(i);
         style.fontName = font;
-        label->setStyle(style);
-        // Keep: the warning shows when any item sticks out.
-        m_form.checkItemOverflow(i, true);
+        m_design.setItemStyle(i, style);
     }
+    m_overflow.checkEveryItem();
 }

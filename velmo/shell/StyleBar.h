@@ -3,20 +3,25 @@
 #include <QColor>
 #include <QObject>
 
+class CardDesign;
 class Form1;
+class OverflowWarning;
 class QComboBox;
 class QPushButton;
 
 // The style bar: font, size, bold, italic, underline, vertical writing and colour of
 // the selected item, the card's background colour, and one font for every item. Each
-// change is written straight into the selected item's label. The handlers do nothing
-// while the window fills the controls itself (suppressStyleEvents), except the colour
-// buttons.
+// change is written into the design's selected item, and the bar shows an item's style
+// from the design. The handlers do nothing while the bar fills its controls itself
+// (suppressStyleEvents), except the colour buttons.
 class StyleBar : public QObject {
     Q_OBJECT
 
 public:
-    explicit StyleBar(Form1& form);
+    StyleBar(Form1& form, CardDesign& design, OverflowWarning& overflow);
+
+    // The controls take the style of the design's item index.
+    void showStyle(int index);
 
     // Gives every item the font of the font box, after asking.
     void applyFontToAll();
@@ -43,7 +48,12 @@ private:
     void onVerticalToggled(bool pressed);
     void onColourClicked(int k);
     void applySize(double size);
+    // The selected item's style, changed by edit, written to the design; then the
+    // overflow warning is checked for it.
+    template <typename Edit> void editSelectedStyle(Edit edit);
 
     Form1& m_form;
+    CardDesign& m_design;
+    OverflowWarning& m_overflow;
     QColor m_pickerColour = Qt::black;
 };

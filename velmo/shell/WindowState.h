@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <array>
 #include <cstdint>
 
 // The state the main window keeps for all its parts, besides what its controls hold.
@@ -18,7 +17,6 @@ struct WindowState {
     QString onePointPath;
     QString backgroundPath;
     QString libraryFolder;
-    std::array<std::int16_t, 13> itemCentred{};
     std::int16_t hoverMaskIndex = 0;
     // The window's file dialogs share one dialog control: each starts with the file
     // chosen last in any of them.

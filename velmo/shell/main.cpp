@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     // Files named at the start open as the ones a later start hands over.
     const QStringList files = QCoreApplication::arguments().mid(1);
     if (!files.isEmpty())
-        window.part<HandOver>()->openHandedFiles(files);
+        window.handOver().openHandedFiles(files);
     if (qEnvironmentVariableIsSet("VELMO_REPORT_SHOWN")) {
         // For the start-up benchmark: say when the first frame has been handled.
         QTimer::singleShot(0, &window, [] {
