@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardDocument.h"
 #include "Cp932Codec.h"
 #include "DesignDocument.h"
@@ -52,10 +53,10 @@ inline void makeRichDesign(Form1& form, const QString& picturePath) {
     form.state().itemCentred[3] = 1;
     form.state().itemCentred[10] = 1;
     form.ComboIbai()->setCurrentIndex(6);
-    form.state().onePointPath = picturePath;
+    form.design().setOnePointPath(picturePath);
     form.CheckImg1()->setChecked(true);
-    form.TextImg1Ichi(0)->setText(QStringLiteral("20.5"));
-    form.TextImg1Ichi(1)->setText(QStringLiteral("10"));
+    form.design().setOnePointPositionText(0, QStringLiteral("20.5"));
+    form.design().setOnePointPositionText(1, QStringLiteral("10"));
     form.part<StyleBar>()->setCardColour(QColor(255, 250, 200));
 }
 

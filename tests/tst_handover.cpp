@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "WindowTest.h"
 
+#include "CardDesign.h"
 #include "Cp932Codec.h"
 #include "Form1.h"
 #include "HandOver.h"
@@ -81,7 +82,7 @@ void TestHandOver::placeFiles(bool marker) {
 }
 
 bool TestHandOver::tookOver() const {
-    return m_form->state().onePointPath ==
+    return m_form->design().onePointPath() ==
                m_form->state().userFolder + QStringLiteral("/velmora.sys") &&
            m_form->Image1()->isVisibleTo(m_form.get());
 }
@@ -107,7 +108,6 @@ void TestHandOver::relayedTexts() {
     placeFiles(marker);
     m_form->part<HandOver>()->receive(text);
     QCOMPARE(tookOver(), takes);
-    QCOMPARE(m_form->LabelSEND()->text(), QStringLiteral("SEND"));
     QVERIFY(m_dialogs->messages().empty());
 }
 

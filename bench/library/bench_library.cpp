@@ -1,6 +1,8 @@
 // Measures the card document through the main window (write, read) and saving a design
 // with a background into the card library, in a throw-away home folder.
 #include "BackgroundPicture.h"
+#include "CardDesign.h"
+#include "DesignDocument.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "LibraryPanel.h"
@@ -45,9 +47,9 @@ void makeFullDesign(Form1& form) {
         form.Label1(i)->setStyle(style);
         form.Label1(i)->setPlace(2.5f + float(i), 1.25f + 3 * float(i));
     }
-    form.state().onePointPath = folder + QStringLiteral("/velmOPic");
+    form.design().setOnePointPath(folder + QStringLiteral("/velmOPic"));
     form.CheckImg1()->setChecked(true);
-    form.state().backgroundPath = folder + QStringLiteral("/背景");
+    form.design().setBackgroundPath(folder + QStringLiteral("/背景"));
     form.CheckImg2()->setChecked(true);
     form.part<StyleBar>()->setCardColour(QColor(255, 250, 230));
 }
@@ -93,7 +95,8 @@ int main(int argc, char** argv) {
             [&](int) { panel->openDesign(QStringLiteral("山田")); });
     measure("resume state save (ini + bmp)", iterations, [&](int) {
         // A fresh part each time: the resume state is written once per run.
-        ResumeState resume(form);
+        ResumeState resume(form, form.design(), *form.part<DesignDocument>(),
+                           *form.part<BackgroundPicture>());
         resume.save();
     });
 

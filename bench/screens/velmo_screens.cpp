@@ -1,6 +1,7 @@
 // Screenshots of the main window and its panels with a styled card, for looking at the
 // screens as a user sees them: velmo-screens OUTDIR (run under a display, e.g. Xvfb).
 #include "BackgroundPicture.h"
+#include "CardDesign.h"
 #include "CommandButton.h"
 #include "Folders.h"
 #include "FontAliases.h"
@@ -178,11 +179,11 @@ int main(int argc, char** argv) {
     styleItem(form, 11, QStringLiteral("株式会社オルバンテックス"), gothic, QStringLiteral("11"),
               true, QColor(40, 90, 160));
 
-    form.state().backgroundPath = makeBackground(pictures);
+    form.design().setBackgroundPath(makeBackground(pictures));
     form.part<BackgroundPicture>()->showBackgroundFromPath();
     form.part<OnePointPicture>()->takeOnePointFile(makeLogo(pictures));
-    form.TextImg1Ichi(0)->setText(QStringLiteral("70"));
-    form.TextImg1Ichi(1)->setText(QStringLiteral("4"));
+    form.design().setOnePointPositionText(0, QStringLiteral("70"));
+    form.design().setOnePointPositionText(1, QStringLiteral("4"));
     form.Text1(1)->setFocus();
     form.selectItem(1);
 

@@ -2,6 +2,7 @@
 
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardDocumentReader.h"
 #include "Dialogs.h"
 #include "Form1.h"
@@ -23,12 +24,16 @@ constexpr int firstNineItems = 9;
 
 } // namespace
 
-DesignDocument::DesignDocument(Form1& form)
+DesignDocument::DesignDocument(Form1& form, CardDesign& design, OnePointPicture& onePoint,
+                               BackgroundPicture& background)
     : QObject(&form)
-    , m_form(form) {}
+    , m_form(form)
+    , m_design(design)
+    , m_onePoint(onePoint)
+    , m_background(background) {}
 
 DesignContent DesignDocument::currentDesign() const {
-    DesignContent design;
+    DesignContent design = m_design.content();
     const WindowState& s = m_form.state();
     for (int i = 0; i < DesignContent::itemCount; ++i) {
         const ItemLabel* label = m_form.Label1(i);
@@ -39,17 +44,7 @@ DesignContent DesignDocument::currentDesign() const {
         item.top = label->top();
         item.centred = s.itemCentred[i];
     }
-    // A greyed box keeps its picture: its path survives only with a flag that is not 0.
-    // The document's numbering: a greyed box is 2, not Qt's 1.
-    const Qt::CheckState shown = m_form.CheckImg1()->checkState();
-    design.onePointShown = shown == Qt::Checked ? 1 : shown == Qt::PartiallyChecked ? 2 : 0;
-    design.onePointPath = s.onePointPath;
-    design.imageLeft = m_form.TextImg1Ichi(0)->text();
-    design.imageTop = m_form.TextImg1Ichi(1)->text();
     design.paper = m_form.paperFields();
-    design.scaleIndex = m_form.ComboIbai()->currentIndex();
-    design.background = m_form.Picture1()->cardColour();
-    design.twipsPerPixel = float(screen::twipsPerPixel());
     return design;
 }
 
@@ -111,7 +106,6 @@ void DesignDocument::putItemsBack(const CardReading& reading) {
 }
 
 void DesignDocument::applyReading(const CardReading& reading) {
-    WindowState& s = m_form.state();
     for (int i = 0; i < firstNineItems; ++i)
         applyItem(i, reading.items[i]);
 
@@ -120,25 +114,16 @@ void DesignDocument::applyReading(const CardReading& reading) {
     if (reading.gapDown)
         m_form.TextMS(3)->setText(*reading.gapDown);
 
-    s.onePointPath = reading.onePointPath;
-    if (reading.onePointShown) {
-        QCheckBox* box = m_form.CheckImg1();
-        if (*reading.onePointShown == 2) {
-            // The greyed state has no rule of its own: the image stays as it is.
-            const QSignalBlocker quiet(box);
-            box->setCheckState(Qt::PartiallyChecked);
-        } else {
-            box->setCheckState(*reading.onePointShown == 1 ? Qt::Checked : Qt::Unchecked);
-            box->setTristate(false);
-        }
-    }
+    m_design.setOnePointPath(reading.onePointPath);
+    if (reading.onePointShown)
+        m_onePoint.setShownFromReading(*reading.onePointShown);
 
     const std::optional<QString>* imagePlace[] = {&reading.imageLeft, &reading.imageTop};
     const std::optional<QString>* cardSize[] = {&reading.cardWidth, &reading.cardHeight};
     const std::optional<QString>* margin[] = {&reading.marginLeft, &reading.marginTop};
     for (int j = 0; j < 2; ++j) {
         if (*imagePlace[j])
-            m_form.TextImg1Ichi(j)->setText(**imagePlace[j]);
+            m_design.setOnePointPositionText(j, **imagePlace[j]);
         if (*cardSize[j]) {
             // A new size puts every item at its default place; the document's places win.
             m_form.TextMS(j)->setText(**cardSize[j]);
@@ -151,14 +136,10 @@ void DesignDocument::applyReading(const CardReading& reading) {
     if (reading.rows)
         m_form.TextTK()->setText(*reading.rows);
     if (reading.scaleIndex)
-        m_form.ComboIbai()->setCurrentIndex(*reading.scaleIndex);
+        m_onePoint.chooseScale(*reading.scaleIndex);
     if (reading.background) {
-        if (StyleBar* styleBar = m_form.part<StyleBar>()) {
-            styleBar->setCardColour(*reading.background);
-        } else {
-            m_form.Picture1()->setCardColour(*reading.background);
-            StyleBar::setSwatch(m_form.CommandCo(1), *reading.background);
-        }
+        m_design.setCardColour(*reading.background);
+        StyleBar::setSwatch(m_form.CommandCo(1), *reading.background);
     }
 
     // Never while the window starts up: the resume state is read before it is shown.
@@ -173,30 +154,24 @@ void DesignDocument::applyReading(const CardReading& reading) {
     // was; the style bar must not depend on it.
     m_form.showSelectedStyle();
 
-    if (!s.onePointPath.isEmpty()) {
-        if (OnePointPicture* picture = m_form.part<OnePointPicture>())
-            picture->loadOnePointImage();
-    }
+    if (!m_design.onePointPath().isEmpty())
+        m_onePoint.loadOnePointImage();
 
     applyBackground(reading.companionBackground);
 }
 
 void DesignDocument::applyBackground(const QString& companionBackground) {
-    BackgroundPicture* background = m_form.part<BackgroundPicture>();
-    if (!background)
-        return;
-    WindowState& s = m_form.state();
     if (!companionBackground.isEmpty()) {
         // The design's own file stays untouched: the card shows, and pastes write into,
         // a working copy.
         const QString copy =
-            picturefiles::workingPath(s.userFolder, picturefiles::backgroundName());
+            picturefiles::workingPath(m_form.state().userFolder, picturefiles::backgroundName());
         if (picturefiles::copyFile(companionBackground, copy)) {
-            s.backgroundPath = copy;
-            background->showBackgroundFromPath();
+            m_design.setBackgroundPath(copy);
+            m_background.showBackgroundFromPath();
             return;
         }
     }
     // A copy that failed would leave the previous design's working copy behind it.
-    background->clearBackground();
+    m_background.clearBackground();
 }

@@ -7,18 +7,23 @@
 #include <QObject>
 #include <QString>
 
+class BackgroundPicture;
+class CardDesign;
 class Form1;
+class OnePointPicture;
 
-// The card document as the window meets it: the design taken from the controls for the
-// writer, and a reading applied to the controls in the reader's order, each value going
-// through the control that owns it so that the window's own change rules run.
+// The card document as the window meets it: the design taken for the writer, and a
+// reading applied in the reader's order, each value going through the part that owns it
+// so that the window's own change rules run. The pictures and the card colour are the
+// design document's.
 class DesignDocument : public QObject {
     Q_OBJECT
 
 public:
-    explicit DesignDocument(Form1& form);
+    DesignDocument(Form1& form, CardDesign& design, OnePointPicture& onePoint,
+                   BackgroundPicture& background);
 
-    // The design as the controls hold it now.
+    // The design as it is now.
     DesignContent currentDesign() const;
 
     // Writes the current design to path; the file is replaced only once complete.
@@ -39,4 +44,7 @@ private:
     void applyBackground(const QString& companionBackground);
 
     Form1& m_form;
+    CardDesign& m_design;
+    OnePointPicture& m_onePoint;
+    BackgroundPicture& m_background;
 };

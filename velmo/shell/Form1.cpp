@@ -3,6 +3,7 @@
 #include "BackgroundPicture.h"
 #include "BundleExchange.h"
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardRules.h"
 #include "CommandBar.h"
 #include "CommandButton.h"
@@ -77,7 +78,8 @@ void paint(QWidget* widget, const QColor& background, const QColor& text = QColo
 } // namespace
 
 Form1::Form1(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_design(std::make_unique<CardDesign>()) {
     setWindowTitle(caption());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -101,6 +103,7 @@ Form1::~Form1() {
     // emptied then must not reach a part's handler, which calls into the window.
     for (QWidget* control : findChildren<QWidget*>())
         control->blockSignals(true);
+    m_design->blockSignals(true);
 }
 
 QString Form1::caption() {
@@ -319,6 +322,15 @@ void Form1::buildInputColumn() {
 
 void Form1::buildPanels() {
     m_pictureOption = new PaperSettingsPanel(this);
+    // The fields are the document's paper texts as typed; the document's canvas follows
+    // them before the window's does, so the one-point image is pulled onto the new card.
+    const QLineEdit* paper[] = {TextMS(0),   TextMS(1),   TextMS(2), TextMS(3),
+                                TextIchi(0), TextIchi(1), TextTK()};
+    for (int f = 0; f < PaperFields::fieldCount; ++f)
+        connect(paper[f], &QLineEdit::textChanged, this, [this, f](const QString& text) {
+            m_design->setPaperText(PaperFields::Field(f), text);
+        });
+    connect(CheckWaku(), &QCheckBox::toggled, m_design.get(), &CardDesign::setFrame);
     for (int j = 0; j < 2; ++j)
         connect(TextMS(j), &QLineEdit::textChanged, this, &Form1::applyCardSize);
     m_commandOption[6] = m_pictureOption->CommandOption6();
@@ -372,16 +384,6 @@ void Form1::buildPanels() {
 }
 
 void Form1::buildHiddenControls() {
-    m_labelSEND = new QLabel(QStringLiteral("SEND"), this);
-    m_labelSEND->hide();
-    for (int j = 0; j < 2; ++j) {
-        auto* field = new QLineEdit(this);
-        place(field, j == 0 ? 6360 : 6960, 120, 495, 270);
-        field->hide();
-        connect(field, &QLineEdit::textChanged, this, &Form1::onImagePositionChanged);
-        new NumberFieldValidator(field);
-        m_textImg1Ichi[j] = field;
-    }
     m_label2[0] = new QLabel(QStringLiteral("座標(mm)"), this);
     m_label2[0]->hide();
     m_timer1 = new QTimer(this);
@@ -392,19 +394,22 @@ void Form1::buildHiddenControls() {
 }
 
 void Form1::attachParts() {
-    // Each part connects its handlers to the window's controls as it is made.
-    new HandOver(*this);
+    // Each part connects its handlers to the window's controls as it is made, and is
+    // given the parts it calls.
+    CardDesign& design = *m_design;
     new CommandBar(*this);
-    new PrintCommand(*this);
-    new ImageDrag(*this);
-    new OnePointPicture(*this);
-    new BackgroundPicture(*this);
+    new PrintCommand(*this, design);
+    new ImageDrag(*this, design);
+    auto* onePoint = new OnePointPicture(*this, design);
+    auto* background = new BackgroundPicture(*this, design);
     new StyleBar(*this);
     new PositionButtons(*this);
-    new DesignDocument(*this);
-    new ResumeState(*this);
-    new LibraryPanel(*this);
-    new BundleExchange(*this);
+    m_designDocument = new DesignDocument(*this, design, *onePoint, *background);
+    m_resumeState = new ResumeState(*this, design, *m_designDocument, *background);
+    m_libraryPanel = new LibraryPanel(*this, design, *m_designDocument);
+    auto* bundles = new BundleExchange(*this, design, *m_libraryPanel, *m_designDocument, *onePoint,
+                                       *background);
+    m_handOver = new HandOver(*this, design, *onePoint, *m_libraryPanel, *bundles);
 }
 
 void Form1::runStartUp() {
@@ -452,31 +457,31 @@ void Form1::resolveLibraryFolder() {
 }
 
 void Form1::installWindowHook() {
-    part<HandOver>()->installWindowHook();
+    m_handOver->installWindowHook();
 }
 
 void Form1::removeWindowHook() {
-    part<HandOver>()->removeWindowHook();
+    m_handOver->removeWindowHook();
 }
 
 void Form1::restoreResumeState() {
-    part<ResumeState>()->restore();
+    m_resumeState->restore();
 }
 
 void Form1::saveResumeState() {
-    part<ResumeState>()->save();
+    m_resumeState->save();
 }
 
 void Form1::showLibraryPanel(int mode) {
-    part<LibraryPanel>()->showLibraryPanel(mode);
+    m_libraryPanel->showLibraryPanel(mode);
 }
 
 bool Form1::writeCardDocument(const QString& path) {
-    return part<DesignDocument>()->writeCardDocument(path).ok;
+    return m_designDocument->writeCardDocument(path).ok;
 }
 
 void Form1::readCardDocument(const QString& path) {
-    part<DesignDocument>()->readCardDocument(path);
+    m_designDocument->readCardDocument(path);
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -561,13 +566,13 @@ void Form1::newCard() {
 
     applyDefaultLayout();
 
-    m_checkImg1->setChecked(false);
-    m_image1->hide();
-    m_textImg1Ichi[0]->setText(QStringLiteral("0"));
-    m_textImg1Ichi[1]->setText(QStringLiteral("0"));
-    m_state.onePointPath.clear();
+    m_design->setOnePointShown(0);
+    m_design->setOnePointVisible(false);
+    m_design->setOnePointPositionText(0, QStringLiteral("0"));
+    m_design->setOnePointPositionText(1, QStringLiteral("0"));
+    m_design->setOnePointPath(QString());
 
-    m_picture1->setCardColour(Qt::white);
+    m_design->setCardColour(Qt::white);
     StyleBar::setSwatch(m_commandCo[1], Qt::white);
 
     if (!m_loading) {
@@ -647,19 +652,5 @@ void Form1::applyDefaultLayout() {
 }
 
 void Form1::clampImage() {
-    const QPointF p = cardrules::clampImage(
-        m_image1->rectMm(), QSizeF(m_picture1->innerWidthMm(), m_picture1->innerHeightMm()));
-    m_image1->setPlace(float(p.x()), float(p.y()));
-}
-
-void Form1::writeImagePosition() {
-    m_textImg1Ichi[0]->setText(numbers::shortestSingle(m_state.dragLeft));
-    m_textImg1Ichi[1]->setText(numbers::shortestSingle(m_state.dragTop));
-}
-
-void Form1::onImagePositionChanged() {
-    if (m_state.dragActive)
-        return;
-    m_image1->setPlace(float(numbers::leadingNumber(m_textImg1Ichi[0]->text())),
-                       float(numbers::leadingNumber(m_textImg1Ichi[1]->text())));
+    m_design->clampOnePoint();
 }

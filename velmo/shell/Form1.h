@@ -8,8 +8,17 @@
 #include <array>
 #include <memory>
 
+class BackgroundPicture;
+class BundleExchange;
 class CardCanvas;
+class CardDesign;
 class CommandButton;
+class DesignDocument;
+class HandOver;
+class ImageDrag;
+class LibraryPanel;
+class OnePointPicture;
+class ResumeState;
 class ItemLabel;
 class OnePointImage;
 class PaperSettingsPanel;
@@ -38,6 +47,10 @@ public:
 
     static QString caption();
     static QString versionText(int major, int minor);
+
+    // The design the window shows and edits; made before every part.
+    CardDesign& design() { return *m_design; }
+    const CardDesign& design() const { return *m_design; }
 
     WindowState& state() { return m_state; }
     const WindowState& state() const { return m_state; }
@@ -77,8 +90,6 @@ public:
     QPushButton* CommandIbai() const { return m_commandIbai; }
     QFrame* PicturelblOut() const { return m_picturelblOut; }
     QLabel* LabellblOut() const { return m_labellblOut; }
-    QLabel* LabelSEND() const { return m_labelSEND; }
-    QLineEdit* TextImg1Ichi(int j) const { return m_textImg1Ichi.at(j); }
     QTimer* Timer1() const { return m_timer1; }
     QLabel* LabelAlb() const { return m_labelAlb; }
 
@@ -97,9 +108,6 @@ public:
     void trackObject(const QRectF& rectMm);
     void applyDefaultLayout();
     void clampImage();
-
-    // The one-point image's left and top, written into the image position fields.
-    void writeImagePosition();
 
     // The card document: the design written to a file (false when it could not be),
     // and a file read into the design.
@@ -141,8 +149,8 @@ private:
     void saveResumeState();
 
     void onTextChanged(int index);
-    void onImagePositionChanged();
 
+    std::unique_ptr<CardDesign> m_design;
     WindowState m_state;
     bool m_loading = true;
     bool m_shownOnce = false;
@@ -175,7 +183,10 @@ private:
     QPushButton* m_commandIbai = nullptr;
     QFrame* m_picturelblOut = nullptr;
     QLabel* m_labellblOut = nullptr;
-    QLabel* m_labelSEND = nullptr;
-    std::array<QLineEdit*, 2> m_textImg1Ichi{};
     QTimer* m_timer1 = nullptr;
+
+    HandOver* m_handOver = nullptr;
+    ResumeState* m_resumeState = nullptr;
+    LibraryPanel* m_libraryPanel = nullptr;
+    DesignDocument* m_designDocument = nullptr;
 };

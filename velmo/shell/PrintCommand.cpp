@@ -1,14 +1,13 @@
 #include "PrintCommand.h"
 
-#include "BackgroundPicture.h"
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardPrinter.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "FormPrt.h"
 #include "ItemLabel.h"
 #include "OnePointImage.h"
-#include "OnePointPicture.h"
 #include "PrintLayout.h"
 #include "PrintSettingsFile.h"
 
@@ -17,9 +16,10 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 
-PrintCommand::PrintCommand(Form1& form)
+PrintCommand::PrintCommand(Form1& form, CardDesign& design)
     : QObject(&form)
-    , m_form(form) {}
+    , m_form(form)
+    , m_design(design) {}
 
 PrintCommand::~PrintCommand() = default;
 
@@ -67,22 +67,20 @@ PrintJob PrintCommand::takeJob() {
     job.frame = m_form.CheckWaku()->isChecked();
 
     const CardCanvas* canvas = m_form.Picture1();
-    job.cardColour = canvas->cardColour();
+    job.cardColour = m_design.cardColour();
     job.canvasWidth = float(canvas->innerWidthMm());
     job.canvasHeight = float(canvas->innerHeightMm());
-    if (const auto* background = m_form.part<BackgroundPicture>();
-        background && background->hasPicture())
-        job.surface = background->drawingSurface();
+    if (m_design.hasBackgroundPicture())
+        job.surface = m_design.background().image();
 
-    const OnePointImage* image = m_form.Image1();
-    job.onePoint.picture = m_form.part<OnePointPicture>()->naturalPicture();
-    job.onePoint.left = image->left();
-    job.onePoint.top = image->top();
-    job.onePoint.width = image->widthMm();
-    job.onePoint.height = image->heightMm();
-    job.onePoint.path = m_form.state().onePointPath;
-    job.onePoint.shown = m_form.CheckImg1()->isChecked();
-    job.onePoint.scale = m_form.ComboIbai()->currentText();
+    job.onePoint.picture = m_form.Image1()->picture();
+    job.onePoint.left = m_design.onePointLeft();
+    job.onePoint.top = m_design.onePointTop();
+    job.onePoint.width = float(m_design.onePointSizeMm().width());
+    job.onePoint.height = float(m_design.onePointSizeMm().height());
+    job.onePoint.path = m_design.onePointPath();
+    job.onePoint.shown = m_design.onePointTicked();
+    job.onePoint.scale = m_design.onePointScaleText();
     job.frameColour = m_form.palette().color(QPalette::WindowText);
     return job;
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CardDesign;
 class Form1;
 class FormPrt;
 
@@ -16,7 +17,7 @@ class PrintCommand : public QObject {
     Q_OBJECT
 
 public:
-    explicit PrintCommand(Form1& form);
+    PrintCommand(Form1& form, CardDesign& design);
     ~PrintCommand() override;
 
     void print();
@@ -27,5 +28,6 @@ public:
 
 private:
     Form1& m_form;
+    CardDesign& m_design;
     std::unique_ptr<FormPrt> m_dialog;
 };

@@ -1,5 +1,7 @@
 #include "StyleBar.h"
 
+#include "CardDesign.h"
+
 #include "CardCanvas.h"
 #include "Dialogs.h"
 #include "FontCatalogue.h"
@@ -147,7 +149,7 @@ void StyleBar::onColourClicked(int k) {
 }
 
 void StyleBar::setCardColour(const QColor& colour) {
-    m_form.Picture1()->setCardColour(colour);
+    m_form.design().setCardColour(colour);
     setSwatch(m_form.CommandCo(1), colour);
 }
 
