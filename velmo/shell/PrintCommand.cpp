@@ -8,6 +8,7 @@
 #include "FormPrt.h"
 #include "ItemLabel.h"
 #include "OnePointImage.h"
+#include "PrintJobBuilder.h"
 #include "PrintLayout.h"
 #include "PrintSettingsFile.h"
 
@@ -73,7 +74,7 @@ PrintJob PrintCommand::takeJob() {
     if (m_design.hasBackgroundPicture())
         job.surface = m_design.background().image();
 
-    job.onePoint.picture = m_form.Image1()->picture();
+    job.onePoint.picture = printjob::overWhite(m_design.onePointPicture());
     job.onePoint.left = m_design.onePointLeft();
     job.onePoint.top = m_design.onePointTop();
     job.onePoint.width = float(m_design.onePointSizeMm().width());
@@ -81,6 +82,7 @@ PrintJob PrintCommand::takeJob() {
     job.onePoint.path = m_design.onePointPath();
     job.onePoint.shown = m_design.onePointTicked();
     job.onePoint.scale = m_design.onePointScaleText();
-    job.frameColour = m_form.palette().color(QPalette::WindowText);
+    // As printjob::fromDesign does: a printout does not follow the screen's palette.
+    job.frameColour = Qt::black;
     return job;
 }
