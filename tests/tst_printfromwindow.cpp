@@ -89,7 +89,7 @@ void TestPrintFromWindow::cancelPrintsNothing() {
     pressInDialog(QStringLiteral("CommandPrt1"));
     QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
     FormPrt& prt = m_form->part<PrintCommand>()->dialog();
-    QCOMPARE(prt.outcome(), QStringLiteral("1"));
+    QVERIFY(prt.lastRequest() && !prt.lastRequest()->print);
     QVERIFY(prt.isHidden());
     // The dialog is kept for the run: the next print shows the same one.
     QCOMPARE(&m_form->part<PrintCommand>()->dialog(), &prt);

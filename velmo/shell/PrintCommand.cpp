@@ -37,8 +37,8 @@ FormPrt& PrintCommand::dialog() {
 void PrintCommand::print() {
     FormPrt& prt = dialog();
     prt.enableCopies();
-    prt.exec();
-    if (!prt.printRequested())
+    const FormPrt::Request request = prt.ask();
+    if (!request.print)
         return;
     // A card side below 10 mm prints as 91 x 55; the fields say so first and the canvas
     // follows, as after any edit.
@@ -48,41 +48,22 @@ void PrintCommand::print() {
         m_form.TextMS(0)->setText(*fix.width);
     if (fix.height)
         m_form.TextMS(1)->setText(*fix.height);
-    PrintJob job = takeJob();
-    prt.fillJob(job);
-    if (prt.pdfPath().isEmpty())
+    const PrintJob job = takeJob(request.choices);
+    if (request.pdfPath.isEmpty())
         CardPrinter::printCards(prt.printer(), job);
-    else if (!CardPrinter::writePdf(prt.pdfPath(), job))
+    else if (!CardPrinter::writePdf(request.pdfPath, job))
         platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
-                                       prt.pdfPath(),
+                                       request.pdfPath,
                                    QStringLiteral("印刷"), platform::MessageIcon::Warning);
 }
 
-PrintJob PrintCommand::takeJob() {
-    PrintJob job;
+PrintJob PrintCommand::takeJob(const PrintChoices& choices) {
+    PrintJob job = printjob::fromDesign(m_design, choices);
+    // The items as the labels show them, which the design does not hold yet.
     for (int i = 0; i < PrintJob::itemCount; ++i) {
         const ItemLabel* label = m_form.Label1(i);
         job.items[i] = {label->text(), label->style(), label->left(), label->top()};
     }
     job.paper = m_form.paperFields();
-    job.frame = m_form.CheckWaku()->isChecked();
-
-    const CardCanvas* canvas = m_form.Picture1();
-    job.cardColour = m_design.cardColour();
-    job.canvasWidth = float(canvas->innerWidthMm());
-    job.canvasHeight = float(canvas->innerHeightMm());
-    if (m_design.hasBackgroundPicture())
-        job.surface = m_design.background().image();
-
-    job.onePoint.picture = printjob::overWhite(m_design.onePointPicture());
-    job.onePoint.left = m_design.onePointLeft();
-    job.onePoint.top = m_design.onePointTop();
-    job.onePoint.width = float(m_design.onePointSizeMm().width());
-    job.onePoint.height = float(m_design.onePointSizeMm().height());
-    job.onePoint.path = m_design.onePointPath();
-    job.onePoint.shown = m_design.onePointTicked();
-    job.onePoint.scale = m_design.onePointScaleText();
-    // As printjob::fromDesign does: a printout does not follow the screen's palette.
-    job.frameColour = Qt::black;
     return job;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrintJob.h"
+#include "PrintJobBuilder.h"
 
 #include <QObject>
 
@@ -11,7 +12,7 @@ class Form1;
 class FormPrt;
 
 // The print command: shows the print dialog (made on first use and kept for the run),
-// then prints the card from the window's controls on the chosen printer, or into the
+// then prints the design with the dialog's choices on the chosen printer, or into the
 // PDF file the dialog asked for.
 class PrintCommand : public QObject {
     Q_OBJECT
@@ -23,8 +24,8 @@ public:
     void print();
     // The dialog, made on first use.
     FormPrt& dialog();
-    // Everything printCards reads from the window (the dialog's choices not included).
-    PrintJob takeJob();
+    // The job the one builder makes of the design and the dialog's choices.
+    PrintJob takeJob(const PrintChoices& choices = {});
 
 private:
     Form1& m_form;
