@@ -62,6 +62,8 @@ private Q_SLOTS:
     void unreadableContentOpensDialog();
     void openImageCommand();
     void boxRules();
+    void controlsShowTheDesign_data();
+    void controlsShowTheDesign();
     void intakeKeepsPlaceAndScale();
 
     void backgroundBox();
@@ -515,6 +517,53 @@ void TestPictureWindow::openImageCommand() {
     QCOMPARE(m_dialogs->fileRequests().back().initialPath, m_dir.filePath("vanished.jpg"));
     QVERIFY(m_dialogs->messages().empty());
     QCOMPARE(m_form->Image1()->picture().size(), QSize(33, 22));
+}
+
+void TestPictureWindow::controlsShowTheDesign_data() {
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("leftText");
+    QTest::addColumn<float>("left");
+    QTest::newRow("greyed, full-width place") << 2 << 3 << "２０．５" << 20.5f;
+    QTest::newRow("ticked, no scale") << 1 << -1 << "7" << 7.0f;
+    QTest::newRow("off, largest scale") << 0 << 18 << "-3" << -3.0f;
+}
+
+// The boxes, the scale list and the image on the card show what the design holds,
+// whoever changed it, and showing it runs none of their rules: no dialog, no reload, no
+// warning panel.
+void TestPictureWindow::controlsShowTheDesign() {
+    QFETCH(int, shown);
+    QFETCH(int, scale);
+    QFETCH(QString, leftText);
+    QFETCH(float, left);
+    dropFile(m_form->Picture1(), writePicture("mark.bmp", pattern(40, 20), "BMP"));
+    CardDesign& design = m_form->design();
+    const QSizeF size = design.onePointSizeMm();
+
+    design.setOnePointShown(shown);
+    design.setOnePointScaleIndex(scale);
+    design.setOnePointPositionText(0, leftText);
+    design.setCardColour(QColor(10, 20, 30));
+
+    const Qt::CheckState boxState[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+    QCOMPARE(m_form->CheckImg1()->checkState(), boxState[shown]);
+    QCOMPARE(m_form->ComboIbai()->currentIndex(), scale);
+    QCOMPARE(design.onePointLeftText(), QString::number(double(left)));
+    QCOMPARE(m_form->Image1()->left(), left);
+    QCOMPARE(m_form->Image1()->rectMm().size(), size);
+    QCOMPARE(m_form->Image1()->isVisible(), shown != 0);
+    QCOMPARE(m_form->Picture1()->cardColour(), QColor(10, 20, 30));
+    QVERIFY(m_form->PictureIbai()->isHidden());
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(0));
+    QVERIFY(m_dialogs->messages().empty());
+
+    // The background box follows the design too, without asking for a file.
+    design.setBackgroundShown(true);
+    QVERIFY(m_form->CheckImg2()->isChecked());
+    design.setBackgroundShown(false);
+    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(0));
 }
 
 void TestPictureWindow::boxRules() {
