@@ -11,6 +11,7 @@ add_dependencies(tst_userroad bindlex)
 velmo_add_test(NAME tst_savefailures SOURCES tst_savefailures.cpp
   LIBS velmo_window_test_support bindlex_core)
 add_dependencies(tst_savefailures velmo-print)
+add_dependencies(tst_printfromwindow velmo-print)
 # Drawing at the device pixel ratio: at scale factor 2, and the same checks at 1.
 velmo_add_test(NAME tst_sharpness SOURCES tst_sharpness.cpp LIBS velmo_window_test_support
   ENVIRONMENT QT_SCALE_FACTOR=2)

@@ -6,6 +6,7 @@
 #include "BundleExchange.h"
 #include "BundleReader.h"
 #include "BundleWriter.h"
+#include "CardDesign.h"
 #include "CardDocument.h"
 #include "Folders.h"
 #include "Form1.h"
@@ -59,7 +60,7 @@ private Q_SLOTS:
     void scratchFolderInUse();
 
 private:
-    LibraryPanel* panel() const { return m_form->part<LibraryPanel>(); }
+    LibraryPanel* panel() const { return &m_form->libraryPanel(); }
     QString library(const QString& name) const {
         return m_form->state().libraryFolder + u'/' + name;
     }
@@ -98,9 +99,9 @@ void TestBundleExchange::makeDesign(bool pictures) {
         m_form->CheckImg1()->setChecked(false);
         return;
     }
-    m_form->state().backgroundPath =
-        writePicture(userFolder + QStringLiteral("/背景"), Qt::blue, {300, 200});
-    m_form->part<BackgroundPicture>()->showBackgroundFromPath();
+    m_form->design().setBackgroundPath(
+        writePicture(userFolder + QStringLiteral("/背景"), Qt::blue, {300, 200}));
+    m_form->backgroundPicture().showBackgroundFromPath();
     QVERIFY(m_form->CheckImg1()->isChecked());
     QVERIFY(m_form->CheckImg2()->isChecked());
 }
@@ -229,13 +230,12 @@ void TestBundleExchange::roundTripThroughBindlex() {
     QVERIFY2(m_dialogs->messages().empty(), qPrintable(m_dialogs->messageTexts().join(u'|')));
     QVERIFY(m_form->PictureM()->isHidden());
     QCOMPARE(firstDifference(expected, designOf(*m_form)), QString());
-    QCOMPARE(m_form->state().onePointPath, userFolder + QStringLiteral("/velmOPic"));
-    QCOMPARE(m_form->state().backgroundPath, userFolder + QStringLiteral("/velmora.bmp"));
+    QCOMPARE(m_form->design().onePointPath(), userFolder + QStringLiteral("/velmOPic"));
+    QCOMPARE(m_form->design().backgroundPath(), userFolder + QStringLiteral("/velmora.bmp"));
     QVERIFY(m_form->CheckImg1()->isChecked());
     QVERIFY(m_form->CheckImg2()->isChecked());
     QCOMPARE(QImage(userFolder + QStringLiteral("/velmOPic")).pixelColor(0, 0), QColor(Qt::red));
-    QCOMPARE(m_form->part<BackgroundPicture>()->drawingSurface().pixelColor(5, 5),
-             QColor(Qt::blue));
+    QCOMPARE(m_form->design().background().image().pixelColor(5, 5), QColor(Qt::blue));
     QCOMPARE(libraryFiles(), (QStringList{"山田", "山田.files"}));
     QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder()));
 }
@@ -243,7 +243,7 @@ void TestBundleExchange::roundTripThroughBindlex() {
 void TestBundleExchange::wrongVersionKeepsDesign() {
     makeDesign(true);
     const DesignContent before = designOf(*m_form);
-    const QString backgroundPath = m_form->state().backgroundPath;
+    const QString backgroundPath = m_form->design().backgroundPath();
     const QString bundle = writeBundle(QStringLiteral("old.oxu"),
                                        {{QStringLiteral("velmora_oxu_000"), document("x")}}, 8);
 
@@ -257,7 +257,7 @@ void TestBundleExchange::wrongVersionKeepsDesign() {
     QVERIFY(m_form->isVisible());
     QVERIFY(m_form->PictureM()->isVisible());
     QCOMPARE(firstDifference(before, designOf(*m_form)), QString());
-    QCOMPARE(m_form->state().backgroundPath, backgroundPath);
+    QCOMPARE(m_form->design().backgroundPath(), backgroundPath);
     QVERIFY(m_form->CheckImg2()->isChecked());
     QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder()));
     QVERIFY(libraryFiles().isEmpty());
@@ -281,8 +281,8 @@ void TestBundleExchange::failedReads() {
     QFETCH(int, stage);
     makeDesign(true);
     const DesignContent before = designOf(*m_form);
-    const QString onePointPath = m_form->state().onePointPath;
-    const QString backgroundPath = m_form->state().backgroundPath;
+    const QString onePointPath = m_form->design().onePointPath();
+    const QString backgroundPath = m_form->design().backgroundPath();
 
     drop(writeBundle(QStringLiteral("bad.oxu"), files));
     QCOMPARE(m_dialogs->messages().size(), size_t(1));
@@ -290,14 +290,14 @@ void TestBundleExchange::failedReads() {
     QCOMPARE(message.text, QStringLiteral("読込みに失敗しました - ") + QString::number(stage));
     QCOMPARE(message.title, QStringLiteral("Orvantex"));
     QCOMPARE(message.icon, platform::MessageIcon::Warning);
-    QCOMPARE(m_form->part<BundleExchange>()->lastStage(), stage);
+    QCOMPARE(m_form->bundleExchange().lastStage(), stage);
     QVERIFY(m_form->PictureM()->isVisible());
     QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder()));
     QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder() + QStringLiteral("/../escaped")));
     // The design on screen keeps its pictures.
     QCOMPARE(firstDifference(before, designOf(*m_form)), QString());
-    QCOMPARE(m_form->state().onePointPath, onePointPath);
-    QCOMPARE(m_form->state().backgroundPath, backgroundPath);
+    QCOMPARE(m_form->design().onePointPath(), onePointPath);
+    QCOMPARE(m_form->design().backgroundPath(), backgroundPath);
     QVERIFY(!libraryFiles().contains(QStringLiteral("velmora_oxu_000")));
 }
 

@@ -206,7 +206,7 @@ void TestDocumentWindow::onePointFlag() {
 
     m_form->readCardDocument(file.fileName());
     QCOMPARE(int(m_form->CheckImg1()->checkState()), state);
-    QCOMPARE(m_form->state().onePointPath, pathKept ? picture : QString());
+    QCOMPARE(m_form->design().onePointPath(), pathKept ? picture : QString());
     // A path that survives the flag is loaded, which shows the image.
     QCOMPARE(m_form->Image1()->isHidden(), !pathKept);
 
@@ -280,24 +280,24 @@ void TestDocumentWindow::companionBackground() {
     const QString copy = m_form->state().userFolder + QStringLiteral("/背景");
 
     m_form->readCardDocument(document);
-    QCOMPARE(m_form->state().backgroundPath, copy);
+    QCOMPARE(m_form->design().backgroundPath(), copy);
     QVERIFY(m_form->CheckImg2()->isChecked());
     QCOMPARE(QImage(copy).pixelColor(0, 0), QColor(1, 2, 3));
-    auto* background = m_form->part<BackgroundPicture>();
-    QVERIFY(background->hasPicture());
-    QCOMPARE(background->drawingSurface().pixelColor(0, 0), QColor(1, 2, 3));
+    auto* background = &m_form->backgroundPicture();
+    QVERIFY(m_form->design().hasBackgroundPicture());
+    QCOMPARE(m_form->design().background().image().pixelColor(0, 0), QColor(1, 2, 3));
 
     // A second design with a different background is read afresh over the ticked box.
     writePicture(document + QStringLiteral(".files/背景"), QColor(9, 8, 7));
     m_form->readCardDocument(document);
-    QCOMPARE(background->drawingSurface().pixelColor(0, 0), QColor(9, 8, 7));
+    QCOMPARE(m_form->design().background().image().pixelColor(0, 0), QColor(9, 8, 7));
 
     // A design without one leaves the card without a background.
     QVERIFY(CardDocument::save(DesignContent(), path(QStringLiteral("plain"))).ok);
     m_form->readCardDocument(path(QStringLiteral("plain")));
     QVERIFY(!m_form->CheckImg2()->isChecked());
-    QVERIFY(m_form->state().backgroundPath.isEmpty());
-    QVERIFY(!background->hasPicture());
+    QVERIFY(m_form->design().backgroundPath().isEmpty());
+    QVERIFY(!m_form->design().hasBackgroundPicture());
 }
 
 void TestDocumentWindow::windowsPicturePath_data() {
@@ -331,7 +331,7 @@ void TestDocumentWindow::windowsPicturePath() {
     m_form->readCardDocument(design);
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
     QCOMPARE(m_form->CheckImg1()->checkState(), Qt::Checked);
-    QCOMPARE(m_form->state().onePointPath, picture);
+    QCOMPARE(m_form->design().onePointPath(), picture);
     QVERIFY(!m_form->Image1()->isHidden());
 
     // velmo-print takes the same file.
@@ -459,11 +459,11 @@ void TestDocumentWindow::sameAsDocument() {
     QCOMPARE(m_form->Picture1()->contentsRect().size(), design.canvasInnerPixels());
     QCOMPARE(m_form->Picture1()->surface(), design.canvasSurface());
     QCOMPARE(m_form->CheckImg2()->isChecked(), design.backgroundShown());
-    QCOMPARE(s.backgroundPath, design.backgroundPath());
+    QCOMPARE(m_form->design().backgroundPath(), design.backgroundPath());
     QCOMPARE(!m_form->Image1()->isHidden(), design.onePointVisible());
     QCOMPARE(m_form->Image1()->rectMm(), design.onePointRectMm());
     QCOMPARE(
-        jobDifference(m_form->part<PrintCommand>()->takeJob(), printjob::fromDesign(design, {})),
+        jobDifference(m_form->printCommand().takeJob(), printjob::fromDesign(design, {})),
         QString());
 }
 

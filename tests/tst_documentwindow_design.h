@@ -53,10 +53,10 @@ inline void makeRichDesign(Form1& form, const QString& picturePath) {
     form.design().setItemCentred(3, 1);
     form.design().setItemCentred(10, 1);
     form.ComboIbai()->setCurrentIndex(6);
-    form.state().onePointPath = picturePath;
+    form.design().setOnePointPath(picturePath);
     form.CheckImg1()->setChecked(true);
-    form.TextImg1Ichi(0)->setText(QStringLiteral("20.5"));
-    form.TextImg1Ichi(1)->setText(QStringLiteral("10"));
+    form.design().setOnePointPositionText(0, QStringLiteral("20.5"));
+    form.design().setOnePointPositionText(1, QStringLiteral("10"));
     form.styleBar().setCardColour(QColor(255, 250, 200));
 }
 

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "WindowTest.h"
 
+#include "CardDesign.h"
 #include "Cp932Codec.h"
 #include "Form1.h"
 #include "HandOver.h"
@@ -81,7 +82,7 @@ void TestHandOver::placeFiles(bool marker) {
 }
 
 bool TestHandOver::tookOver() const {
-    return m_form->state().onePointPath ==
+    return m_form->design().onePointPath() ==
                m_form->state().userFolder + QStringLiteral("/velmora.sys") &&
            m_form->Image1()->isVisibleTo(m_form.get());
 }
@@ -105,9 +106,8 @@ void TestHandOver::relayedTexts() {
     QFETCH(bool, marker);
     QFETCH(bool, takes);
     placeFiles(marker);
-    m_form->part<HandOver>()->receive(text);
+    m_form->handOver().receive(text);
     QCOMPARE(tookOver(), takes);
-    QCOMPARE(m_form->LabelSEND()->text(), QStringLiteral("SEND"));
     QVERIFY(m_dialogs->messages().empty());
 }
 
@@ -136,7 +136,7 @@ void TestHandOver::keyPresses() {
 void TestHandOver::throughTheSocket() {
     placeFiles(true);
     QLocalSocket sender;
-    sender.connectToServer(m_form->part<HandOver>()->socketPath());
+    sender.connectToServer(m_form->handOver().socketPath());
     QVERIFY(sender.waitForConnected(2000));
     sender.write(Cp932Codec::encode(QStringLiteral("123_1")));
     QVERIFY(sender.waitForBytesWritten(2000));
@@ -145,7 +145,7 @@ void TestHandOver::throughTheSocket() {
 }
 
 void TestHandOver::shutDownRemovesSocket() {
-    const QString socket = m_form->part<HandOver>()->socketPath();
+    const QString socket = m_form->handOver().socketPath();
     QVERIFY(QFile::exists(socket));
     m_form->close();
     QVERIFY(!QFile::exists(socket));
@@ -153,13 +153,13 @@ void TestHandOver::shutDownRemovesSocket() {
 }
 
 void TestHandOver::destroyedWithConnectionOpen() {
-    const QString socket = m_form->part<HandOver>()->socketPath();
+    const QString socket = m_form->handOver().socketPath();
     QLocalSocket sender;
     sender.connectToServer(socket);
     QVERIFY(sender.waitForConnected(2000));
     sender.write("123_1");
     QVERIFY(sender.waitForBytesWritten(2000));
-    QTRY_COMPARE(m_form->part<HandOver>()->openConnections(), 1);
+    QTRY_COMPARE(m_form->handOver().openConnections(), 1);
     m_form.reset();
     QVERIFY(!QFile::exists(socket));
 }
@@ -228,7 +228,7 @@ void TestHandOver::secondStartHandsOver() {
     m_form->showMinimized();
     QTRY_VERIFY(m_form->isMinimized());
 
-    const QString socket = m_form->part<HandOver>()->socketPath();
+    const QString socket = m_form->handOver().socketPath();
     QVERIFY(HandOver::handToRunningInstance(arguments));
     QTRY_VERIFY(!m_form->isMinimized());
     QVERIFY(QFile::exists(socket));
@@ -245,7 +245,7 @@ void TestHandOver::secondStartHandsOver() {
 // Before there was a check at start-up, a second window removed the first one's socket
 // and took the name; once it ended, no picture reached the first again.
 void TestHandOver::secondWindowLeavesLiveSocket() {
-    const QString socket = m_form->part<HandOver>()->socketPath();
+    const QString socket = m_form->handOver().socketPath();
     auto second = std::make_unique<Form1>();
     QVERIFY(QFile::exists(socket));
     second.reset();
@@ -260,7 +260,7 @@ void TestHandOver::secondWindowLeavesLiveSocket() {
 // running window opens the design.
 void TestHandOver::secondProgramEnds() {
     m_form->Text1(0)->clear();
-    const QString socket = m_form->part<HandOver>()->socketPath();
+    const QString socket = m_form->handOver().socketPath();
     QProcess second;
     second.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmo"));
     second.setArguments({QFINDTESTDATA("data/documents/known-design")});
@@ -328,7 +328,7 @@ void TestHandOver::staleSocketReplaced() {
     QVERIFY(QFile::exists(socket));
 
     QVERIFY(openWindow());
-    QCOMPARE(m_form->part<HandOver>()->socketPath(), socket);
+    QCOMPARE(m_form->handOver().socketPath(), socket);
     placeFiles(true);
     QVERIFY(sendText(socket, "123_1"));
     QTRY_VERIFY(tookOver());
@@ -338,7 +338,7 @@ void TestHandOver::staleSocketReplaced() {
 // after the timeout, and the server still takes a picture afterwards. With too few
 // descriptors left to accept, Qt would close the server and remove its socket.
 void TestHandOver::idleConnectionsDropped() {
-    HandOver* handOver = m_form->part<HandOver>();
+    HandOver* handOver = &m_form->handOver();
     const QString socket = handOver->socketPath();
     handOver->setIdleTimeout(300);
     rlimit original{};
@@ -397,7 +397,7 @@ void TestHandOver::cutOffOpenMessageIgnored() {
     // Too long: the end is never read, so nothing in it is opened, not even the first
     // path, which came whole.
     QLocalSocket sender;
-    sender.connectToServer(m_form->part<HandOver>()->socketPath());
+    sender.connectToServer(m_form->handOver().socketPath());
     QVERIFY(sender.waitForConnected(2000));
     sender.write(HandOver::openMessage({design}) +
                  QByteArray(HandOver::maximumOpenMessageBytes, '/'));

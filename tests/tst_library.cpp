@@ -3,6 +3,7 @@
 
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardDocument.h"
 #include "Cp932Codec.h"
 #include "Form1.h"
@@ -58,7 +59,7 @@ private Q_SLOTS:
     void bundleHook();
 
 private:
-    LibraryPanel* panel() const { return m_form->part<LibraryPanel>(); }
+    LibraryPanel* panel() const { return &m_form->libraryPanel(); }
     QString library(const QString& name = QString()) const {
         return name.isEmpty() ? m_form->state().libraryFolder
                               : m_form->state().libraryFolder + u'/' + name;
@@ -176,7 +177,7 @@ void TestLibrary::saveAndOpenRoundTrip() {
     QCOMPARE(listed(), QStringList{QStringLiteral("山田")});
     const QString copy = library(QStringLiteral("山田.files/velmOPic"));
     QVERIFY(QFile::exists(copy));
-    QCOMPARE(m_form->state().onePointPath, copy);
+    QCOMPARE(m_form->design().onePointPath(), copy);
     const QStringList lines = Cp932Codec::decode([&] {
                                   QFile f(library(QStringLiteral("山田")));
                                   f.open(QIODevice::ReadOnly);
@@ -203,7 +204,7 @@ void TestLibrary::savingAgainKeepsOnePointCopy() {
     makeRichDesign(*m_form, picture);
     run(9, QStringLiteral("same"));
     const QString copy = library(QStringLiteral("same.files/velmOPic"));
-    QCOMPARE(m_form->state().onePointPath, copy);
+    QCOMPARE(m_form->design().onePointPath(), copy);
     const QByteArray first = [&] {
         QFile f(copy);
         f.open(QIODevice::ReadOnly);
@@ -215,7 +216,7 @@ void TestLibrary::savingAgainKeepsOnePointCopy() {
     QFile f(copy);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), first);
-    QCOMPARE(m_form->state().onePointPath, copy);
+    QCOMPARE(m_form->design().onePointPath(), copy);
     QCOMPARE(m_dialogs->messageTexts(),
              QStringList{QStringLiteral("same は既に存在します。上書き保存しますか？")});
 }
@@ -269,14 +270,14 @@ void TestLibrary::overwriteDeclined() {
 }
 
 void TestLibrary::backgroundInCompanion() {
-    m_form->state().backgroundPath = writePicture(
-        m_form->state().userFolder + QStringLiteral("/背景"), QColor(0, 100, 0), {30, 30});
+    m_form->design().setBackgroundPath(writePicture(
+        m_form->state().userFolder + QStringLiteral("/背景"), QColor(0, 100, 0), {30, 30}));
     m_form->CheckImg2()->setChecked(true);
-    QVERIFY(m_form->part<BackgroundPicture>()->hasDrawingSurface());
+    QVERIFY(m_form->design().background().hasDrawingSurface());
     run(9, QStringLiteral("with bg"));
     const QString stored = library(QStringLiteral("with bg.files/背景"));
     const QImage image(stored);
-    QCOMPARE(image.size(), m_form->part<BackgroundPicture>()->drawingSurface().size());
+    QCOMPARE(image.size(), m_form->design().background().image().size());
     QCOMPARE(image.pixelColor(0, 0), QColor(0, 100, 0));
     QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::white));
 
@@ -284,7 +285,8 @@ void TestLibrary::backgroundInCompanion() {
     m_form->CheckImg2()->setChecked(false);
     run(10, QStringLiteral("with bg"));
     QVERIFY(m_form->CheckImg2()->isChecked());
-    QCOMPARE(m_form->state().backgroundPath, m_form->state().userFolder + QStringLiteral("/背景"));
+    QCOMPARE(m_form->design().backgroundPath(),
+             m_form->state().userFolder + QStringLiteral("/背景"));
 
     m_form->CheckImg2()->setChecked(false);
     m_dialogs->answer(platform::Answer::Yes);
@@ -406,7 +408,7 @@ void TestLibrary::saveFailureIsReported() {
     // on screen is kept.
     const QString picture =
         writePicture(m_form->state().userFolder + QStringLiteral("/velmOPic"), Qt::red);
-    m_form->state().onePointPath = picture;
+    m_form->design().setOnePointPath(picture);
     QFile(library(QStringLiteral("lone.files"))).open(QIODevice::WriteOnly);
     m_dialogs->clear();
     run(9, QStringLiteral("lone"));
@@ -414,7 +416,7 @@ void TestLibrary::saveFailureIsReported() {
     QVERIFY(
         m_dialogs->messages().front().text.startsWith(QStringLiteral("保存に失敗しました\r\n")));
     QVERIFY(!QFileInfo::exists(library(QStringLiteral("lone"))));
-    QCOMPARE(m_form->state().onePointPath, picture);
+    QCOMPARE(m_form->design().onePointPath(), picture);
 }
 
 void TestLibrary::dotNamesRefusedBeforeAsking_data() {

@@ -228,8 +228,8 @@ void TestMainWindow::newCardSelectsItemTwo() {
     QVERIFY(!m_form->Label1(0)->style().italic);
     QCOMPARE(m_form->Label1(0)->left(), 10.0f);
     QCOMPARE(m_form->Label1(0)->top(), 6.0f);
-    QCOMPARE(m_form->TextImg1Ichi(0)->text(), QStringLiteral("0"));
-    QVERIFY(m_form->state().onePointPath.isEmpty());
+    QCOMPARE(m_form->design().onePointLeftText(), QStringLiteral("0"));
+    QVERIFY(m_form->design().onePointPath().isEmpty());
 }
 
 void TestMainWindow::centredItemFollowsText() {
@@ -252,13 +252,13 @@ void TestMainWindow::newCardOnWhiteCardDropsPaste() {
     QImage mark(10, 10, QImage::Format_RGB32);
     mark.fill(Qt::blue);
     QVERIFY(mark.save(user + QStringLiteral("/blue.bmp"), "BMP"));
-    m_form->state().onePointPath = user + QStringLiteral("/blue.bmp");
+    m_form->design().setOnePointPath(user + QStringLiteral("/blue.bmp"));
     m_form->CheckImg1()->setChecked(true);
-    m_form->TextImg1Ichi(0)->setText(QStringLiteral("20"));
-    m_form->TextImg1Ichi(1)->setText(QStringLiteral("2"));
+    m_form->design().setOnePointPositionText(0, QStringLiteral("20"));
+    m_form->design().setOnePointPositionText(1, QStringLiteral("2"));
     // Pasted into a ticked background: painted on the card, not loaded back.
     m_dialogs->answer(platform::Answer::Yes);
-    m_form->part<BackgroundPicture>()->pasteIntoBackground();
+    m_form->backgroundPicture().pasteIntoBackground();
     const CardCanvas* canvas = m_form->Picture1();
     const QPoint pasted(mmplacement::toPixels(20) + 2, mmplacement::toPixels(2) + 2);
     QCOMPARE(canvas->surface().pixel(pasted), qRgb(0, 0, 255));
@@ -384,11 +384,17 @@ void TestMainWindow::clamp() {
     QVERIFY(std::abs(p.y() - place.y()) < 1e-9);
 
     // The window clamps the image on a card-size change.
-    m_form->Image1()->setSizeMm(float(image.width()), float(image.height()));
-    m_form->Image1()->setPlace(float(image.left()), float(image.top()));
+    CardDesign& design = m_form->design();
+    QImage picture(mmplacement::toPixels(image.width()), mmplacement::toPixels(image.height()),
+                   QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    design.setOnePointPicture(QStringLiteral("mark.bmp"), picture);
+    design.setOnePointPosition(float(image.left()), float(image.top()));
+    const QRectF shown = m_form->Image1()->rectMm();
+    QCOMPARE(shown.topLeft(), image.topLeft());
     m_form->TextMS(0)->setText(QStringLiteral("90"));
     const QPointF expected = cardrules::clampImage(
-        image, QSizeF(m_form->Picture1()->innerWidthMm(), m_form->Picture1()->innerHeightMm()));
+        shown, QSizeF(m_form->Picture1()->innerWidthMm(), m_form->Picture1()->innerHeightMm()));
     QCOMPARE(m_form->Image1()->left(), float(expected.x()));
     QCOMPARE(m_form->Image1()->top(), float(expected.y()));
 }

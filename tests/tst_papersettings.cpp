@@ -84,7 +84,7 @@ void TestPaperSettings::resetYes() {
     setOddValues();
     m_form->Text1(4)->setFocus();
     m_form->design().setItemPlace(4, 30, 20);
-    m_form->Picture1()->setCardColour(Qt::yellow);
+    m_form->design().setCardColour(Qt::yellow);
     const QString text = m_form->Text1(4)->text();
 
     QStringList written;
@@ -177,9 +177,6 @@ void TestPaperSettings::fullWidthNumbers_data() {
     QTest::newRow("size box") << "ComboFS"
                               << "２０"
                               << "20";
-    QTest::newRow("image left") << "TextImg1Ichi0"
-                                << "２０．５"
-                                << "20.5";
 }
 
 // Full-width digits typed through the input method land as ASCII: the field, the
@@ -194,8 +191,7 @@ void TestPaperSettings::fullWidthNumbers() {
         {QStringLiteral("TextIchi0"), m_form->TextIchi(0)},
         {QStringLiteral("TextIchi1"), m_form->TextIchi(1)},
         {QStringLiteral("TextTK"), m_form->TextTK()},
-        {QStringLiteral("ComboFS"), m_form->ComboFS()->lineEdit()},
-        {QStringLiteral("TextImg1Ichi0"), m_form->TextImg1Ichi(0)}};
+        {QStringLiteral("ComboFS"), m_form->ComboFS()->lineEdit()}};
     QLineEdit* edit = byName.at(field);
     edit->clear();
     commitFromInputMethod(edit, typed);
@@ -213,10 +209,8 @@ void TestPaperSettings::fullWidthNumbers() {
         QCOMPARE(paper.marginTop, shown);
     } else if (field == QLatin1String("TextTK")) {
         QCOMPARE(paper.rows, shown);
-    } else if (field == QLatin1String("ComboFS")) {
-        QCOMPARE(m_form->Label1(m_form->state().selectedItem)->style().pointSize, 20.0f);
     } else {
-        QCOMPARE(m_form->Image1()->left(), 20.5f);
+        QCOMPARE(m_form->Label1(m_form->state().selectedItem)->style().pointSize, 20.0f);
     }
 }
 

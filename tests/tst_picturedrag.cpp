@@ -1,7 +1,9 @@
 #include "TestMain.h"
 
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "Form1.h"
+#include "ImageDrag.h"
 #include "ItemLabel.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
@@ -85,7 +87,7 @@ void TestPictureDrag::init() {
     m_form = std::make_unique<Form1>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->part<OnePointPicture>()->takeOnePointFile(m_dir.filePath("mark.bmp"));
+    m_form->onePointPicture().takeOnePointFile(m_dir.filePath("mark.bmp"));
     QVERIFY(m_form->Image1()->isVisible());
 }
 
@@ -94,8 +96,8 @@ void TestPictureDrag::cleanup() {
 }
 
 void TestPictureDrag::placeImage(double left, double top) {
-    m_form->TextImg1Ichi(0)->setText(QString::number(left));
-    m_form->TextImg1Ichi(1)->setText(QString::number(top));
+    m_form->design().setOnePointPositionText(0, QString::number(left));
+    m_form->design().setOnePointPositionText(1, QString::number(top));
     QCOMPARE(m_form->Image1()->left(), float(left));
     QCOMPARE(m_form->Image1()->top(), float(top));
 }
@@ -118,14 +120,14 @@ void TestPictureDrag::pressAndReleaseInPlace() {
     const QRectF before = image->rectMm();
 
     QTest::mousePress(image, button, {}, QPoint(5, 3));
-    QVERIFY(m_form->state().dragActive);
+    QVERIFY(m_form->imageDrag().isDragging());
     QTest::mouseRelease(image, button, {}, QPoint(5, 3));
 
-    QVERIFY(!m_form->state().dragActive);
+    QVERIFY(!m_form->imageDrag().isDragging());
     QCOMPARE(image->rectMm(), before);
     QVERIFY(image->isVisible());
-    QCOMPARE(m_form->TextImg1Ichi(0)->text(), QStringLiteral("12.5"));
-    QCOMPARE(m_form->TextImg1Ichi(1)->text(), QStringLiteral("7.25"));
+    QCOMPARE(m_form->design().onePointLeftText(), QStringLiteral("12.5"));
+    QCOMPARE(m_form->design().onePointTopText(), QStringLiteral("7.25"));
     QCOMPARE(guideRect(m_form->Picture1()), before);
 }
 
@@ -167,7 +169,7 @@ void TestPictureDrag::dropOnCanvas() {
 
     // Until the drop the image stays where it was; the fields and the indicators move.
     QCOMPARE(image->left(), 5.0f);
-    QCOMPARE(m_form->TextImg1Ichi(0)->text(), left);
+    QCOMPARE(m_form->design().onePointLeftText(), left);
     const QPointF shown = guideRect(canvas).topLeft();
     QVERIFY(std::abs(shown.x() - left.toDouble()) < 1e-4 &&
             std::abs(shown.y() - top.toDouble()) < 1e-4);
@@ -175,9 +177,9 @@ void TestPictureDrag::dropOnCanvas() {
     releaseAt(receiver, pointer);
     QCOMPARE(image->left(), left.toFloat());
     QCOMPARE(image->top(), top.toFloat());
-    QCOMPARE(m_form->TextImg1Ichi(0)->text(), left);
-    QCOMPARE(m_form->TextImg1Ichi(1)->text(), top);
-    QVERIFY(!m_form->state().dragActive);
+    QCOMPARE(m_form->design().onePointLeftText(), left);
+    QCOMPARE(m_form->design().onePointTopText(), top);
+    QVERIFY(!m_form->imageDrag().isDragging());
     QVERIFY(image->isVisible());
 }
 
@@ -239,7 +241,7 @@ void TestPictureDrag::releaseOutsideKeepsImageAndNextDragWorks() {
 
     QTest::mousePress(image, Qt::LeftButton, {}, QPoint(1, 1));
     moveTo(canvas, canvasPixels(40, 30));
-    QVERIFY(m_form->TextImg1Ichi(0)->text() != QStringLiteral("8"));
+    QVERIFY(m_form->design().onePointLeftText() != QStringLiteral("8"));
     // Out over the text input column; the grabbing image gets the events.
     const QPointF outside = image->mapFrom(m_form.get(), QPointF(m_form->width() - 20, 300));
     QVERIFY(
@@ -247,11 +249,11 @@ void TestPictureDrag::releaseOutsideKeepsImageAndNextDragWorks() {
     moveTo(image, outside);
     releaseAt(image, outside);
 
-    QVERIFY(!m_form->state().dragActive);
+    QVERIFY(!m_form->imageDrag().isDragging());
     QCOMPARE(image->left(), 8.0f);
     QCOMPARE(image->top(), 6.0f);
-    QCOMPARE(m_form->TextImg1Ichi(0)->text(), QStringLiteral("8"));
-    QCOMPARE(m_form->TextImg1Ichi(1)->text(), QStringLiteral("6"));
+    QCOMPARE(m_form->design().onePointLeftText(), QStringLiteral("8"));
+    QCOMPARE(m_form->design().onePointTopText(), QStringLiteral("6"));
     QCOMPARE(guideRect(canvas).topLeft(), QPointF(8, 6));
 
     // The fields move the image again, and so does the next drag.

@@ -4,6 +4,7 @@
 
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "MmPlacement.h"
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void unreadableContentOpensDialog();
     void openImageCommand();
     void boxRules();
+    void controlsShowTheDesign_data();
+    void controlsShowTheDesign();
     void intakeKeepsPlaceAndScale();
 
     void backgroundBox();
@@ -76,8 +79,8 @@ private:
     QString writePicture(const QString& name, const QImage& picture, const char* format) const;
     QString writeBytes(const QString& name, const QByteArray& bytes) const;
     QString userFile(const QString& name) const;
-    OnePointPicture* onePoint() const { return m_form->part<OnePointPicture>(); }
-    BackgroundPicture* background() const { return m_form->part<BackgroundPicture>(); }
+    OnePointPicture* onePoint() const { return &m_form->onePointPicture(); }
+    BackgroundPicture* background() const { return &m_form->backgroundPicture(); }
     void drop(QWidget* target, const QList<QUrl>& urls, const QString& text = {}) const;
     void dropFile(QWidget* target, const QString& path) const;
 
@@ -239,8 +242,8 @@ void TestPictureWindow::warningFollowsTheBox() {
 void TestPictureWindow::rotation() {
     const QImage source = pattern(300, 200);
     dropFile(m_form->Picture1(), writePicture("turn.bmp", source, "BMP"));
-    m_form->TextImg1Ichi(0)->setText("12");
-    m_form->TextImg1Ichi(1)->setText("7");
+    m_form->design().setOnePointPositionText(0, "12");
+    m_form->design().setOnePointPositionText(1, "7");
     OnePointImage* image = m_form->Image1();
 
     onePoint()->rotate();
@@ -249,7 +252,7 @@ void TestPictureWindow::rotation() {
     QCOMPARE(image->top(), 7.0f);
     QVERIFY(std::abs(image->widthMm() - 200 * 25.4 / 96) < 1e-3);
     QVERIFY(std::abs(image->heightMm() - 300 * 25.4 / 96) < 1e-3);
-    QCOMPARE(m_form->state().onePointPath, userFile("velmOPic"));
+    QCOMPARE(m_form->design().onePointPath(), userFile("velmOPic"));
     QByteArray format;
     const QImage saved = readFile(userFile("velmOPic"), &format);
     QCOMPARE(format, QByteArray("bmp"));
@@ -274,7 +277,7 @@ void TestPictureWindow::rotationWithoutImage() {
     QCOMPARE(m.icon, MessageIcon::Warning);
     QCOMPARE(m.title, caption());
     QVERIFY(!QFile::exists(userFile("velmOPic")));
-    QVERIFY(m_form->state().onePointPath.isEmpty());
+    QVERIFY(m_form->design().onePointPath().isEmpty());
     QVERIFY(!m_form->Image1()->isVisible());
 }
 
@@ -325,12 +328,12 @@ void TestPictureWindow::loadOutcomes() {
         QVERIFY(QDir().mkpath(path));
     }
 
-    m_form->state().onePointPath = path;
+    m_form->design().setOnePointPath(path);
     m_form->CheckImg1()->setChecked(true);
 
     QCOMPARE(m_form->CheckImg1()->isChecked(), ticked);
     QCOMPARE(m_form->Image1()->isVisible(), ticked);
-    QCOMPARE(m_form->state().onePointPath, ticked ? relocated : QString());
+    QCOMPARE(m_form->design().onePointPath(), ticked ? relocated : QString());
     if (ticked)
         QCOMPARE(m_form->Image1()->picture().size(), QSize(30, 20));
     if (invalidMessage) {
@@ -376,7 +379,7 @@ void TestPictureWindow::dropEndings() {
         QVERIFY(image->isVisible());
         receiver = image;
     }
-    const QString before = m_form->state().onePointPath;
+    const QString before = m_form->design().onePointPath();
     const QSize sizeBefore = image->picture().size();
 
     dropFile(receiver, path);
@@ -386,13 +389,13 @@ void TestPictureWindow::dropEndings() {
         QVERIFY(m_form->CheckImg1()->isChecked());
         QVERIFY(image->isVisible());
         QCOMPARE(image->picture().size(), QSize(64, 48));
-        QCOMPARE(m_form->state().onePointPath, userFile("velmOPic"));
+        QCOMPARE(m_form->design().onePointPath(), userFile("velmOPic"));
         QCOMPARE(readFile(userFile("velmOPic")).size(), QSize(64, 48));
     } else {
         QCOMPARE(m_dialogs->messageTexts(), QStringList{refusal()});
         QCOMPARE(m_dialogs->messages().front().icon, MessageIcon::Warning);
         QCOMPARE(m_dialogs->messages().front().title, caption());
-        QCOMPARE(m_form->state().onePointPath, before);
+        QCOMPARE(m_form->design().onePointPath(), before);
         QCOMPARE(image->picture().size(), sizeBefore);
     }
 }
@@ -413,7 +416,7 @@ void TestPictureWindow::dropWithoutFilesDoesNothing() {
     QVERIFY(m_dialogs->messages().empty());
     QVERIFY(m_dialogs->fileRequests().empty());
     QVERIFY(!m_form->CheckImg1()->isChecked());
-    QVERIFY(m_form->state().onePointPath.isEmpty());
+    QVERIFY(m_form->design().onePointPath().isEmpty());
 }
 
 void TestPictureWindow::pngConvertedToBmp() {
@@ -431,7 +434,7 @@ void TestPictureWindow::pngConvertedToBmp() {
     QCOMPARE(format, QByteArray("bmp"));
     QCOMPARE(converted.size(), QSize(640, 480));
     QCOMPARE(converted.pixel(17, 33), pattern(640, 480).pixel(17, 33));
-    QCOMPARE(m_form->state().onePointPath, userFile("velmOPic"));
+    QCOMPARE(m_form->design().onePointPath(), userFile("velmOPic"));
     QCOMPARE(readFile(userFile("velmOPic"), &format).size(), QSize(640, 480));
     QCOMPARE(format, QByteArray("bmp"));
     QCOMPARE(m_form->Image1()->picture().size(), QSize(640, 480));
@@ -451,13 +454,13 @@ void TestPictureWindow::pngRefused() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, reloadReports);
     dropFile(m_form->Picture1(), writePicture("ok.bmp", pattern(40, 30), "BMP"));
-    m_form->TextImg1Ichi(0)->setText("3");
-    m_form->TextImg1Ichi(1)->setText("4");
+    m_form->design().setOnePointPositionText(0, "3");
+    m_form->design().setOnePointPositionText(1, "4");
     const QString refused = writeBytes("logo.png", bytes);
 
     dropFile(m_form->Picture1(), refused);
     QCOMPARE(m_dialogs->messageTexts(), QStringList{refusal()});
-    QCOMPARE(m_form->state().onePointPath, refused);
+    QCOMPARE(m_form->design().onePointPath(), refused);
     QVERIFY(!QFile::exists(userFile("pngtmp")));
     // The image on the card is unchanged until its next reload, which reads the file.
     QCOMPARE(m_form->Image1()->picture().size(), QSize(40, 30));
@@ -470,7 +473,7 @@ void TestPictureWindow::pngRefused() {
                  (QStringList{refusal(), QStringLiteral("画像ファイルは不正です")}));
         QVERIFY(!m_form->CheckImg1()->isChecked());
         QVERIFY(!m_form->Image1()->isVisible());
-        QVERIFY(m_form->state().onePointPath.isEmpty());
+        QVERIFY(m_form->design().onePointPath().isEmpty());
     } else {
         QCOMPARE(m_dialogs->messageTexts(), QStringList{refusal()});
         QCOMPARE(m_form->Image1()->picture().size(), QSize(50, 40));
@@ -482,7 +485,7 @@ void TestPictureWindow::unreadableContentOpensDialog() {
     dropFile(m_form->Picture1(), writeBytes("junk.jpg", QByteArray(300, 'x')));
     QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("画像ファイルは不正です")});
     QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
-    QVERIFY(m_form->state().onePointPath.isEmpty());
+    QVERIFY(m_form->design().onePointPath().isEmpty());
     QVERIFY(!m_form->Image1()->isVisible());
     QVERIFY(m_form->CheckImg1()->isChecked());
 }
@@ -493,7 +496,7 @@ void TestPictureWindow::openImageCommand() {
     QCOMPARE(m_dialogs->fileRequests().back().filter,
              QStringLiteral("ピクチャ (*.bmp *.jpg *.png *.gif *.ico)"));
     QVERIFY(!m_form->CheckImg1()->isChecked());
-    QVERIFY(m_form->state().onePointPath.isEmpty());
+    QVERIFY(m_form->design().onePointPath().isEmpty());
 
     // Through the dialog any ending is taken and read by its content.
     const QString jpeg = writePicture("logo.jpeg", pattern(33, 22), "JPG");
@@ -501,7 +504,7 @@ void TestPictureWindow::openImageCommand() {
     onePoint()->openImageCommand();
     QVERIFY(m_form->CheckImg1()->isChecked());
     QCOMPARE(m_form->Image1()->picture().size(), QSize(33, 22));
-    QCOMPARE(m_form->state().onePointPath, userFile("velmOPic"));
+    QCOMPARE(m_form->design().onePointPath(), userFile("velmOPic"));
 
     // A file gone before it is copied, or a folder, ends the command without a word; the
     // dialog starts with the file chosen last.
@@ -514,6 +517,53 @@ void TestPictureWindow::openImageCommand() {
     QCOMPARE(m_dialogs->fileRequests().back().initialPath, m_dir.filePath("vanished.jpg"));
     QVERIFY(m_dialogs->messages().empty());
     QCOMPARE(m_form->Image1()->picture().size(), QSize(33, 22));
+}
+
+void TestPictureWindow::controlsShowTheDesign_data() {
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("leftText");
+    QTest::addColumn<float>("left");
+    QTest::newRow("greyed, full-width place") << 2 << 3 << "２０．５" << 20.5f;
+    QTest::newRow("ticked, no scale") << 1 << -1 << "7" << 7.0f;
+    QTest::newRow("off, largest scale") << 0 << 18 << "-3" << -3.0f;
+}
+
+// The boxes, the scale list and the image on the card show what the design holds,
+// whoever changed it, and showing it runs none of their rules: no dialog, no reload, no
+// warning panel.
+void TestPictureWindow::controlsShowTheDesign() {
+    QFETCH(int, shown);
+    QFETCH(int, scale);
+    QFETCH(QString, leftText);
+    QFETCH(float, left);
+    dropFile(m_form->Picture1(), writePicture("mark.bmp", pattern(40, 20), "BMP"));
+    CardDesign& design = m_form->design();
+    const QSizeF size = design.onePointSizeMm();
+
+    design.setOnePointShown(shown);
+    design.setOnePointScaleIndex(scale);
+    design.setOnePointPositionText(0, leftText);
+    design.setCardColour(QColor(10, 20, 30));
+
+    const Qt::CheckState boxState[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+    QCOMPARE(m_form->CheckImg1()->checkState(), boxState[shown]);
+    QCOMPARE(m_form->ComboIbai()->currentIndex(), scale);
+    QCOMPARE(design.onePointLeftText(), QString::number(double(left)));
+    QCOMPARE(m_form->Image1()->left(), left);
+    QCOMPARE(m_form->Image1()->rectMm().size(), size);
+    QCOMPARE(m_form->Image1()->isVisible(), shown != 0);
+    QCOMPARE(m_form->Picture1()->cardColour(), QColor(10, 20, 30));
+    QVERIFY(m_form->PictureIbai()->isHidden());
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(0));
+    QVERIFY(m_dialogs->messages().empty());
+
+    // The background box follows the design too, without asking for a file.
+    design.setBackgroundShown(true);
+    QVERIFY(m_form->CheckImg2()->isChecked());
+    design.setBackgroundShown(false);
+    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(0));
 }
 
 void TestPictureWindow::boxRules() {
@@ -534,7 +584,7 @@ void TestPictureWindow::boxRules() {
     dropFile(m_form->Picture1(), writePicture("first.bmp", pattern(40, 40), "BMP"));
     box->setChecked(false);
     QVERIFY(!image->isVisible());
-    QCOMPARE(m_form->state().onePointPath, userFile("velmOPic"));
+    QCOMPARE(m_form->design().onePointPath(), userFile("velmOPic"));
     QVERIFY(pattern(25, 15).save(userFile("velmOPic"), "BMP"));
     box->setChecked(true);
     QVERIFY(image->isVisible());
@@ -556,15 +606,15 @@ void TestPictureWindow::boxRules() {
 
 void TestPictureWindow::intakeKeepsPlaceAndScale() {
     dropFile(m_form->Picture1(), writePicture("first.bmp", pattern(40, 40), "BMP"));
-    m_form->TextImg1Ichi(0)->setText("20.5");
-    m_form->TextImg1Ichi(1)->setText("10");
+    m_form->design().setOnePointPositionText(0, "20.5");
+    m_form->design().setOnePointPositionText(1, "10");
     m_form->ComboIbai()->setCurrentIndex(3);
     dropFile(m_form->Picture1(), writePicture("second.bmp", pattern(80, 60), "BMP"));
     const OnePointImage* image = m_form->Image1();
     QCOMPARE(image->left(), 20.5f);
     QCOMPARE(image->top(), 10.0f);
     QVERIFY(std::abs(image->widthMm() - 40 * 25.4 / 96) < 1e-3);
-    QCOMPARE(m_form->TextImg1Ichi(0)->text(), QStringLiteral("20.5"));
+    QCOMPARE(m_form->design().onePointLeftText(), QStringLiteral("20.5"));
 }
 
 void TestPictureWindow::backgroundBox() {
@@ -583,18 +633,18 @@ void TestPictureWindow::backgroundBox() {
     m_dialogs->answerFile(path);
     box->setChecked(true);
     QVERIFY(box->isChecked());
-    QCOMPARE(m_form->state().backgroundPath, userFile("背景"));
+    QCOMPARE(m_form->design().backgroundPath(), userFile("背景"));
     QCOMPARE(readFile(userFile("背景")).convertToFormat(QImage::Format_RGB32), picture);
     QCOMPARE(canvas->surface().size(), canvas->contentsRect().size());
     QCOMPARE(canvas->surface().pixel(0, 0), picture.pixel(0, 0));
     QCOMPARE(canvas->surface().pixel(49, 39), picture.pixel(49, 39));
     QCOMPARE(canvas->surface().pixel(60, 45), qRgb(255, 255, 255));
-    QVERIFY(background()->hasDrawingSurface());
+    QVERIFY(m_form->design().background().hasDrawingSurface());
 
     box->setChecked(false);
     QVERIFY(canvas->surface().isNull());
-    QVERIFY(!background()->hasDrawingSurface());
-    QCOMPARE(m_form->state().backgroundPath, userFile("背景"));
+    QVERIFY(!m_form->design().background().hasDrawingSurface());
+    QCOMPARE(m_form->design().backgroundPath(), userFile("背景"));
     box->setChecked(true);
     QCOMPARE(canvas->surface().pixel(0, 0), picture.pixel(0, 0));
     QCOMPARE(m_dialogs->fileRequests().size(), size_t(2));
@@ -620,13 +670,13 @@ void TestPictureWindow::backgroundCommand() {
     QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
     QCOMPARE(m_dialogs->fileRequests().front().filter, PictureIntake::filterWithPng());
     QVERIFY(!box->isChecked());
-    QVERIFY(m_form->state().backgroundPath.isEmpty());
+    QVERIFY(m_form->design().backgroundPath().isEmpty());
 
     const QImage picture = pattern(70, 20);
     m_dialogs->answerFile(writePicture("back.png", picture, "PNG"));
     background()->backgroundCommand();
     QVERIFY(box->isChecked());
-    QCOMPARE(m_form->state().backgroundPath, userFile("背景"));
+    QCOMPARE(m_form->design().backgroundPath(), userFile("背景"));
     QByteArray format;
     QCOMPARE(readFile(userFile("背景"), &format).size(), QSize(70, 20));
     QCOMPARE(format, QByteArray("bmp"));
@@ -638,14 +688,14 @@ void TestPictureWindow::backgroundCommand() {
     QVERIFY(m_dialogs->messages().empty());
     QVERIFY(box->isChecked());
     QCOMPARE(canvas->surface().pixel(69, 19), picture.pixel(69, 19));
-    QCOMPARE(m_form->state().backgroundPath, userFile("背景"));
+    QCOMPARE(m_form->design().backgroundPath(), userFile("背景"));
 
     // A PNG name that fails the conversion: the refusal, and only the path changes.
     const QString fake = writePicture("fake.png", pattern(10, 10), "JPG");
     m_dialogs->answerFile(fake);
     background()->backgroundCommand();
     QCOMPARE(m_dialogs->messageTexts(), QStringList{refusal()});
-    QCOMPARE(m_form->state().backgroundPath, fake);
+    QCOMPARE(m_form->design().backgroundPath(), fake);
     QVERIFY(box->isChecked());
     QCOMPARE(canvas->surface().pixel(69, 19), picture.pixel(69, 19));
 }
@@ -655,15 +705,15 @@ void TestPictureWindow::cardColourRedrawsSurface() {
     m_dialogs->answerFile(writePicture("green.bmp", picture, "BMP"));
     m_form->CheckImg2()->setChecked(true);
     dropFile(m_form->Picture1(), writePicture("red.bmp", solid(20, 20, Qt::red), "BMP"));
-    m_form->TextImg1Ichi(0)->setText("30");
-    m_form->TextImg1Ichi(1)->setText("30");
+    m_form->design().setOnePointPositionText(0, "30");
+    m_form->design().setOnePointPositionText(1, "30");
     m_dialogs->answer(platform::Answer::Yes);
     background()->pasteIntoBackground();
     CardCanvas* canvas = m_form->Picture1();
     const int at = mmplacement::toPixels(30) + 5;
     QCOMPARE(canvas->surface().pixel(at, at), qRgb(255, 0, 0));
 
-    canvas->setCardColour(QColor(0, 0, 255));
+    m_form->design().setCardColour(QColor(0, 0, 255));
     QCOMPARE(canvas->surface().pixel(at, at), qRgb(0, 0, 255));
     QCOMPARE(canvas->surface().pixel(5, 5), qRgb(10, 200, 30));
 }
@@ -675,8 +725,8 @@ void TestPictureWindow::pasteWithBoxUnticked() {
     OnePointImage* image = m_form->Image1();
     // Hanging 10 mm over the right edge.
     const double innerWidth = canvas->innerWidthMm();
-    m_form->TextImg1Ichi(0)->setText(numbers::shortestSingle(float(innerWidth - 10)));
-    m_form->TextImg1Ichi(1)->setText("20");
+    m_form->design().setOnePointPositionText(0, numbers::shortestSingle(float(innerWidth - 10)));
+    m_form->design().setOnePointPositionText(1, "20");
     const int left = int(std::lround((innerWidth - 10) * 96 / 25.4));
     const int top = int(std::lround(20 * 96 / 25.4));
     QVERIFY(pattern(5, 5).save(userFile("背景"), "BMP"));
@@ -691,7 +741,7 @@ void TestPictureWindow::pasteWithBoxUnticked() {
     QCOMPARE(question.title, caption());
 
     QVERIFY(m_form->CheckImg2()->isChecked());
-    QCOMPARE(m_form->state().backgroundPath, userFile("背景"));
+    QCOMPARE(m_form->design().backgroundPath(), userFile("背景"));
     const QImage stored = readFile(userFile("背景"));
     QCOMPARE(stored.size(), canvas->contentsRect().size());
     QCOMPARE(stored.pixel(left, top), mark.pixel(0, 0));
@@ -704,8 +754,8 @@ void TestPictureWindow::pasteWithBoxUnticked() {
     const float middleTop = float((canvas->innerHeightMm() - image->heightMm()) / 2);
     QCOMPARE(image->left(), middleLeft);
     QCOMPARE(image->top(), middleTop);
-    QCOMPARE(m_form->TextImg1Ichi(0)->text(), numbers::shortestSingle(middleLeft));
-    QCOMPARE(m_form->TextImg1Ichi(1)->text(), numbers::shortestSingle(middleTop));
+    QCOMPARE(m_form->design().onePointLeftText(), numbers::shortestSingle(middleLeft));
+    QCOMPARE(m_form->design().onePointTopText(), numbers::shortestSingle(middleTop));
     QVERIFY(image->isVisible());
     QVERIFY(m_form->CheckImg1()->isChecked());
 }
@@ -715,8 +765,8 @@ void TestPictureWindow::pasteIntoTickedBackground() {
     m_dialogs->answerFile(writePicture("orange.bmp", back, "BMP"));
     m_form->CheckImg2()->setChecked(true);
     dropFile(m_form->Picture1(), writePicture("blue.bmp", solid(10, 10, Qt::blue), "BMP"));
-    m_form->TextImg1Ichi(0)->setText("20");
-    m_form->TextImg1Ichi(1)->setText("2");
+    m_form->design().setOnePointPositionText(0, "20");
+    m_form->design().setOnePointPositionText(1, "2");
     m_dialogs->answer(platform::Answer::Yes);
     background()->pasteIntoBackground();
 
@@ -734,39 +784,39 @@ void TestPictureWindow::pasteRefusedOrDeclined() {
     QCOMPARE(m_dialogs->messages().front().icon, MessageIcon::Warning);
 
     dropFile(m_form->Picture1(), writePicture("mark.bmp", pattern(20, 20), "BMP"));
-    m_form->TextImg1Ichi(0)->setText("4");
+    m_form->design().setOnePointPositionText(0, "4");
     m_dialogs->answer(platform::Answer::No);
     background()->pasteIntoBackground();
     QCOMPARE(m_dialogs->messages().size(), size_t(2));
     QVERIFY(!QFile::exists(userFile("背景")));
     QVERIFY(!m_form->CheckImg2()->isChecked());
-    QVERIFY(!background()->hasDrawingSurface());
+    QVERIFY(!m_form->design().background().hasDrawingSurface());
     QCOMPARE(m_form->Image1()->left(), 4.0f);
 }
 
 void TestPictureWindow::backgroundFromPath() {
     const QImage picture = pattern(20, 10);
-    m_form->state().backgroundPath = writePicture("resume.bmp", picture, "BMP");
+    m_form->design().setBackgroundPath(writePicture("resume.bmp", picture, "BMP"));
     background()->showBackgroundFromPath();
     QVERIFY(m_form->CheckImg2()->isChecked());
     QCOMPARE(m_form->Picture1()->surface().pixel(19, 9), picture.pixel(19, 9));
 
     // Already ticked: read afresh. A file that is no picture leaves no background.
     const QString broken = writeBytes("resume-broken.bmp", hugeBmpHeader());
-    m_form->state().backgroundPath = broken;
+    m_form->design().setBackgroundPath(broken);
     background()->showBackgroundFromPath();
     QVERIFY(!m_form->CheckImg2()->isChecked());
     QVERIFY(m_form->Picture1()->surface().isNull());
-    QCOMPARE(m_form->state().backgroundPath, broken);
+    QCOMPARE(m_form->design().backgroundPath(), broken);
     QVERIFY(m_dialogs->messages().empty());
     QVERIFY(m_dialogs->fileRequests().empty());
 
-    m_form->state().backgroundPath = m_dir.filePath("resume.bmp");
+    m_form->design().setBackgroundPath(m_dir.filePath("resume.bmp"));
     background()->showBackgroundFromPath();
     QVERIFY(m_form->CheckImg2()->isChecked());
     background()->clearBackground();
     QVERIFY(!m_form->CheckImg2()->isChecked());
-    QVERIFY(m_form->state().backgroundPath.isEmpty());
+    QVERIFY(m_form->design().backgroundPath().isEmpty());
     QVERIFY(m_form->Picture1()->surface().isNull());
 }
 

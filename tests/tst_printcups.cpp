@@ -128,7 +128,7 @@ void TestPrintCups::printsThroughQueue() {
     job.items[0].left = 10;
     job.items[0].top = 10;
     job.frame = true;
-    form.fillJob(job);
+    job.cutPaperCode = form.choices().cutPaperCode;
     job.paperKind = paperKind;
     job.copies = copies;
 

@@ -137,22 +137,21 @@ void TestPrintDialog::savedChoiceRoundTrip() {
     QVERIFY(!control<QCheckBox>(*form, "CheckTprt")->isVisible());
     QVERIFY(control<QLabel>(*form, "LabelF0")->isVisible());
     QVERIFY(!control<QLabel>(*form, "LabelF1")->isVisible());
-    QCOMPARE(form->outcome(), QStringLiteral("*"));
-    QVERIFY(!control<QLabel>(*form, "LabelBool")->isVisible());
+    QVERIFY(!form->lastRequest());
 
     QFile::remove(m_settings);
     QTest::mouseClick(control<QPushButton>(*form, "CommandPrt0"), Qt::LeftButton);
-    QCOMPARE(form->outcome(), QStringLiteral("0"));
+    QVERIFY(form->lastRequest() && form->lastRequest()->print);
     QVERIFY(form->printRequested());
     QVERIFY(form->isHidden());
     QCOMPARE(settingsBytes(), saved);
 
-    PrintJob job;
-    form->fillJob(job);
-    QCOMPARE(job.paperKind, 1);
-    QCOMPARE(job.cutPaperCode, QStringLiteral("300"));
-    QCOMPARE(job.copies, QStringLiteral("1"));
-    QVERIFY(!job.testPrint);
+    const PrintChoices choices = form->lastRequest()->choices;
+    QCOMPARE(choices.paperKind, 1);
+    QCOMPARE(choices.cutPaperCode, QStringLiteral("300"));
+    QCOMPARE(choices.copies, QStringLiteral("1"));
+    QVERIFY(!choices.testPrint);
+    QVERIFY(form->lastRequest()->pdfPath.isEmpty());
 }
 
 void TestPrintDialog::loadFallbacks_data() {
@@ -228,7 +227,8 @@ void TestPrintDialog::closingWritesSettings() {
     else
         QTest::mouseClick(control<QPushButton>(*form, how.toLatin1().constData()), Qt::LeftButton);
 
-    QCOMPARE(form->outcome(), outcome);
+    QVERIFY(form->lastRequest());
+    QCOMPARE(form->lastRequest()->print, outcome == QLatin1String("0"));
     QCOMPARE(form->printRequested(), outcome == QLatin1String("0"));
     QVERIFY(form->isHidden());
     QCOMPARE(settingsBytes(), fileFor(cardPrinter, QStringLiteral("257")));
@@ -251,7 +251,7 @@ void TestPrintDialog::laterShowsKeepChoices() {
     QCOMPARE(form->paperKind(), 1);
     QCOMPARE(form->copies(), QStringLiteral("4"));
     QTest::mouseClick(control<QPushButton>(*form, "CommandPrt0"), Qt::LeftButton);
-    QCOMPARE(form->outcome(), QStringLiteral("0"));
+    QVERIFY(form->lastRequest() && form->lastRequest()->print);
     QCOMPARE(settingsBytes(), saved);
 }
 
@@ -435,7 +435,7 @@ void TestPrintDialog::pdfButton() {
     m_dialogs->cancel();
     QTest::mouseClick(pdf, Qt::LeftButton);
     QVERIFY(form->isVisible());
-    QCOMPARE(form->outcome(), QStringLiteral("*"));
+    QVERIFY(!form->lastRequest());
     QVERIFY(!QFile::exists(m_settings));
 
     m_dialogs->answerFile(m_dir.filePath(QStringLiteral("名刺")));
@@ -445,9 +445,10 @@ void TestPrintDialog::pdfButton() {
     QVERIFY(request.save);
     QCOMPARE(request.filter, QStringLiteral("PDF (*.pdf)"));
     QVERIFY(form->isHidden());
-    QCOMPARE(form->outcome(), QStringLiteral("0"));
+    QVERIFY(form->lastRequest() && form->lastRequest()->print);
     QVERIFY(form->printRequested());
     QCOMPARE(form->pdfPath(), m_dir.filePath(QStringLiteral("名刺.pdf")));
+    QCOMPARE(form->lastRequest()->pdfPath, form->pdfPath());
     QVERIFY(QFile::exists(m_settings));
 
     // The print button goes back to the printer.
@@ -470,7 +471,7 @@ void TestPrintDialog::propertiesButton() {
     QTest::mouseClick(control<QPushButton>(*form, "Command2"), Qt::LeftButton);
     QCOMPARE(shown, &form->printer());
     QVERIFY(form->isVisible());
-    QCOMPARE(form->outcome(), QStringLiteral("*"));
+    QVERIFY(!form->lastRequest());
 }
 
 VELMO_TEST_MAIN(TestPrintDialog)

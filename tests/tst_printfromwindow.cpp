@@ -10,12 +10,20 @@
 #include "Form1.h"
 #include "FormPrt.h"
 #include "ItemLabel.h"
+#include "OnePointImage.h"
+#include "OnePointPicture.h"
 #include "PrintCommand.h"
 #include "ScriptedDialogs.h"
+#include "StyleBar.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -34,6 +42,8 @@ private Q_SLOTS:
     void cleanup();
     void printsWhatTheCardShows();
     void cancelPrintsNothing();
+    void samePrintEverywhere_data();
+    void samePrintEverywhere();
     void pdfFailureIsTold_data();
     void pdfFailureIsTold();
 
@@ -86,11 +96,86 @@ void TestPrintFromWindow::printsWhatTheCardShows() {
     QVERIFY(std::abs(corners[1].x() - 101) < 1.0);
 }
 
+void TestPrintFromWindow::samePrintEverywhere_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
+// One design printed three ways: the print command on a printer that writes PDF, the
+// dialog's PDF button, and velmo-print on the saved document. The pages are the same to
+// the pixel, whatever the screen's palette. (The frame is not kept in the document, so it
+// is left off.)
+void TestPrintFromWindow::samePrintEverywhere() {
+    if (!PdfProbe::available())
+        QSKIP("poppler-utils is not installed");
+    QFETCH(bool, dark);
+    const QPalette light = QApplication::palette();
+    const auto restore = qScopeGuard([light] { QApplication::setPalette(light); });
+    if (dark) {
+        m_form.reset();
+        QPalette palette = light;
+        palette.setColor(QPalette::Base, QColor(30, 30, 30));
+        palette.setColor(QPalette::Window, QColor(45, 45, 45));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::Text, Qt::white);
+        QApplication::setPalette(palette);
+        QVERIFY(openWindow());
+    }
+
+    const QString home = QDir::homePath();
+    // A PNG with transparent parts, taken in as a dropped file is.
+    QImage mark(60, 60, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    {
+        QPainter painter(&mark);
+        painter.setBrush(QColor(200, 0, 0));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRect(20, 20, 20, 20));
+    }
+    QVERIFY(mark.save(home + QStringLiteral("/mark.png"), "PNG"));
+    m_form->onePointPicture().takeOnePointFile(home + QStringLiteral("/mark.png"));
+    QVERIFY(m_form->Image1()->isVisible());
+    m_form->Text1(0)->setText(QStringLiteral("YAMADA"));
+    m_form->styleBar().setCardColour(QColor(255, 250, 200));
+    const QString document = home + QStringLiteral("/card");
+    QVERIFY(m_form->writeCardDocument(document));
+
+    const QString fromButton = home + QStringLiteral("/button.pdf");
+    m_dialogs->answerFile(fromButton);
+    pressInDialog(QStringLiteral("CommandPdf"));
+    QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
+    QVERIFY(QFile::exists(fromButton));
+
+    const QString fromPrinter = home + QStringLiteral("/printer.pdf");
+    QPrinter& printer = m_form->printCommand().dialog().printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fromPrinter);
+    // A printer that can print to the paper's edge, as the PDF writer does.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    pressInDialog(QStringLiteral("CommandPrt0"));
+    QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
+    QVERIFY(QFile::exists(fromPrinter));
+
+    const QString fromTool = home + QStringLiteral("/tool.pdf");
+    QProcess tool;
+    tool.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
+               {document, fromTool});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+
+    constexpr int dpi = 100;
+    const QImage page = PdfProbe(fromButton).render(1, dpi);
+    QVERIFY(!page.isNull());
+    QCOMPARE(PdfProbe(fromPrinter).render(1, dpi), page);
+    QCOMPARE(PdfProbe(fromTool).render(1, dpi), page);
+}
+
 void TestPrintFromWindow::cancelPrintsNothing() {
     pressInDialog(QStringLiteral("CommandPrt1"));
     QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
     FormPrt& prt = m_form->printCommand().dialog();
-    QCOMPARE(prt.outcome(), QStringLiteral("1"));
+    QVERIFY(prt.lastRequest() && !prt.lastRequest()->print);
     QVERIFY(prt.isHidden());
     // The dialog is kept for the run: the next print shows the same one.
     QCOMPARE(&m_form->printCommand().dialog(), &prt);

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "BackgroundPicture.h"
+#include "CardDesign.h"
 #include "CardDocument.h"
 #include "CardDocumentReader.h"
 #include "Form1.h"
@@ -80,7 +81,7 @@ void TestResume::firstStart() {
     m_form = std::make_unique<Form1>();
     QCOMPARE(firstDifference(DesignContent(), designOf(*m_form)), QString());
     QVERIFY(!m_form->CheckImg2()->isChecked());
-    QVERIFY(m_form->state().backgroundPath.isEmpty());
+    QVERIFY(m_form->design().backgroundPath().isEmpty());
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
 }
 
@@ -100,10 +101,10 @@ void TestResume::closeAndStartAgain() {
 }
 
 void TestResume::backgroundBitmap() {
-    m_form->state().backgroundPath =
-        writePicture(userFile(QStringLiteral("背景")), QColor(0, 0, 120), {25, 25});
+    m_form->design().setBackgroundPath(
+        writePicture(userFile(QStringLiteral("背景")), QColor(0, 0, 120), {25, 25}));
     m_form->CheckImg2()->setChecked(true);
-    const QImage surface = m_form->part<BackgroundPicture>()->drawingSurface();
+    const QImage surface = m_form->design().background().image();
     m_form->close();
     const QImage saved(userFile(ResumeState::bitmapName()));
     QCOMPARE(saved.size(), surface.size());
@@ -111,9 +112,8 @@ void TestResume::backgroundBitmap() {
 
     m_form = std::make_unique<Form1>();
     QVERIFY(m_form->CheckImg2()->isChecked());
-    QCOMPARE(m_form->state().backgroundPath, userFile(ResumeState::bitmapName()));
-    QCOMPARE(m_form->part<BackgroundPicture>()->drawingSurface().pixelColor(0, 0),
-             QColor(0, 0, 120));
+    QCOMPARE(m_form->design().backgroundPath(), userFile(ResumeState::bitmapName()));
+    QCOMPARE(m_form->design().background().image().pixelColor(0, 0), QColor(0, 0, 120));
 
     // Without a background at exit the old bitmap goes; deleted between runs, none comes back.
     m_form->CheckImg2()->setChecked(false);
@@ -121,7 +121,7 @@ void TestResume::backgroundBitmap() {
     QVERIFY(!QFileInfo::exists(userFile(ResumeState::bitmapName())));
     m_form = std::make_unique<Form1>();
     QVERIFY(!m_form->CheckImg2()->isChecked());
-    QVERIFY(m_form->state().backgroundPath.isEmpty());
+    QVERIFY(m_form->design().backgroundPath().isEmpty());
 }
 
 void TestResume::otherResolutionAtStartUp() {

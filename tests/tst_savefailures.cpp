@@ -114,15 +114,15 @@ TestSaveFailures::SavePath TestSaveFailures::savePath(const QString& name) {
         const QString path = m_form->state().libraryFolder + "/名刺";
         return {path, [=, this] {
                     m_dialogs->answer(platform::Answer::Yes); // the overwrite question
-                    return !m_form->part<LibraryPanel>()->saveDesign("名刺") &&
+                    return !m_form->libraryPanel().saveDesign("名刺") &&
                            m_dialogs->messageTexts().join('|').contains("保存に失敗しました");
                 }};
     }
     if (name == "resume state") {
-        const QString path = m_form->part<ResumeState>()->documentPath();
+        const QString path = m_form->resumeState().documentPath();
         return {path, [=, this] {
                     m_form->close();
-                    return !m_form->part<ResumeState>()->lastSaveSucceeded() &&
+                    return !m_form->resumeState().lastSaveSucceeded() &&
                            m_dialogs->messageTexts().join('|').contains(
                                "デザインを保存できませんでした");
                 }};

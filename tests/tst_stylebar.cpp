@@ -290,7 +290,7 @@ void TestStyleBar::verticalOnDefaultFont() {
     const QString vertical = u'@' + fontaliases::defaultFamily();
     QCOMPARE(label->style().fontName, vertical);
 
-    m_form->part<ResumeState>()->save();
+    m_form->resumeState().save();
     const CardReading resume =
         CardDocumentReader::read(m_form->state().userFolder + u'/' + ResumeState::documentName());
     QCOMPARE(resume.items[first].fontName.value_or(QString()), vertical);
@@ -356,7 +356,7 @@ void TestStyleBar::styleAfterOpen() {
     const QString folder = m_form->state().libraryFolder + u'/';
     QVERIFY(CardDocument::save(plain, folder + QStringLiteral("plain")).ok);
     QVERIFY(CardDocument::save(marked, folder + QStringLiteral("marked")).ok);
-    LibraryPanel* library = m_form->part<LibraryPanel>();
+    LibraryPanel* library = &m_form->libraryPanel();
     const int selected = 11;
     selectItem(selected);
 

@@ -4,6 +4,7 @@
 
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CommandButton.h"
 #include "Cp932Codec.h"
 #include "Form1.h"
@@ -152,12 +153,12 @@ void TestUserRoad::road() {
     QVERIFY(m_form->CheckImg1()->isChecked());
     QVERIFY(m_form->Image1()->isVisibleTo(m_form.get()));
     const QString userFolder = m_form->state().userFolder;
-    QCOMPARE(m_form->state().onePointPath, userFolder + QStringLiteral("/velmOPic"));
+    QCOMPARE(m_form->design().onePointPath(), userFolder + QStringLiteral("/velmOPic"));
 
     step(QStringLiteral("pictures"));
 
     // Saved to the library with a submission bundle on the desktop.
-    LibraryPanel* library = m_form->part<LibraryPanel>();
+    LibraryPanel* library = &m_form->libraryPanel();
     QTest::mouseClick(m_form->CommandOption(9), Qt::LeftButton);
     QVERIFY(m_form->PictureM()->isVisible());
     library->TextAlb()->setText(QStringLiteral("山田"));
@@ -198,14 +199,14 @@ void TestUserRoad::road() {
     QTest::mouseClick(m_form->CommandOption(11), Qt::LeftButton);
     QCOMPARE(m_form->Text1(11)->text(), QStringLiteral("①"));
     QTest::mouseClick(m_form->CommandOption(10), Qt::LeftButton);
-    QVERIFY(library = m_form->part<LibraryPanel>());
+    QVERIFY(library = &m_form->libraryPanel());
     const auto listed = library->FileAlb()->findItems(QStringLiteral("山田"), Qt::MatchExactly);
     QCOMPARE(int(listed.size()), 1);
     library->TextAlb()->setText(QStringLiteral("山田"));
     QTest::keyClick(library->TextAlb(), Qt::Key_Return);
     QVERIFY(m_form->PictureM()->isHidden());
     QCOMPARE(m_form->Text1(11)->text(), QStringLiteral("株式会社オルバン"));
-    QCOMPARE(m_form->state().onePointPath, design + QStringLiteral(".files/velmOPic"));
+    QCOMPARE(m_form->design().onePointPath(), design + QStringLiteral(".files/velmOPic"));
 
     step(QStringLiteral("opened"));
 
@@ -230,8 +231,8 @@ void TestUserRoad::road() {
     dropFiles(library->TextAlb(), {bundle});
     QVERIFY(m_form->PictureM()->isHidden());
     QCOMPARE(m_form->Text1(11)->text(), QStringLiteral("株式会社オルバン"));
-    QCOMPARE(m_form->state().onePointPath, userFolder + QStringLiteral("/velmOPic"));
-    QCOMPARE(m_form->state().backgroundPath, userFolder + QStringLiteral("/velmora.bmp"));
+    QCOMPARE(m_form->design().onePointPath(), userFolder + QStringLiteral("/velmOPic"));
+    QCOMPARE(m_form->design().backgroundPath(), userFolder + QStringLiteral("/velmora.bmp"));
     QVERIFY(!QFile::exists(libraryFolder + QStringLiteral("/velmora_oxu_000")));
     QVERIFY(!QFile::exists(libraryFolder + QStringLiteral("/velmora_oxu_000.files")));
 
@@ -250,7 +251,7 @@ void TestUserRoad::road() {
     sender.write(Cp932Codec::encode(QStringLiteral("123_1")));
     sender.waitForBytesWritten(2000);
     sender.disconnectFromServer();
-    QTRY_COMPARE(m_form->state().onePointPath, userFolder + QStringLiteral("/velmora.sys"));
+    QTRY_COMPARE(m_form->design().onePointPath(), userFolder + QStringLiteral("/velmora.sys"));
     QVERIFY(m_form->Image1()->isVisibleTo(m_form.get()));
     QCOMPARE(m_form->Image1()->picture().pixelColor(5, 5), QColor(Qt::green));
     step(QStringLiteral("handed-over"));

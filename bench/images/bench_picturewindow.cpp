@@ -87,9 +87,9 @@ int budgetChild(const QString& kind, const QString& file, platform::ScriptedDial
     timer.start();
     if (background) {
         dialogs.answerFile(file);
-        form.part<BackgroundPicture>()->backgroundCommand();
+        form.backgroundPicture().backgroundCommand();
     } else {
-        form.part<OnePointPicture>()->takeOnePointFile(file);
+        form.onePointPicture().takeOnePointFile(file);
     }
     QCoreApplication::processEvents();
     const double seconds = timer.nsecsElapsed() / 1e9;
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     Form1 form;
     form.show();
     QCoreApplication::processEvents();
-    OnePointPicture* onePoint = form.part<OnePointPicture>();
+    OnePointPicture* onePoint = &form.onePointPicture();
     const auto untick = [&] { form.newCard(); };
     const auto tick = [&] {
         if (!form.CheckImg1()->isChecked())

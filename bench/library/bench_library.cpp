@@ -2,6 +2,7 @@
 // with a background into the card library, in a throw-away home folder.
 #include "BackgroundPicture.h"
 #include "CardDesign.h"
+#include "DesignDocument.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "LibraryPanel.h"
@@ -46,9 +47,9 @@ void makeFullDesign(Form1& form) {
         form.design().setItemStyle(i, style);
         form.design().setItemPlace(i, 2.5f + float(i), 1.25f + 3 * float(i));
     }
-    form.state().onePointPath = folder + QStringLiteral("/velmOPic");
+    form.design().setOnePointPath(folder + QStringLiteral("/velmOPic"));
     form.CheckImg1()->setChecked(true);
-    form.state().backgroundPath = folder + QStringLiteral("/背景");
+    form.design().setBackgroundPath(folder + QStringLiteral("/背景"));
     form.CheckImg2()->setChecked(true);
     form.styleBar().setCardColour(QColor(255, 250, 230));
 }
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
 
     Form1 form;
     makeFullDesign(form);
-    LibraryPanel* panel = form.part<LibraryPanel>();
+    LibraryPanel* panel = &form.libraryPanel();
 
     // The library first, while the background is on the card.
     measure("library save with background", iterations,
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
             [&](int) { panel->openDesign(QStringLiteral("山田")); });
     measure("resume state save (ini + bmp)", iterations, [&](int) {
         // A fresh part each time: the resume state is written once per run.
-        ResumeState resume(form);
+        ResumeState resume(form, form.design(), form.designDocument(),
+                           form.backgroundPicture());
         resume.save();
     });
 

@@ -179,11 +179,11 @@ int main(int argc, char** argv) {
     styleItem(form, 11, QStringLiteral("株式会社オルバンテックス"), gothic, QStringLiteral("11"),
               true, QColor(40, 90, 160));
 
-    form.state().backgroundPath = makeBackground(pictures);
-    form.part<BackgroundPicture>()->showBackgroundFromPath();
-    form.part<OnePointPicture>()->takeOnePointFile(makeLogo(pictures));
-    form.TextImg1Ichi(0)->setText(QStringLiteral("70"));
-    form.TextImg1Ichi(1)->setText(QStringLiteral("4"));
+    form.design().setBackgroundPath(makeBackground(pictures));
+    form.backgroundPicture().showBackgroundFromPath();
+    form.onePointPicture().takeOnePointFile(makeLogo(pictures));
+    form.design().setOnePointPositionText(0, QStringLiteral("70"));
+    form.design().setOnePointPositionText(1, QStringLiteral("4"));
     form.Text1(1)->setFocus();
     form.selectItem(1);
 
@@ -193,16 +193,16 @@ int main(int argc, char** argv) {
     shoot(&form, outDir, QStringLiteral("02-settings"));
     form.CommandOption(6)->click();
 
-    LibraryPanel* library = form.part<LibraryPanel>();
+    LibraryPanel* library = &form.libraryPanel();
     library->saveDesign(QStringLiteral("山田 太郎"));
     library->saveDesign(QStringLiteral("見本 営業部"));
     library->TextAlb()->setText(QStringLiteral("新しい名刺"));
-    form.part<LibraryPanel>()->showLibraryPanel(LibraryPanel::saveMode);
+    form.libraryPanel().showLibraryPanel(LibraryPanel::saveMode);
     shoot(&form, outDir, QStringLiteral("03-library-save"));
     form.CommandOption(20)->click();
 
     library->TextAlb()->setText(QStringLiteral("山田 太郎"));
-    form.part<LibraryPanel>()->showLibraryPanel(LibraryPanel::openMode);
+    form.libraryPanel().showLibraryPanel(LibraryPanel::openMode);
     shoot(&form, outDir, QStringLiteral("04-library-open"));
     form.CommandOption(20)->click();
 

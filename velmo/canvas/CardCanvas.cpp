@@ -35,15 +35,8 @@ double CardCanvas::innerHeightMm() const {
     return contentsRect().height() / mmplacement::pixelsPerMm();
 }
 
-void CardCanvas::setCardColour(const QColor& colour) {
+void CardCanvas::showCard(const QColor& colour, const QImage& surface) {
     m_cardColour = colour;
-    update();
-    // Even the colour the card has already wipes what was painted at run time: a new
-    // card on a white card drops a paste that was never loaded back as the picture.
-    Q_EMIT cardColourChanged(colour);
-}
-
-void CardCanvas::setSurface(const QImage& surface) {
     m_surface = surface;
     update();
 }

@@ -9,9 +9,9 @@
 #include <array>
 
 // The card canvas (`Picture1`): the card at its real size, scaled in millimetres from
-// its inner top-left corner. It paints the card's background colour, the drawing
-// surface (background picture plus pastes) from the top-left, and the four dotted
-// guide lines (`LineMove`); the items and the one-point image are its children.
+// its inner top-left corner. It paints the design's card colour and drawing surface
+// (background picture plus pastes) from the top-left, as it is given them, and the four
+// dotted guide lines (`LineMove`); the items and the one-point image are its children.
 class CardCanvas : public QWidget {
     Q_OBJECT
 
@@ -27,22 +27,16 @@ public:
     double innerWidthMm() const;
     double innerHeightMm() const;
 
+    // The card colour and what the canvas shows over it behind its controls (null for
+    // none), as the design has them.
+    void showCard(const QColor& colour, const QImage& surface);
     QColor cardColour() const { return m_cardColour; }
-    void setCardColour(const QColor& colour);
-
-    // What the canvas shows behind its controls; null for none.
-    void setSurface(const QImage& surface);
     const QImage& surface() const { return m_surface; }
 
     // The guide lines around a rectangle in canvas millimetres.
     void setGuides(const QRectF& rect);
     // The four guide lines as drawn: two horizontal, then two vertical.
     std::array<QLineF, 4> guideLines() const;
-
-Q_SIGNALS:
-    // The card's background colour was set, to a new colour or the same one; the
-    // drawing surface is redrawn from its picture.
-    void cardColourChanged(const QColor& colour);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

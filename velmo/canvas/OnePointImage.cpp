@@ -9,35 +9,18 @@ OnePointImage::OnePointImage(QWidget* canvas)
     hide();
 }
 
-void OnePointImage::setPicture(const QImage& picture) {
-    m_picture = picture;
-    update();
-}
-
-void OnePointImage::setLeft(float left) {
-    setPlace(left, m_top);
-}
-
-void OnePointImage::setTop(float top) {
-    setPlace(m_left, top);
-}
-
-void OnePointImage::setPlace(float left, float top) {
-    m_left = left;
-    m_top = top;
-    updatePlacement();
-}
-
-void OnePointImage::setSizeMm(float width, float height) {
-    m_width = width;
-    m_height = height;
-    updatePlacement();
-}
-
-void OnePointImage::updatePlacement() {
-    setGeometry(QRect(mmplacement::toParentPixels(parentWidget(), QPointF(m_left, m_top)),
-                      mmplacement::toPixelSize(QSizeF(m_width, m_height)).expandedTo(QSize(1, 1))));
-    update();
+void OnePointImage::present(const QImage& picture, const QRectF& rectMm, bool visible) {
+    if (picture.cacheKey() != m_picture.cacheKey()) {
+        m_picture = picture;
+        update();
+    }
+    if (rectMm != m_rect) {
+        m_rect = rectMm;
+        setGeometry(QRect(mmplacement::toParentPixels(parentWidget(), m_rect.topLeft()),
+                          mmplacement::toPixelSize(m_rect.size()).expandedTo(QSize(1, 1))));
+        update();
+    }
+    setVisible(visible);
 }
 
 void OnePointImage::paintEvent(QPaintEvent*) {

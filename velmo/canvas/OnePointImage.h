@@ -4,36 +4,29 @@
 #include <QRectF>
 #include <QWidget>
 
-// The one-point image on the card canvas (`Image1`): a picture stretched to the image's
-// own width and height, placed in canvas millimetres. Hidden while there is no image.
+// The one-point image on the card canvas (`Image1`): a view of the design's one-point
+// image, its picture stretched over the image's rectangle in canvas millimetres. It keeps
+// only what it shows; the design says what that is (present()).
 class OnePointImage : public QWidget {
     Q_OBJECT
 
 public:
     explicit OnePointImage(QWidget* canvas);
 
+    // Shows picture (transparency already flattened) over rectMm, or hides the image.
+    void present(const QImage& picture, const QRectF& rectMm, bool visible);
+
     const QImage& picture() const { return m_picture; }
-    void setPicture(const QImage& picture);
-
-    float left() const { return m_left; }
-    float top() const { return m_top; }
-    float widthMm() const { return m_width; }
-    float heightMm() const { return m_height; }
-    QRectF rectMm() const { return QRectF(m_left, m_top, m_width, m_height); }
-    void setLeft(float left);
-    void setTop(float top);
-    void setPlace(float left, float top);
-    void setSizeMm(float width, float height);
-
-    void updatePlacement();
+    float left() const { return float(m_rect.left()); }
+    float top() const { return float(m_rect.top()); }
+    float widthMm() const { return float(m_rect.width()); }
+    float heightMm() const { return float(m_rect.height()); }
+    QRectF rectMm() const { return m_rect; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage m_picture;
-    float m_left = 0;
-    float m_top = 0;
-    float m_width = 0;
-    float m_height = 0;
+    QRectF m_rect;
 };

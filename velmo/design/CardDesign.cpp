@@ -557,7 +557,8 @@ void CardDesign::putItemsBack(const CardReading& reading) {
 }
 
 CardDesign::ReadingFollowUp CardDesign::applyReading(const CardReading& reading,
-                                                     const std::function<void()>& tickHook) {
+                                                     const std::function<void()>& tickHook,
+                                                     const std::function<void(int)>& scaleHook) {
     for (int i = 0; i < firstNineItems; ++i)
         applyItemReading(i, reading.items[i]);
 
@@ -600,8 +601,12 @@ CardDesign::ReadingFollowUp CardDesign::applyReading(const CardReading& reading,
 
     if (reading.rows)
         setPaperText(Field::Rows, *reading.rows);
-    if (reading.scaleIndex)
-        setOnePointScaleIndex(*reading.scaleIndex);
+    if (reading.scaleIndex) {
+        if (scaleHook)
+            scaleHook(*reading.scaleIndex);
+        else
+            setOnePointScaleIndex(*reading.scaleIndex);
+    }
     if (reading.background)
         setCardColour(*reading.background);
 

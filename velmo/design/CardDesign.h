@@ -237,8 +237,11 @@ public:
     // tickHook is called when the flag turns the image on (from 0 to 1) as the
     // box's tick does in the window: load the picture at onePointPath, or, for an empty
     // path, ask for a file or set the flag back to 0. Without it nothing is loaded then.
+    // scaleHook, when given, takes the scale step in place of setOnePointScaleIndex, as
+    // choosing from the scale list does in the window (reload, warning panel).
     ReadingFollowUp applyReading(const CardReading& reading,
-                                 const std::function<void()>& tickHook = {});
+                                 const std::function<void()>& tickHook = {},
+                                 const std::function<void(int)>& scaleHook = {});
 
 Q_SIGNALS:
     // Text, style, place, centred mark or laid-out size of one item.

@@ -169,11 +169,6 @@ void FormPrt::buildControls() {
     place(m_labelF0, 360, 2280);
     m_labelF0->hide();
 
-    m_labelBool = new QLabel(QStringLiteral("*"), this);
-    m_labelBool->setObjectName(QStringLiteral("LabelBool"));
-    place(m_labelBool, 5040, 2640);
-    m_labelBool->hide();
-
     m_checkTprt = new QCheckBox(QStringLiteral("テスト印刷（2枚のカードのみの印刷）"), this);
     m_checkTprt->setObjectName(QStringLiteral("CheckTprt"));
     place(m_checkTprt, 360, 2880, 3135, 255);
@@ -257,10 +252,10 @@ void FormPrt::load() {
     if (numbers::leadingNumber(savedCode) > 0) {
         if (m_comboPaperType->isEnabled()) {
             m_comboPaperType->setCurrentIndex(cutPaper);
-            m_comboPaperType->setToolTip(savedCode);
+            m_cutPaperCode = savedCode;
         } else {
             m_comboPaperType->setCurrentIndex(sheetPaper);
-            m_comboPaperType->setToolTip(QString());
+            m_cutPaperCode.clear();
         }
     }
 }
@@ -280,12 +275,12 @@ void FormPrt::selectPrinter() {
 void FormPrt::scanPapers() {
     m_comboPaperType->setCurrentIndex(sheetPaper);
     m_comboPaperType->setEnabled(false);
-    m_comboPaperType->setToolTip(QString());
+    m_cutPaperCode.clear();
     if (!m_source.papers)
         return;
     for (const PrinterSource::Paper& paper : m_source.papers(m_currentPrinter)) {
         if (PrinterPapers::isCutCard(paper.sizeMm)) {
-            m_comboPaperType->setToolTip(QString::number(paper.code));
+            m_cutPaperCode = QString::number(paper.code);
             m_comboPaperType->setEnabled(true);
         }
     }
@@ -358,25 +353,27 @@ void FormPrt::reject() {
 }
 
 void FormPrt::finish(int index) {
-    m_labelBool->setText(QString::number(index));
     m_textPrt->setText(narrow(m_textPrt->text()));
     if (numbers::leadingNumber(m_textPrt->text()) < 1)
         m_textPrt->setText(QStringLiteral("1"));
     const double paperChoice =
-        m_comboPaperType->currentIndex() * numbers::leadingNumber(m_comboPaperType->toolTip());
+        m_comboPaperType->currentIndex() * numbers::leadingNumber(m_cutPaperCode);
     // A settings file that cannot be written only costs the choices of the next run.
     if (!PrintSettingsFile::write(m_settingsPath, m_comboPrt->currentText(),
                                   numberText(paperChoice)))
         qWarning("velmo: the print settings were not kept in %s", qPrintable(m_settingsPath));
+    m_request = Request{index == 0, m_pdfPath, choices()};
     QDialog::done(index == 0 ? QDialog::Accepted : QDialog::Rejected);
 }
 
-QString FormPrt::outcome() const {
-    return m_labelBool->text();
+FormPrt::Request FormPrt::ask() {
+    exec();
+    // Every close records its request; a dialog never closed asks to print, as before.
+    return m_request.value_or(Request{true, m_pdfPath, choices()});
 }
 
 bool FormPrt::printRequested() const {
-    return numbers::leadingNumber(outcome()) != 1;
+    return !m_request || m_request->print;
 }
 
 int FormPrt::paperKind() const {
@@ -384,7 +381,7 @@ int FormPrt::paperKind() const {
 }
 
 QString FormPrt::cutPaperCode() const {
-    return m_comboPaperType->toolTip();
+    return m_cutPaperCode;
 }
 
 QString FormPrt::copies() const {
@@ -395,12 +392,14 @@ bool FormPrt::testPrint() const {
     return m_checkTprt->isChecked();
 }
 
-void FormPrt::fillJob(PrintJob& job) const {
+PrintChoices FormPrt::choices() const {
+    PrintChoices c;
     // Without any printer no paper is chosen; a PDF is then made on label sheets.
-    job.paperKind = std::max(paperKind(), int(sheetPaper));
-    job.cutPaperCode = cutPaperCode();
-    job.copies = copies();
-    job.testPrint = testPrint();
+    c.paperKind = std::max(paperKind(), int(sheetPaper));
+    c.cutPaperCode = cutPaperCode();
+    c.copies = copies();
+    c.testPrint = testPrint();
+    return c;
 }
 
 void FormPrt::enableCopies() {

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "PrintJob.h"
+#include "PrintJobBuilder.h"
 #include "PrinterSource.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -16,19 +17,19 @@ class QPrinter;
 class QPushButton;
 
 // The print dialog. It chooses the printer, the paper (label sheet or cut cards), the
-// copies and a test print, and never prints: closing it leaves the outcome in the hidden
-// label LabelBool ("*" until the first close, "0" print, "1" cancel or close box) and the
-// caller prints. Made once on first use and kept for the whole run, so the printer list
-// and the settings file are read only once.
+// copies and a test print, and never prints: it returns how it was closed and what it
+// chose (ask()), and the caller prints. Made once on first use and kept for the whole run, so the
+// printer list and the settings file are read only once.
 //
 // The dialog owns the program's current printer (printer()): choosing a printer makes it
 // current at once. "PDF保存" asks for a file name and closes like "印刷開始", with
 // pdfPath() set; the caller then prints the same pages to that file instead.
 //
 //   form.enableCopies();
-//   form.exec();
-//   if (form.printRequested()) { form.fillJob(job); form.pdfPath().isEmpty()
-//       ? PrinterOutput::printCards(form.printer(), job) : CardPrinter::writePdf(...); }
+//   const FormPrt::Request request = form.ask();
+//   if (request.print) { job = printjob::fromDesign(design, request.choices);
+//       request.pdfPath.isEmpty() ? PrinterOutput::printCards(form.printer(), job)
+//                                 : CardPrinter::writePdf(request.pdfPath, job); }
 class FormPrt : public QDialog {
     Q_OBJECT
 
@@ -40,9 +41,17 @@ public:
                      QWidget* parent = nullptr);
     ~FormPrt() override;
 
-    // The caption of LabelBool.
-    QString outcome() const;
-    // True unless the outcome reads as 1 (cancel or close box).
+    // How the dialog was closed and what it chose then.
+    struct Request {
+        bool print = false; // "印刷開始" or "PDF保存"; false for cancel or the close box
+        QString pdfPath;    // the file "PDF保存" asked for; empty for the printer
+        PrintChoices choices;
+    };
+    // Shows the dialog until it is closed and returns what it was closed with.
+    Request ask();
+    // The last close; none before the first.
+    const std::optional<Request>& lastRequest() const { return m_request; }
+    // True unless the dialog was last closed by cancel or the close box.
     bool printRequested() const;
     // The PDF file chosen with "PDF保存"; empty after "印刷開始", cancel or close.
     QString pdfPath() const { return m_pdfPath; }
@@ -53,8 +62,8 @@ public:
     QString cutPaperCode() const;
     QString copies() const;
     bool testPrint() const;
-    // Copies the choices printCards reads into a job.
-    void fillJob(PrintJob& job) const;
+    // The choices a print job takes from the dialog, as the controls show them now.
+    PrintChoices choices() const;
 
     // The print command makes the copies field editable before each show; the ▲ and ▼
     // buttons follow it when the dialog is shown or sized.
@@ -85,13 +94,15 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QString m_currentPrinter;
     QString m_pdfPath;
+    // The printer's code of the cut-card paper, when it has one; empty for none.
+    QString m_cutPaperCode;
+    std::optional<Request> m_request;
     bool m_placed = false;
 
     QComboBox* m_comboPrt = nullptr;
     QComboBox* m_comboPaperType = nullptr;
     QLabel* m_labelF0 = nullptr;
     QLabel* m_labelF1 = nullptr;
-    QLabel* m_labelBool = nullptr;
     QCheckBox* m_checkTprt = nullptr;
     QLineEdit* m_textPrt = nullptr;
     QPushButton* m_commandC0 = nullptr;

@@ -1,6 +1,7 @@
 #include "BackgroundPicture.h"
 
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "ImageTexts.h"
@@ -10,70 +11,70 @@
 #include "PictureLoader.h"
 
 #include <QCheckBox>
-#include <QEvent>
+#include <QSignalBlocker>
 
-BackgroundPicture::BackgroundPicture(Form1& form)
+BackgroundPicture::BackgroundPicture(Form1& form, CardDesign& design)
     : QObject(&form)
     , m_form(form)
-    , m_canvas(form.Picture1()) {
-    CardCanvas* canvas = m_canvas;
-    m_surface.setColour(canvas->cardColour());
-    fitCanvas();
-    canvas->installEventFilter(this);
-    connect(canvas, &CardCanvas::cardColourChanged, this, &BackgroundPicture::cardColourChanged);
+    , m_design(design) {
+    connect(&design, &CardDesign::backgroundChanged, this, &BackgroundPicture::showDesign);
     connect(form.CheckImg2(), &QCheckBox::toggled, this, &BackgroundPicture::onBoxToggled);
+    showDesign();
 }
 
-bool BackgroundPicture::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && watched == m_canvas)
-        fitCanvas();
-    return QObject::eventFilter(watched, event);
+void BackgroundPicture::showDesign() {
+    m_form.Picture1()->showCard(m_design.cardColour(), m_design.canvasSurface());
+    QCheckBox* box = m_form.CheckImg2();
+    const QSignalBlocker quiet(box);
+    box->setChecked(m_design.backgroundShown());
+}
+
+void BackgroundPicture::setTicked(bool ticked) {
+    if (ticked == m_design.backgroundShown())
+        return;
+    onBoxToggled(ticked);
 }
 
 void BackgroundPicture::onBoxToggled(bool ticked) {
-    QCheckBox* box = m_form.CheckImg2();
-    if (!ticked) {
-        // The path stays, so ticking the box again brings the same file back.
-        m_surface.clearPicture();
-        refresh();
+    // Turning the box off removes the picture; the path stays, so ticking the box again
+    // brings the same file back.
+    m_design.setBackgroundShown(ticked);
+    if (!ticked)
         return;
-    }
-    WindowState& s = m_form.state();
-    if (s.backgroundPath.isEmpty()) {
+    if (m_design.backgroundPath().isEmpty()) {
         const std::optional<QString> chosen = chooseFile(PictureIntake::filterWithoutPng());
         if (!chosen) {
-            box->setChecked(false);
+            m_design.setBackgroundShown(false);
             return;
         }
-        s.backgroundPath = *chosen;
-        if (s.backgroundPath.isEmpty())
+        m_design.setBackgroundPath(*chosen);
+        if (chosen->isEmpty())
             return;
         const PictureIntake::Result taken =
-            PictureIntake(s.userFolder)
-                .takeBackground(s.backgroundPath, PictureIntake::PngStep::CopyAsItIs);
+            PictureIntake(m_form.state().userFolder)
+                .takeBackground(*chosen, PictureIntake::PngStep::CopyAsItIs);
         if (taken.outcome != PictureIntake::Outcome::Taken) {
-            box->setChecked(false);
+            m_design.setBackgroundShown(false);
             return;
         }
-        s.backgroundPath = taken.path;
+        m_design.setBackgroundPath(taken.path);
     }
     // A file that cannot be shown leaves the box unticked, whoever ticked it, so the box
     // never claims a background the card does not show.
     if (!loadPicture())
-        box->setChecked(false);
+        m_design.setBackgroundShown(false);
 }
 
 void BackgroundPicture::backgroundCommand() {
     const std::optional<QString> chosen = chooseFile(PictureIntake::filterWithPng());
     if (!chosen)
         return;
-    WindowState& s = m_form.state();
-    s.backgroundPath = *chosen;
-    if (s.backgroundPath.isEmpty())
+    m_design.setBackgroundPath(*chosen);
+    if (chosen->isEmpty())
         return;
     const PictureIntake::Result taken =
-        PictureIntake(s.userFolder)
-            .takeBackground(s.backgroundPath, PictureIntake::PngStep::Convert);
+        PictureIntake(m_form.state().userFolder)
+            .takeBackground(*chosen, PictureIntake::PngStep::Convert);
     switch (taken.outcome) {
     case PictureIntake::Outcome::Refused:
         platform::dialogs().inform(PictureIntake::refusalMessage(Form1::caption()),
@@ -84,16 +85,16 @@ void BackgroundPicture::backgroundCommand() {
     case PictureIntake::Outcome::Taken:
         break;
     }
-    s.backgroundPath = taken.path;
+    m_design.setBackgroundPath(taken.path);
     // A copy that is no picture stays named by the path; the canvas and the box keep
     // what they had.
     if (!loadPicture(taken.picture))
         return;
-    m_form.CheckImg2()->setChecked(true);
+    setTicked(true);
 }
 
 void BackgroundPicture::pasteIntoBackground() {
-    if (!m_form.CheckImg1()->isChecked()) {
+    if (!m_design.onePointTicked()) {
         platform::dialogs().inform(imagetexts::loadImageFirst(), Form1::caption(),
                                    platform::MessageIcon::Warning);
         return;
@@ -102,48 +103,39 @@ void BackgroundPicture::pasteIntoBackground() {
                                       platform::MessageIcon::None, platform::Answer::Yes))
         return;
 
-    OnePointImage* image = m_form.Image1();
-    m_surface.paste(image->picture(), image->rectMm());
-    refresh();
+    // The picture as the card shows it, over the window colour.
+    m_design.pasteIntoBackground(m_form.Image1()->picture(), m_design.onePointRectMm());
 
-    WindowState& s = m_form.state();
-    QCheckBox* box = m_form.CheckImg2();
-    if (box->isChecked() && !s.backgroundPath.isEmpty()) {
-        m_surface.saveBmp(s.backgroundPath);
+    if (m_design.backgroundShown() && !m_design.backgroundPath().isEmpty()) {
+        m_design.background().saveBmp(m_design.backgroundPath());
     } else {
-        s.backgroundPath = PictureIntake(s.userFolder).workingPath(picturefiles::backgroundName());
-        m_surface.saveBmp(s.backgroundPath);
-        if (box->isChecked())
+        m_design.setBackgroundPath(
+            PictureIntake(m_form.state().userFolder).workingPath(picturefiles::backgroundName()));
+        m_design.background().saveBmp(m_design.backgroundPath());
+        if (m_design.backgroundShown())
             loadPicture();
         else
-            box->setChecked(true);
+            setTicked(true);
     }
 
-    CardCanvas* canvas = m_form.Picture1();
-    s.dragLeft = float((canvas->innerWidthMm() - image->widthMm()) / 2);
-    s.dragTop = float((canvas->innerHeightMm() - image->heightMm()) / 2);
-    image->setPlace(s.dragLeft, s.dragTop);
-    m_form.writeImagePosition();
-    m_form.trackObject(QRectF(s.dragLeft, s.dragTop, image->widthMm(), image->heightMm()));
+    const QSizeF inner = m_design.canvasInnerMm();
+    const QSizeF size = m_design.onePointSizeMm();
+    const float left = float((inner.width() - size.width()) / 2);
+    const float top = float((inner.height() - size.height()) / 2);
+    m_design.setOnePointPosition(left, top);
+    m_form.trackObject(QRectF(QPointF(left, top), size));
 }
 
 void BackgroundPicture::showBackgroundFromPath() {
-    QCheckBox* box = m_form.CheckImg2();
-    if (box->isChecked())
-        box->setChecked(false);
-    box->setChecked(true);
+    if (m_design.backgroundShown())
+        setTicked(false);
+    setTicked(true);
 }
 
 void BackgroundPicture::clearBackground() {
-    m_surface.clearPicture();
-    refresh();
-    m_form.state().backgroundPath.clear();
-    m_form.CheckImg2()->setChecked(false);
-}
-
-void BackgroundPicture::cardColourChanged(const QColor& colour) {
-    m_surface.setColour(colour);
-    refresh();
+    m_design.clearBackgroundPicture();
+    m_design.setBackgroundPath(QString());
+    setTicked(false);
 }
 
 std::optional<QString> BackgroundPicture::chooseFile(const QString& filter) {
@@ -158,26 +150,16 @@ std::optional<QString> BackgroundPicture::chooseFile(const QString& filter) {
 }
 
 bool BackgroundPicture::loadPicture(const QImage& known) {
-    const QString& path = m_form.state().backgroundPath;
+    const QString& path = m_design.backgroundPath();
     const FileStamp stamp = FileStamp::of(path);
     QImage picture = known;
-    if (picture.isNull() && stamp.size >= 0 && stamp == m_stamp && m_surface.hasPicture())
-        picture = m_surface.picture();
+    if (picture.isNull() && stamp.size >= 0 && stamp == m_stamp && m_design.hasBackgroundPicture())
+        picture = m_design.background().picture();
     if (picture.isNull())
         picture = pictureloader::load(path);
     if (picture.isNull())
         return false;
     m_stamp = stamp;
-    m_surface.setPicture(picture);
-    refresh();
+    m_design.setBackgroundPicture(picture);
     return true;
-}
-
-void BackgroundPicture::fitCanvas() {
-    m_surface.setCanvasSize(m_form.Picture1()->contentsRect().size());
-    refresh();
-}
-
-void BackgroundPicture::refresh() {
-    m_form.Picture1()->setSurface(m_surface.hasDrawingSurface() ? m_surface.image() : QImage());
 }

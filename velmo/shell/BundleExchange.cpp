@@ -2,6 +2,7 @@
 
 #include "BackgroundPicture.h"
 #include "BundleReader.h"
+#include "CardDesign.h"
 #include "CardReading.h"
 #include "Cp932Codec.h"
 #include "DesignDocument.h"
@@ -16,7 +17,6 @@
 #include "PictureFiles.h"
 #include "SafeFiles.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -48,12 +48,16 @@ constexpr int scratchLockWaitMs = 10000;
 
 } // namespace
 
-BundleExchange::BundleExchange(Form1& form)
+BundleExchange::BundleExchange(Form1& form, CardDesign& design, LibraryPanel& panel,
+                               DesignDocument& document, OnePointPicture& onePoint,
+                               BackgroundPicture& background)
     : QObject(&form)
     , m_form(form)
-    , m_panel(form.part<LibraryPanel>()) {
-    if (!m_panel)
-        return;
+    , m_design(design)
+    , m_panel(&panel)
+    , m_document(document)
+    , m_onePoint(onePoint)
+    , m_background(background) {
     connect(m_panel, &LibraryPanel::bundleRequested, this, &BundleExchange::exportBundle);
     m_panel->TextAlb()->installEventFilter(this);
 }
@@ -69,7 +73,7 @@ QString BundleExchange::unpackedName(const QString& storedName) {
 }
 
 bool BundleExchange::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_panel || watched != m_panel->TextAlb())
+    if (watched != m_panel->TextAlb())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -110,9 +114,9 @@ void BundleExchange::exportBundle(const QString& documentPath) {
                        desktop + u'/' + name + QStringLiteral(".oxu"), staging};
     // Without a picture file there is nothing to pack for it; Bindlex would fail the whole
     // bundle on the missing path.
-    if (m_form.CheckImg1()->isChecked() && !s.onePointPath.isEmpty())
-        fields << companion + u'/' + s.onePointPath.section(u'/', -1);
-    if (m_form.CheckImg2()->isChecked())
+    if (m_design.onePointTicked() && !m_design.onePointPath().isEmpty())
+        fields << companion + u'/' + m_design.onePointPath().section(u'/', -1);
+    if (m_design.backgroundShown())
         fields << companion + u'/' + picturefiles::backgroundName();
 
     // Bindlex splits its one argument at every comma: a path holding one would be cut
@@ -274,11 +278,8 @@ BundleExchange::ReadOutcome BundleExchange::readBundle(const QString& arguments)
     }
 
     m_stage = 11;
-    DesignDocument* document = m_form.part<DesignDocument>();
-    if (!document)
-        return failRead(11);
     m_stage = 12;
-    if (document->readCardDocument(design).outcome != CardReading::Outcome::Read)
+    if (m_document.readCardDocument(design).outcome != CardReading::Outcome::Read)
         return failRead(12);
 
     m_stage = 13;
@@ -300,12 +301,12 @@ void BundleExchange::takeDroppedFile(const QString& path) {
         return;
     const ReadOutcome outcome =
         readBundle(QStringLiteral("1,") + QString::number(bundleVersion) + u',' + path);
-    WindowState& s = m_form.state();
+    const WindowState& s = m_form.state();
     // A read that did not get to the design leaves it as it is, its pictures included. A
     // design that came under a name of its own already points at its companion folder.
     if (outcome == ReadOutcome::Read && m_readDesign == s.libraryFolder + u'/' + stagingName()) {
-        s.onePointPath.clear();
-        s.backgroundPath.clear();
+        m_design.setOnePointPath(QString());
+        m_design.setBackgroundPath(QString());
         const QString stagingFiles =
             LibraryPanel::companionFolder(s.libraryFolder + u'/' + stagingName());
 
@@ -313,25 +314,21 @@ void BundleExchange::takeDroppedFile(const QString& path) {
         const QString onePointCopy =
             picturefiles::workingPath(s.userFolder, picturefiles::onePointName());
         if (QFileInfo::exists(onePoint) && picturefiles::copyFile(onePoint, onePointCopy)) {
-            s.onePointPath = onePointCopy;
-            QCheckBox* box = m_form.CheckImg1();
-            if (!box->isChecked())
-                box->setChecked(true);
-            else if (OnePointPicture* picture = m_form.part<OnePointPicture>())
-                picture->loadOnePointImage(); // it shows the file the document named
+            m_design.setOnePointPath(onePointCopy);
+            if (!m_design.onePointTicked())
+                m_onePoint.setTicked(true);
+            else
+                m_onePoint.loadOnePointImage(); // it shows the file the document named
         }
 
         const QString background = stagingFiles + u'/' + picturefiles::backgroundName();
         const QString backgroundCopy =
             picturefiles::workingPath(s.userFolder, QStringLiteral("velmora.bmp"));
-        BackgroundPicture* picture = m_form.part<BackgroundPicture>();
         if (QFileInfo::exists(background) && picturefiles::copyFile(background, backgroundCopy)) {
-            s.backgroundPath = backgroundCopy;
-            if (picture)
-                picture->showBackgroundFromPath();
+            m_design.setBackgroundPath(backgroundCopy);
+            m_background.showBackgroundFromPath();
         }
     }
     removeStagingDesign();
-    if (m_panel)
-        m_panel->refreshList();
+    m_panel->refreshList();
 }

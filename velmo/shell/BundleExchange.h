@@ -6,8 +6,12 @@
 
 #include <memory>
 
+class BackgroundPicture;
+class CardDesign;
+class DesignDocument;
 class Form1;
 class LibraryPanel;
+class OnePointPicture;
 
 // The submission bundle as the main window meets it: a saved design packed onto the
 // desktop by Bindlex, and a ".oxu" file dropped on the open panel's name box read back
@@ -27,7 +31,8 @@ public:
         Declined,   // every design in it would have replaced one the user kept
     };
 
-    explicit BundleExchange(Form1& form);
+    BundleExchange(Form1& form, CardDesign& design, LibraryPanel& panel, DesignDocument& document,
+                   OnePointPicture& onePoint, BackgroundPicture& background);
 
     // The name under which a saved document enters the bundle, and a bundle's design
     // is unpacked into the library.
@@ -60,7 +65,11 @@ private:
     void removeStagingDesign() const;
 
     Form1& m_form;
-    LibraryPanel* m_panel = nullptr;
+    CardDesign& m_design;
+    LibraryPanel* m_panel;
+    DesignDocument& m_document;
+    OnePointPicture& m_onePoint;
+    BackgroundPicture& m_background;
     int m_stage = 0;
     // The design the last successful read opened.
     QString m_readDesign;

@@ -11,19 +11,19 @@ class BackgroundPicture;
 class CardDesign;
 class Form1;
 class OnePointPicture;
-class StyleBar;
 
 // The card document as the window meets it: the design handed to the writer, and a
-// reading applied to the design (CardDesign::applyReading), after which the window does
+// reading applied to the design (CardDesign::applyReading), with the one-point picture's
+// tick and scale rules run by its controller at their steps; after that the window does
 // what the design cannot: the screen-resolution message, the pictures' files.
 class DesignDocument : public QObject {
     Q_OBJECT
 
 public:
-    DesignDocument(Form1& form, CardDesign& design, StyleBar& styleBar, OnePointPicture& onePoint,
+    DesignDocument(Form1& form, CardDesign& design, OnePointPicture& onePoint,
                    BackgroundPicture& background);
 
-    // The design as the window holds it now.
+    // The design as it is now.
     DesignContent currentDesign() const;
 
     // Writes the current design to path; the file is replaced only once complete.
@@ -39,12 +39,10 @@ public:
     void applyReading(const CardReading& reading);
 
 private:
-    void showOnePoint(const CardReading& reading);
     void applyBackground(const QString& companionBackground);
 
     Form1& m_form;
     CardDesign& m_design;
-    StyleBar& m_styleBar;
     OnePointPicture& m_onePoint;
     BackgroundPicture& m_background;
 };

@@ -104,7 +104,9 @@ Form1::~Form1() {
     // emptied then must not reach a part's handler, which calls into the window.
     for (QWidget* control : findChildren<QWidget*>())
         control->blockSignals(true);
-    // The controls and parts keep references to the design: they go while it is here.
+    // The controls and parts keep references to the design: they go while it is here,
+    // and hear nothing from it on their way out.
+    m_design->blockSignals(true);
     while (!children().isEmpty())
         delete children().constFirst();
 }
@@ -377,16 +379,6 @@ void Form1::buildPanels() {
 }
 
 void Form1::buildHiddenControls() {
-    m_labelSEND = new QLabel(QStringLiteral("SEND"), this);
-    m_labelSEND->hide();
-    for (int j = 0; j < 2; ++j) {
-        auto* field = new QLineEdit(this);
-        place(field, j == 0 ? 6360 : 6960, 120, 495, 270);
-        field->hide();
-        connect(field, &QLineEdit::textChanged, this, &Form1::onImagePositionChanged);
-        new NumberFieldValidator(field);
-        m_textImg1Ichi[j] = field;
-    }
     m_label2[0] = new QLabel(QStringLiteral("座標(mm)"), this);
     m_label2[0]->hide();
     m_timer1 = new QTimer(this);
@@ -397,20 +389,26 @@ void Form1::buildHiddenControls() {
 }
 
 void Form1::attachParts() {
-    // Each part connects its handlers to the window's controls as it is made. The order
-    // is the order of their event filters on the canvas and the labels.
-    m_handOver = new HandOver(*this);
-    m_imageDrag = new ImageDrag(*this);
-    m_onePointPicture = new OnePointPicture(*this);
-    m_backgroundPicture = new BackgroundPicture(*this);
-    m_printCommand = new PrintCommand(*this, *m_design, *m_onePointPicture, *m_backgroundPicture);
-    m_styleBar = new StyleBar(*this, *m_design, *m_overflowWarning);
-    m_positionButtons = new PositionButtons(*this, *m_design, *m_overflowWarning);
+    // Each part connects its handlers to the window's controls as it is made and is
+    // given the collaborators it calls. The order is the order of their event filters on
+    // the canvas and the labels.
+    CardDesign& design = *m_design;
+    m_imageDrag = new ImageDrag(*this, design);
+    m_onePointPicture = new OnePointPicture(*this, design);
+    m_backgroundPicture = new BackgroundPicture(*this, design);
+    m_printCommand = new PrintCommand(*this, design);
+    m_styleBar = new StyleBar(*this, design, *m_overflowWarning);
+    m_positionButtons = new PositionButtons(*this, design, *m_overflowWarning);
     m_designDocument =
-        new DesignDocument(*this, *m_design, *m_styleBar, *m_onePointPicture, *m_backgroundPicture);
-    m_resumeState = new ResumeState(*this);
-    m_libraryPanel = new LibraryPanel(*this);
-    m_bundleExchange = new BundleExchange(*this);
+        new DesignDocument(*this, design, *m_onePointPicture, *m_backgroundPicture);
+    m_resumeState = new ResumeState(*this, design, *m_designDocument, *m_backgroundPicture);
+    m_libraryPanel = new LibraryPanel(*this, design, *m_designDocument);
+    m_bundleExchange = new BundleExchange(*this, design, *m_libraryPanel, *m_designDocument,
+                                          *m_onePointPicture, *m_backgroundPicture);
+    // It needs the library panel and the bundle exchange; it makes no widget and filters
+    // no event, so its place among the others changes nothing on screen.
+    m_handOver =
+        new HandOver(*this, design, *m_onePointPicture, *m_libraryPanel, *m_bundleExchange);
     m_commandBar = new CommandBar(*this, {*m_onePointPicture, *m_backgroundPicture, *m_printCommand,
                                           *m_libraryPanel, *m_styleBar});
 
@@ -552,12 +550,7 @@ void Form1::newCard() {
         m_text1[i]->setText(itemnumbering::itemNumber(i));
     m_design->newCard();
 
-    m_checkImg1->setChecked(false);
-    m_image1->hide();
-    m_textImg1Ichi[0]->setText(QStringLiteral("0"));
-    m_textImg1Ichi[1]->setText(QStringLiteral("0"));
-    m_state.onePointPath.clear();
-    m_styleBar->setCardColour(m_design->cardColour());
+    StyleBar::setSwatch(m_commandCo[1], m_design->cardColour());
     trackSelectedItem();
 
     if (!m_loading) {
@@ -626,19 +619,5 @@ void Form1::trackObject(const QRectF& rect) {
 }
 
 void Form1::clampImage() {
-    const QPointF p = cardrules::clampImage(
-        m_image1->rectMm(), QSizeF(m_picture1->innerWidthMm(), m_picture1->innerHeightMm()));
-    m_image1->setPlace(float(p.x()), float(p.y()));
-}
-
-void Form1::writeImagePosition() {
-    m_textImg1Ichi[0]->setText(numbers::shortestSingle(m_state.dragLeft));
-    m_textImg1Ichi[1]->setText(numbers::shortestSingle(m_state.dragTop));
-}
-
-void Form1::onImagePositionChanged() {
-    if (m_state.dragActive)
-        return;
-    m_image1->setPlace(float(numbers::leadingNumber(m_textImg1Ichi[0]->text())),
-                       float(numbers::leadingNumber(m_textImg1Ichi[1]->text())));
+    m_design->clampOnePoint();
 }

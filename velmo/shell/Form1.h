@@ -54,6 +54,10 @@ public:
     static QString caption();
     static QString versionText(int major, int minor);
 
+    // The design the window shows and edits; made before every part.
+    CardDesign& design() { return *m_design; }
+    const CardDesign& design() const { return *m_design; }
+
     WindowState& state() { return m_state; }
     const WindowState& state() const { return m_state; }
     // True while the start-up steps run and the window has not been shown yet.
@@ -92,13 +96,9 @@ public:
     QPushButton* CommandIbai() const { return m_commandIbai; }
     QFrame* PicturelblOut() const { return m_picturelblOut; }
     QLabel* LabellblOut() const { return m_labellblOut; }
-    QLabel* LabelSEND() const { return m_labelSEND; }
-    QLineEdit* TextImg1Ichi(int j) const { return m_textImg1Ichi.at(j); }
     QTimer* Timer1() const { return m_timer1; }
     QLabel* LabelAlb() const { return m_labelAlb; }
 
-    // The design the window shows.
-    CardDesign& design() const { return *m_design; }
     OverflowWarning& overflowWarning() const { return *m_overflowWarning; }
 
     // The parts.
@@ -108,6 +108,12 @@ public:
     StyleBar& styleBar() const { return *m_styleBar; }
     PositionButtons& positionButtons() const { return *m_positionButtons; }
     DesignDocument& designDocument() const { return *m_designDocument; }
+    ImageDrag& imageDrag() const { return *m_imageDrag; }
+    OnePointPicture& onePointPicture() const { return *m_onePointPicture; }
+    BackgroundPicture& backgroundPicture() const { return *m_backgroundPicture; }
+    ResumeState& resumeState() const { return *m_resumeState; }
+    LibraryPanel& libraryPanel() const { return *m_libraryPanel; }
+    BundleExchange& bundleExchange() const { return *m_bundleExchange; }
 
     // Text items.
     void selectItem(int index);
@@ -120,11 +126,8 @@ public:
     // The position indicators: the guides, the rulers' markers and the readout.
     void trackSelectedItem();
     void trackObject(const QRectF& rectMm);
-    // Pulls the one-point image's widget back onto the card (cardrules::clampImage).
+    // Pulls the one-point image back onto the card (cardrules::clampImage).
     void clampImage();
-
-    // The one-point image's left and top, written into the image position fields.
-    void writeImagePosition();
 
     // The card document: the design written to a file (false when it could not be),
     // and a file read into the design.
@@ -134,11 +137,6 @@ public:
     // The card library panel in save mode (9) or open mode (10).
     void showLibraryPanel(int mode);
 
-    // The parts of the program that plug into the window: QObject children made before
-    // the start-up steps, found by their type.
-    template <typename Part> Part* part() const {
-        return findChild<Part*>(QString(), Qt::FindDirectChildrenOnly);
-    }
 
 Q_SIGNALS:
     // Start-up and shut-down hooks for the parts that plug into the window.
@@ -166,7 +164,6 @@ private:
     void saveResumeState();
 
     void onTextChanged(int index);
-    void onImagePositionChanged();
     void showCardSize();
     void drawRulers();
     void onDesignChanged();
@@ -222,7 +219,5 @@ private:
     QPushButton* m_commandIbai = nullptr;
     QFrame* m_picturelblOut = nullptr;
     QLabel* m_labellblOut = nullptr;
-    QLabel* m_labelSEND = nullptr;
-    std::array<QLineEdit*, 2> m_textImg1Ichi{};
     QTimer* m_timer1 = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "HandOver.h"
 
 #include "BundleExchange.h"
+#include "CardDesign.h"
 #include "Cp932Codec.h"
 #include "Dialogs.h"
 #include "Folders.h"
@@ -13,14 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 
 namespace {
 
-const QString restingCaption = QStringLiteral("SEND");
 constexpr int keyF12 = 123;
 const QByteArray openMarker = QByteArrayLiteral("\x1bvelmo-open\n");
 constexpr int connectTimeoutMs = 2000;
@@ -68,9 +67,14 @@ int shiftState(Qt::KeyboardModifiers modifiers) {
 
 } // namespace
 
-HandOver::HandOver(Form1& form)
+HandOver::HandOver(Form1& form, CardDesign& design, OnePointPicture& onePoint,
+                   LibraryPanel& library, BundleExchange& bundles)
     : QObject(&form)
-    , m_form(form) {
+    , m_form(form)
+    , m_design(design)
+    , m_onePoint(onePoint)
+    , m_library(library)
+    , m_bundles(bundles) {
     qApp->installEventFilter(this);
 }
 
@@ -218,12 +222,10 @@ void HandOver::onNewConnection() {
 void HandOver::openHandedFiles(const QStringList& paths) {
     bringToFront();
     for (const QString& path : paths) {
-        if (path.right(4).compare(QStringLiteral(".oxu"), Qt::CaseInsensitive) == 0) {
-            if (auto* bundles = m_form.part<BundleExchange>())
-                bundles->takeDroppedFile(path);
-        } else if (auto* library = m_form.part<LibraryPanel>()) {
-            library->openDocumentAt(path);
-        }
+        if (path.right(4).compare(QStringLiteral(".oxu"), Qt::CaseInsensitive) == 0)
+            m_bundles.takeDroppedFile(path);
+        else
+            m_library.openDocumentAt(path);
     }
 }
 
@@ -235,18 +237,7 @@ void HandOver::bringToFront() {
     m_form.activateWindow();
 }
 
-void HandOver::receive(const QString& text) {
-    QLabel* label = m_form.LabelSEND();
-    if (label->text() != text) {
-        label->setText(text);
-        relay(text);
-    }
-    label->setText(restingCaption);
-}
-
-void HandOver::relay(const QString& caption) {
-    if (caption == restingCaption)
-        return;
+void HandOver::receive(const QString& caption) {
     const qsizetype p = caption.indexOf(u'_');
     // A text without "_" names no key.
     if (p < 0)
@@ -263,9 +254,8 @@ void HandOver::keyDown(int keyCode, int shift) {
     if (!QFile::exists(userFolder + QStringLiteral("/qilrox.sys")) || keyCode != keyF12 ||
         shift != 1)
         return;
-    m_form.state().onePointPath = userFolder + QStringLiteral("/velmora.sys");
-    if (auto* picture = m_form.part<OnePointPicture>())
-        picture->loadOnePointImage();
+    m_design.setOnePointPath(userFolder + QStringLiteral("/velmora.sys"));
+    m_onePoint.loadOnePointImage();
 }
 
 bool HandOver::eventFilter(QObject* watched, QEvent* event) {

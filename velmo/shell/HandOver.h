@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <memory>
 
+class BundleExchange;
+class CardDesign;
 class Form1;
+class LibraryPanel;
+class OnePointPicture;
 class QLocalServer;
 
 // Takes over a picture that another program hands to a running Velmo. The other
 // program leaves a marker file and the picture in the per-user folder and sends the
 // text "123_1" (a key code and a shift state) to Velmo's local socket "velmo.sock"
-// there; the text is relayed through `LabelSEND` to the key rule, which the real key
-// press Shift+F12 reaches as well.
+// there; the text goes to the key rule, which the real key press Shift+F12 reaches as
+// well.
 //
 // A second Velmo started by the same user sends its command-line files over the same
 // socket (openMessage) and ends; the running window opens them and comes to the front.
@@ -24,7 +28,8 @@ class HandOver : public QObject {
     Q_OBJECT
 
 public:
-    explicit HandOver(Form1& form);
+    HandOver(Form1& form, CardDesign& design, OnePointPicture& onePoint, LibraryPanel& library,
+             BundleExchange& bundles);
     ~HandOver() override;
 
     // Listening on the socket: what installing and removing the window hook mean here.
@@ -32,7 +37,8 @@ public:
     void removeWindowHook();
     QString socketPath() const;
 
-    // A text received from another program: shown in `LabelSEND`, relayed, then reset.
+    // A text received from another program: "key_shift" runs the key rule; a text
+    // without "_" or with numbers out of range names no key.
     void receive(const QString& text);
     // The key-down rule, for a key code and a shift state (1 Shift, 2 Ctrl, 4 Alt).
     void keyDown(int keyCode, int shiftState);
@@ -70,11 +76,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void relay(const QString& caption);
     void onNewConnection();
     void bringToFront();
 
     Form1& m_form;
+    CardDesign& m_design;
+    OnePointPicture& m_onePoint;
+    LibraryPanel& m_library;
+    BundleExchange& m_bundles;
     std::unique_ptr<QLocalServer> m_server;
     QString m_socketPath;
     int m_idleTimeoutMs = defaultIdleTimeoutMs;

@@ -1,6 +1,7 @@
 #include "ImageDrag.h"
 
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
@@ -10,7 +11,6 @@
 #include "Screen.h"
 
 #include <QFrame>
-#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace {
@@ -22,9 +22,10 @@ double pixelsToTwips(double pixels) {
 
 } // namespace
 
-ImageDrag::ImageDrag(Form1& form)
+ImageDrag::ImageDrag(Form1& form, CardDesign& design)
     : QObject(&form)
-    , m_form(form) {
+    , m_form(form)
+    , m_design(design) {
     auto* outline = new QFrame(&form);
     outline->setFrameShape(QFrame::Box);
     outline->setLineWidth(1);
@@ -83,13 +84,11 @@ ImageDrag::Hit ImageDrag::hitAt(const QPointF& globalPos) const {
 }
 
 void ImageDrag::begin(const QPointF& imagePos) {
-    WindowState& s = m_form.state();
-    const OnePointImage* image = m_form.Image1();
-    s.dragOffsetX = float(pixelsToTwips(imagePos.x()));
-    s.dragOffsetY = float(pixelsToTwips(imagePos.y()));
-    s.dragLeft = image->left();
-    s.dragTop = image->top();
-    m_form.writeImagePosition();
+    m_offsetX = float(pixelsToTwips(imagePos.x()));
+    m_offsetY = float(pixelsToTwips(imagePos.y()));
+    m_left = m_design.onePointLeft();
+    m_top = m_design.onePointTop();
+    writePosition();
     m_dragging = true;
     m_grabPixels = imagePos;
     // The press counts as a first drag-over of the image at its own place.
@@ -129,69 +128,65 @@ void ImageDrag::end(const QPointF& globalPos) {
 }
 
 void ImageDrag::overCanvas(const QPointF& canvasPixels) {
-    WindowState& s = m_form.state();
     const QPointF mm =
         (canvasPixels - m_form.Picture1()->contentsRect().topLeft()) / mmplacement::pixelsPerMm();
-    s.dragLeft = float(mm.x() - numbers::pointerTwipsToMm(s.dragOffsetX));
-    s.dragTop = float(mm.y() - numbers::pointerTwipsToMm(s.dragOffsetY));
-    s.dragActive = true;
-    m_form.writeImagePosition();
-    trackImageAt(s.dragLeft, s.dragTop);
+    m_left = float(mm.x() - numbers::pointerTwipsToMm(m_offsetX));
+    m_top = float(mm.y() - numbers::pointerTwipsToMm(m_offsetY));
+    m_over = true;
+    writePosition();
+    trackImageAt(m_left, m_top);
 }
 
 void ImageDrag::overLabel(const ItemLabel* label, const QPointF& labelPixels) {
     // The indicators keep the last place shown over the free canvas.
-    WindowState& s = m_form.state();
-    s.dragLeft = float(label->left() +
-                       numbers::pointerTwipsToMm(pixelsToTwips(labelPixels.x()) - s.dragOffsetX));
-    s.dragTop = float(label->top() +
-                      numbers::pointerTwipsToMm(pixelsToTwips(labelPixels.y()) - s.dragOffsetY));
-    s.dragActive = true;
-    m_form.writeImagePosition();
+    m_left = float(label->left() +
+                   numbers::pointerTwipsToMm(pixelsToTwips(labelPixels.x()) - m_offsetX));
+    m_top =
+        float(label->top() + numbers::pointerTwipsToMm(pixelsToTwips(labelPixels.y()) - m_offsetY));
+    m_over = true;
+    writePosition();
 }
 
 void ImageDrag::overImage(const QPointF& imagePixels) {
-    WindowState& s = m_form.state();
-    const OnePointImage* image = m_form.Image1();
-    s.dragLeft = float(image->left() +
-                       numbers::pointerTwipsToMm(pixelsToTwips(imagePixels.x()) - s.dragOffsetX));
-    s.dragTop = float(image->top() +
-                      numbers::pointerTwipsToMm(pixelsToTwips(imagePixels.y()) - s.dragOffsetY));
-    s.dragActive = true;
-    m_form.writeImagePosition();
-    trackImageAt(s.dragLeft, s.dragTop);
+    m_left = float(m_design.onePointLeft() +
+                   numbers::pointerTwipsToMm(pixelsToTwips(imagePixels.x()) - m_offsetX));
+    m_top = float(m_design.onePointTop() +
+                  numbers::pointerTwipsToMm(pixelsToTwips(imagePixels.y()) - m_offsetY));
+    m_over = true;
+    writePosition();
+    trackImageAt(m_left, m_top);
 }
 
 void ImageDrag::drop() {
-    // The last drag-over decides, not the drop point. Emptying the fields first makes
-    // the rewrite move the image even when the place did not change.
-    WindowState& s = m_form.state();
-    OnePointImage* image = m_form.Image1();
-    image->hide();
-    s.dragLeft = float(numbers::leadingNumber(m_form.TextImg1Ichi(0)->text()));
-    s.dragTop = float(numbers::leadingNumber(m_form.TextImg1Ichi(1)->text()));
-    m_form.TextImg1Ichi(0)->clear();
-    m_form.TextImg1Ichi(1)->clear();
-    s.dragActive = false;
-    m_form.writeImagePosition();
-    image->show();
+    // The last drag-over decides, not the drop point: the image moves to the place its
+    // position texts were last given.
+    m_left = float(numbers::leadingNumber(m_design.onePointLeftText()));
+    m_top = float(numbers::leadingNumber(m_design.onePointTopText()));
+    m_over = false;
+    writePosition();
+    m_design.setOnePointVisible(true);
 }
 
 void ImageDrag::dropOutside() {
     // Let go away from the card: the image stays where it was, and the fields and the
     // indicators go back to its real place, so that nothing holds a place it never took.
-    WindowState& s = m_form.state();
-    const OnePointImage* image = m_form.Image1();
-    s.dragActive = false;
-    s.dragLeft = image->left();
-    s.dragTop = image->top();
-    m_form.writeImagePosition();
-    trackImageAt(s.dragLeft, s.dragTop);
+    m_over = false;
+    m_left = m_design.onePointLeft();
+    m_top = m_design.onePointTop();
+    writePosition();
+    trackImageAt(m_left, m_top);
+}
+
+void ImageDrag::writePosition() {
+    if (m_over)
+        m_design.setOnePointPositionTexts(numbers::shortestSingle(m_left),
+                                          numbers::shortestSingle(m_top));
+    else
+        m_design.setOnePointPosition(m_left, m_top);
 }
 
 void ImageDrag::trackImageAt(float left, float top) {
-    const OnePointImage* image = m_form.Image1();
-    m_form.trackObject(QRectF(left, top, image->widthMm(), image->heightMm()));
+    m_form.trackObject(QRectF(QPointF(left, top), m_design.onePointSizeMm()));
 }
 
 void ImageDrag::moveOutline(const QPointF& globalPos) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointF>
 
+class CardDesign;
 class Form1;
 class ItemLabel;
 class QMouseEvent;
@@ -11,14 +12,14 @@ class QWidget;
 // Moving the one-point image with the mouse. A button going down on the image starts a
 // manual drag: the image stays where it is while an outline follows the pointer, every
 // move over the canvas, an item's label or the image itself writes the place where it
-// would land into the image position fields, and the release over one of them drops it
-// there. The pointer is followed by its screen position, so it does not matter which of
-// the watched widgets the window system reports a move to.
+// would land into the design's image position texts, and the release over one of them
+// moves the image there. The pointer is followed by its screen position, so it does not matter
+// which of the watched widgets the window system reports a move to.
 class ImageDrag : public QObject {
     Q_OBJECT
 
 public:
-    explicit ImageDrag(Form1& form);
+    ImageDrag(Form1& form, CardDesign& design);
 
     bool isDragging() const { return m_dragging; }
 
@@ -46,9 +47,19 @@ private:
     void dropOutside();
     void trackImageAt(float left, float top);
     void moveOutline(const QPointF& globalPos);
+    // The drag's place into the design: only the position texts while the pointer is
+    // over the card, the image itself otherwise.
+    void writePosition();
 
     Form1& m_form;
+    CardDesign& m_design;
     QWidget* m_outline = nullptr;
     bool m_dragging = false;
     QPointF m_grabPixels; // where the button went down inside the image
+    float m_offsetX = 0;  // the same in twips, as pointer positions are reported
+    float m_offsetY = 0;
+    float m_left = 0; // where the image would land, in mm
+    float m_top = 0;
+    // A place over the card has been written since the drag began.
+    bool m_over = false;
 };

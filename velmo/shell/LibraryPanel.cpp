@@ -1,6 +1,6 @@
 #include "LibraryPanel.h"
 
-#include "BackgroundPicture.h"
+#include "CardDesign.h"
 #include "CardReading.h"
 #include "DesignDocument.h"
 #include "DesignGeometry.h"
@@ -47,9 +47,11 @@ QFont panelFont(double points) {
 
 } // namespace
 
-LibraryPanel::LibraryPanel(Form1& form)
+LibraryPanel::LibraryPanel(Form1& form, CardDesign& design, DesignDocument& document)
     : QObject(&form)
-    , m_form(form) {
+    , m_form(form)
+    , m_design(design)
+    , m_document(document) {
     QFrame* panel = form.PictureM();
 
     m_fileAlb = new QListWidget(panel);
@@ -168,10 +170,7 @@ void LibraryPanel::openDocumentAt(const QString& path) {
                                    platform::MessageIcon::Warning);
         return;
     }
-    DesignDocument* document = m_form.part<DesignDocument>();
-    if (!document)
-        return;
-    const CardReading reading = document->readCardDocument(path);
+    const CardReading reading = m_document.readCardDocument(path);
     if (reading.outcome == CardReading::Outcome::CannotOpen) {
         // The design on screen stays; without a word the click would seem to do nothing.
         platform::dialogs().inform(QStringLiteral("ファイルを開けません") + crlf +
@@ -213,24 +212,21 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
         return false;
     }
 
-    WindowState& s = m_form.state();
-    if (!s.onePointPath.isEmpty()) {
-        const QString target =
-            picturefiles::workingPath(companion, s.onePointPath.section(u'/', -1));
-        if (target != s.onePointPath && QFileInfo::exists(s.onePointPath) &&
-            !picturefiles::copyFile(s.onePointPath, target)) {
+    if (const QString onePoint = m_design.onePointPath(); !onePoint.isEmpty()) {
+        const QString target = picturefiles::workingPath(companion, onePoint.section(u'/', -1));
+        if (target != onePoint && QFileInfo::exists(onePoint) &&
+            !picturefiles::copyFile(onePoint, target)) {
             // The design on screen keeps pointing at the picture it has.
             reportSaveFailure(QStringLiteral("画像をコピーできません: ") + target);
             return false;
         }
-        s.onePointPath = target;
+        m_design.setOnePointPath(target);
     }
 
     const QString backgroundFile =
         picturefiles::workingPath(companion, picturefiles::backgroundName());
-    const BackgroundPicture* background = m_form.part<BackgroundPicture>();
-    if (m_form.CheckImg2()->isChecked() && background) {
-        if (!picturefiles::saveBmp(background->drawingSurface(), backgroundFile)) {
+    if (m_design.backgroundShown()) {
+        if (!picturefiles::saveBmp(m_design.background().image(), backgroundFile)) {
             reportSaveFailure(QStringLiteral("背景画像を書き込めません: ") + backgroundFile);
             return false;
         }
@@ -240,10 +236,7 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
         return false;
     }
 
-    DesignDocument* document = m_form.part<DesignDocument>();
-    if (!document)
-        return false;
-    if (const CardDocument::SaveResult result = document->writeCardDocument(path); !result.ok) {
+    if (const CardDocument::SaveResult result = m_document.writeCardDocument(path); !result.ok) {
         reportSaveFailure(result.errorText);
         return false;
     }

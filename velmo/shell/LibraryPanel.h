@@ -5,6 +5,8 @@
 
 #include <array>
 
+class CardDesign;
+class DesignDocument;
 class Form1;
 class QCheckBox;
 class QLabel;
@@ -23,7 +25,7 @@ public:
     static constexpr int saveMode = 9;
     static constexpr int openMode = 10;
 
-    explicit LibraryPanel(Form1& form);
+    LibraryPanel(Form1& form, CardDesign& design, DesignDocument& document);
 
     QListWidget* FileAlb() const { return m_fileAlb; }
     QLineEdit* TextAlb() const { return m_textAlb; }
@@ -67,6 +69,8 @@ private:
     void reportSaveFailure(const QString& reason) const;
 
     Form1& m_form;
+    CardDesign& m_design;
+    DesignDocument& m_document;
     QListWidget* m_fileAlb = nullptr;
     QLineEdit* m_textAlb = nullptr;
     std::array<QPushButton*, 2> m_command1{};

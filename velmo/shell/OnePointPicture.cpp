@@ -1,6 +1,7 @@
 #include "OnePointPicture.h"
 
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "Dialogs.h"
 #include "DroppedFiles.h"
 #include "FileStamp.h"
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <QUrl>
 
 namespace {
@@ -32,12 +34,15 @@ constexpr double warningTopMm = 36;
 
 } // namespace
 
-OnePointPicture::OnePointPicture(Form1& form)
+OnePointPicture::OnePointPicture(Form1& form, CardDesign& design)
     : QObject(&form)
-    , m_form(form) {
+    , m_form(form)
+    , m_design(design) {
+    connect(form.CheckImg1(), &QCheckBox::stateChanged, this, &OnePointPicture::onBoxStateChanged);
     connect(form.CheckImg1(), &QCheckBox::toggled, this, &OnePointPicture::onBoxToggled);
-    connect(form.ComboIbai(), &QComboBox::currentIndexChanged, this,
-            &OnePointPicture::onScaleChosen);
+    connect(form.ComboIbai(), &QComboBox::currentIndexChanged, this, &OnePointPicture::chooseScale);
+    connect(&design, &CardDesign::onePointChanged, this, &OnePointPicture::showDesign);
+    showDesign();
 
     form.Picture1()->installEventFilter(this);
     form.Image1()->installEventFilter(this);
@@ -70,52 +75,81 @@ bool OnePointPicture::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void OnePointPicture::loadOnePointImage() {
-    WindowState& s = m_form.state();
+void OnePointPicture::showDesign() {
     QCheckBox* box = m_form.CheckImg1();
-    OnePointImage* image = m_form.Image1();
+    {
+        // The box follows the design; its own rules run only when it is clicked.
+        const QSignalBlocker quiet(box);
+        const int shown = m_design.onePointShown();
+        box->setCheckState(shown == 2   ? Qt::PartiallyChecked
+                           : shown != 0 ? Qt::Checked
+                                        : Qt::Unchecked);
+    }
+    {
+        QComboBox* scale = m_form.ComboIbai();
+        const QSignalBlocker quiet(scale);
+        scale->setCurrentIndex(m_design.onePointScaleIndex());
+    }
+    const QImage& picture = m_design.onePointPicture();
+    if (picture.cacheKey() != m_shownFrom) {
+        m_shownFrom = picture.cacheKey();
+        // Whatever the file leaves transparent shows the window colour, as on its work
+        // surface.
+        m_shown = picture.isNull() ? QImage()
+                                   : picturetransforms::flattened(
+                                         picture, QGuiApplication::palette().color(QPalette::Base));
+    }
+    m_form.Image1()->present(m_shown, m_design.onePointRectMm(), m_design.onePointVisible());
+}
+
+void OnePointPicture::loadOnePointImage() {
+    const QString path = m_design.onePointPath();
+    const QImage& known = m_design.onePointPicture();
     onepointloader::Result result;
-    const FileStamp stamp = FileStamp::of(s.onePointPath);
-    if (stamp.size >= 0 && stamp == m_stamp && !m_picture.isNull())
-        result = {onepointloader::Outcome::Loaded, s.onePointPath, m_picture};
+    const FileStamp stamp = FileStamp::of(path);
+    if (stamp.size >= 0 && stamp == m_stamp && !known.isNull())
+        result = {onepointloader::Outcome::Loaded, path, known};
     else
-        result = onepointloader::load(s.onePointPath, box->isChecked(), s.libraryFolder);
+        result =
+            onepointloader::load(path, m_design.onePointTicked(), m_form.state().libraryFolder);
     switch (result.outcome) {
     case onepointloader::Outcome::Nothing:
         return;
     case onepointloader::Outcome::Vanished:
         m_stamp = {};
-        box->setChecked(false);
-        image->hide();
-        s.onePointPath.clear();
+        m_design.dropOnePoint();
         return;
     case onepointloader::Outcome::Invalid:
         m_stamp = {};
         platform::dialogs().inform(imagetexts::invalidPicture(), Form1::caption(),
                                    platform::MessageIcon::Critical);
-        box->setChecked(false);
-        image->hide();
-        s.onePointPath.clear();
+        m_design.dropOnePoint();
         return;
     case onepointloader::Outcome::Loaded:
         break;
     }
-    s.onePointPath = result.path;
-    m_picture = std::move(result.picture);
-    m_stamp = FileStamp::of(s.onePointPath);
-    // Whatever the file leaves transparent shows the window colour, as on its work surface.
-    m_shown =
-        picturetransforms::flattened(m_picture, QGuiApplication::palette().color(QPalette::Base));
-    image->setPicture(m_shown);
-    const QSizeF size =
-        imagescale::displaySizeMm(m_picture.size(), m_form.ComboIbai()->currentIndex());
-    image->setSizeMm(float(size.width()), float(size.height()));
-    image->show();
-    m_form.clampImage();
+    m_stamp = FileStamp::of(result.path);
+    m_design.setOnePointPicture(result.path, result.picture);
+}
+
+void OnePointPicture::setTicked(bool ticked) {
+    const bool was = m_design.onePointTicked();
+    m_design.setOnePointShown(ticked ? 1 : 0);
+    if (ticked != was)
+        onBoxToggled(ticked);
+}
+
+void OnePointPicture::setShownFromReading(int shown) {
+    if (shown == 2) {
+        m_design.setOnePointShown(2);
+        return;
+    }
+    setTicked(shown == 1);
+    m_form.CheckImg1()->setTristate(false);
 }
 
 void OnePointPicture::rotate() {
-    if (!m_form.CheckImg1()->isChecked()) {
+    if (!m_design.onePointTicked()) {
         platform::dialogs().inform(imagetexts::loadImageFirst(), Form1::caption(),
                                    platform::MessageIcon::Warning);
         return;
@@ -125,17 +159,17 @@ void OnePointPicture::rotate() {
 
 void OnePointPicture::rotateOnePointImage() {
     // A ticked box whose file dialog was cancelled has no picture of its own to turn.
-    if (m_picture.isNull() || m_form.state().onePointPath.isEmpty()) {
+    if (m_design.onePointPicture().isNull() || m_design.onePointPath().isEmpty()) {
         platform::dialogs().inform(imagetexts::loadImageFirst(), Form1::caption(),
                                    platform::MessageIcon::Warning);
         return;
     }
-    const QImage turned = picturetransforms::rotatedClockwise(m_picture);
+    const QImage turned = picturetransforms::rotatedClockwise(m_design.onePointPicture());
     const std::optional<QString> saved =
         PictureIntake(m_form.state().userFolder).saveOnePoint(turned);
     if (!saved)
         return;
-    m_form.state().onePointPath = *saved;
+    m_design.setOnePointPath(*saved);
     loadOnePointImage();
 }
 
@@ -160,13 +194,12 @@ void OnePointPicture::takeOnePointFile(const QString& path) {
 }
 
 void OnePointPicture::takeIn(const QString& path) {
-    WindowState& s = m_form.state();
-    s.onePointPath = path;
+    m_design.setOnePointPath(path);
     if (path.isEmpty())
         return;
     // A refused PNG leaves its name in the path, so the next reload reports it; a file
     // that cannot be read or copied ends the intake without a word.
-    const PictureIntake::Result taken = PictureIntake(s.userFolder).takeOnePoint(path);
+    const PictureIntake::Result taken = PictureIntake(m_form.state().userFolder).takeOnePoint(path);
     switch (taken.outcome) {
     case PictureIntake::Outcome::Refused:
         refuse();
@@ -176,14 +209,14 @@ void OnePointPicture::takeIn(const QString& path) {
     case PictureIntake::Outcome::Taken:
         break;
     }
-    s.onePointPath = taken.path;
+    m_design.setOnePointPath(taken.path);
     if (!taken.picture.isNull()) {
         // The converted picture is what the working copy holds: no need to read it back.
-        m_picture = taken.picture;
+        m_design.setOnePointPicture(taken.path, taken.picture);
         m_stamp = FileStamp::of(taken.path);
     }
     loadOnePointImage();
-    m_form.CheckImg1()->setChecked(true);
+    setTicked(true);
 }
 
 void OnePointPicture::refuse() {
@@ -191,31 +224,36 @@ void OnePointPicture::refuse() {
                                platform::MessageIcon::Warning);
 }
 
+void OnePointPicture::onBoxStateChanged(int state) {
+    // The document's numbering: a greyed box is 2, not Qt's 1.
+    m_design.setOnePointShown(state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0);
+}
+
 void OnePointPicture::onBoxToggled(bool ticked) {
-    OnePointImage* image = m_form.Image1();
-    if (!ticked) {
-        image->hide();
-        return;
-    }
-    if (!m_form.state().onePointPath.isEmpty()) {
-        image->show();
+    if (!ticked)
+        return; // the design hid the image with the box
+    if (!m_design.onePointPath().isEmpty()) {
+        m_design.setOnePointVisible(true);
         loadOnePointImage();
         return;
     }
     if (m_form.isVisible())
         openImageCommand();
     else
-        m_form.CheckImg1()->setChecked(false);
+        m_design.setOnePointShown(0);
 }
 
-void OnePointPicture::onScaleChosen(int index) {
+void OnePointPicture::chooseScale(int index) {
+    if (index == m_design.onePointScaleIndex())
+        return;
+    m_design.setOnePointScaleIndex(index);
     loadOnePointImage();
     QFrame* panel = m_form.PictureIbai();
     if (imagescale::hidesWarning(index)) {
         panel->hide();
         return;
     }
-    if (!m_form.CheckImg1()->isChecked())
+    if (!m_design.onePointTicked())
         return;
     panel->move(mmplacement::toPixels(warningLeftMm), mmplacement::toPixels(warningTopMm));
     panel->show();

@@ -6,22 +6,41 @@
 #include <QObject>
 #include <QString>
 
+class CardDesign;
 class Form1;
 
-// The one-point image: its check box, its scale box with the warning panel, loading it
-// from its file, turning it, and taking picture files in as it, by a file dropped on the
-// card or through the open-image command. The file at the image's path is always the
-// source of what is shown: every intake, scale change and turn reloads it.
+// The one-point image's controller: its check box, its scale box with the warning panel,
+// loading it from its file, turning it, and taking picture files in as it, by a file
+// dropped on the card or through the open-image command. Everything it decides goes into
+// the design; the box, the scale box and the image on the card show the design. The file
+// at the image's path is always the source of what is shown: every intake, scale change
+// and turn reloads it.
 class OnePointPicture : public QObject {
     Q_OBJECT
 
 public:
-    explicit OnePointPicture(Form1& form);
+    OnePointPicture(Form1& form, CardDesign& design);
 
-    // (Re)loads the image from onePointPath at the selected scale. A missing file is
+    // (Re)loads the image from the design's path at the selected scale. A missing file is
     // looked for in the current card library; when it is not there the box comes off
     // quietly, a file that is no picture is reported.
     void loadOnePointImage();
+
+    // The box ticked or cleared, with the rule a click on it runs when its tick changes:
+    // a tick shows the image from its file, or asks for a file (only while the window is
+    // shown; before that the box goes back off).
+    void setTicked(bool ticked);
+    // The box as a card document says: 0 off, 1 ticked (with the tick's rule when it
+    // changes), 2 greyed, which has no rule of its own and leaves the image as it is.
+    void setShownFromReading(int shown);
+    // A scale chosen from the list: the image reloaded at it, and the warning panel shown
+    // for a scale far from 1.0 while the box is ticked. Choosing the current one does
+    // nothing.
+    void chooseScale(int index);
+    // The rule a tick of the box runs (the design already says ticked): the image from
+    // its file, or a file asked for (only while the window is shown; before that the
+    // box goes back off).
+    void runTickRule() { onBoxToggled(true); }
 
     // The rotation command: warns when the box is not ticked, otherwise turns the image.
     void rotate();
@@ -34,25 +53,23 @@ public:
     // A file dropped on the card: refused unless it has one of the accepted endings.
     void takeOnePointFile(const QString& path);
 
-    // The loaded file's picture at its natural size, drawn over the window colour as the
-    // image shows it; null before a picture has been loaded.
-    const QImage& naturalPicture() const { return m_shown; }
-    // The same as read, transparency kept.
-    const QImage& picture() const { return m_picture; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void onBoxStateChanged(int state);
     void onBoxToggled(bool ticked);
-    void onScaleChosen(int index);
     void takeIn(const QString& path);
     void refuse();
+    void showDesign();
 
     Form1& m_form;
-    QImage m_picture; // as read, transparency kept
+    CardDesign& m_design;
+    // The design's picture over the window colour, as the card shows it, and the picture
+    // it was made from.
     QImage m_shown;
-    // The file m_picture was read from, so that a reload of the same unchanged file (the
-    // tick after an intake, a new scale) does not decode it again.
+    qint64 m_shownFrom = 0;
+    // The file the design's picture was read from, so that a reload of the same unchanged
+    // file (the tick after an intake, a new scale) does not decode it again.
     FileStamp m_stamp;
 };

@@ -1,6 +1,7 @@
 #include "ResumeState.h"
 
 #include "BackgroundPicture.h"
+#include "CardDesign.h"
 #include "CardReading.h"
 #include "DesignDocument.h"
 #include "Dialogs.h"
@@ -8,16 +9,19 @@
 #include "PictureFiles.h"
 #include "TerminationSignals.h"
 
-#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
 
-ResumeState::ResumeState(Form1& form)
+ResumeState::ResumeState(Form1& form, CardDesign& design, DesignDocument& document,
+                         BackgroundPicture& background)
     : QObject(&form)
-    , m_form(form) {
+    , m_form(form)
+    , m_design(design)
+    , m_document(document)
+    , m_background(background) {
     // A session that ends closes the window the ordinary way, so the design is kept by
     // the same steps as a click on the close box.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] {
@@ -44,14 +48,11 @@ void ResumeState::save() {
         return;
     m_saved = true;
     QStringList failed;
-    if (DesignDocument* document = m_form.part<DesignDocument>()) {
-        const CardDocument::SaveResult result = document->writeCardDocument(documentPath());
-        if (!result.ok)
-            failed << documentPath() + QStringLiteral(": ") + result.errorText;
-    }
-    const BackgroundPicture* background = m_form.part<BackgroundPicture>();
-    if (background && background->hasDrawingSurface()) {
-        if (!picturefiles::saveBmp(background->drawingSurface(), bitmapPath()))
+    if (const CardDocument::SaveResult result = m_document.writeCardDocument(documentPath());
+        !result.ok)
+        failed << documentPath() + QStringLiteral(": ") + result.errorText;
+    if (m_design.background().hasDrawingSurface()) {
+        if (!picturefiles::saveBmp(m_design.background().image(), bitmapPath()))
             failed << bitmapPath();
     } else if ((QFileInfo::exists(bitmapPath()) || QFileInfo(bitmapPath()).isSymLink()) &&
                !QFile::remove(bitmapPath())) {
@@ -71,20 +72,13 @@ void ResumeState::save() {
 }
 
 void ResumeState::restore() {
-    if (DesignDocument* document = m_form.part<DesignDocument>()) {
-        // An unreadable file is no design to come back to: start from a new card.
-        if (document->readCardDocument(documentPath()).outcome == CardReading::Outcome::CannotOpen)
-            m_form.newCard();
-    } else {
+    // An unreadable file is no design to come back to: start from a new card.
+    if (m_document.readCardDocument(documentPath()).outcome == CardReading::Outcome::CannotOpen)
         m_form.newCard();
-    }
-    BackgroundPicture* background = m_form.part<BackgroundPicture>();
-    if (!background)
-        return;
     if (!QFileInfo(bitmapPath()).isFile()) {
-        background->clearBackground();
+        m_background.clearBackground();
         return;
     }
-    m_form.state().backgroundPath = bitmapPath();
-    background->showBackgroundFromPath();
+    m_design.setBackgroundPath(bitmapPath());
+    m_background.showBackgroundFromPath();
 }

@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+class BackgroundPicture;
+class CardDesign;
+class DesignDocument;
 class Form1;
 
 // The design carried from one run to the next: "velmora.ini" (a card document) and
@@ -13,7 +16,8 @@ class ResumeState : public QObject {
     Q_OBJECT
 
 public:
-    explicit ResumeState(Form1& form);
+    ResumeState(Form1& form, CardDesign& design, DesignDocument& document,
+                BackgroundPicture& background);
 
     static QString documentName() { return QStringLiteral("velmora.ini"); }
     static QString bitmapName() { return QStringLiteral("velmora.bmp"); }
@@ -31,6 +35,9 @@ public:
 
 private:
     Form1& m_form;
+    CardDesign& m_design;
+    DesignDocument& m_document;
+    BackgroundPicture& m_background;
     bool m_saved = false;
     bool m_lastSaveOk = false;
     // The program ends without a user to read a box: a session ending, a signal, the

@@ -163,7 +163,6 @@ void StyleBar::onColourClicked(int k) {
 
 void StyleBar::setCardColour(const QColor& colour) {
     m_design.setCardColour(colour);
-    m_form.Picture1()->setCardColour(colour);
     setSwatch(m_form.CommandCo(1), m_design.cardColour());
 }
 

@@ -8,14 +8,7 @@
 struct WindowState {
     std::int16_t selectedItem = 0;
     std::uint8_t suppressStyleEvents = 0;
-    float dragOffsetX = 0; // twips
-    float dragOffsetY = 0; // twips
-    float dragLeft = 0;    // mm
-    float dragTop = 0;     // mm
-    bool dragActive = false;
     std::int16_t nudgeButton = 0;
-    QString onePointPath;
-    QString backgroundPath;
     QString libraryFolder;
     std::int16_t hoverMaskIndex = 0;
     // The window's file dialogs share one dialog control: each starts with the file
