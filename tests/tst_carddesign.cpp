@@ -106,6 +106,8 @@ private Q_SLOTS:
     void onePointPulledOntoCard_data();
     void onePointPulledOntoCard();
     void onePointPosition();
+    void scaleText_data();
+    void scaleText();
     void positionButtons();
     void overflow_data();
     void overflow();
@@ -120,6 +122,8 @@ private Q_SLOTS:
     void readingSizeChangeKeepsStoredPlaces();
     void readingTickLoadsOnePoint();
     void loaderPictures();
+    void loaderBesideDocument_data();
+    void loaderBesideDocument();
     void printJob();
     void printJobIgnoresPalette();
 
@@ -269,6 +273,8 @@ void TestCardDesign::onePointPulledOntoCard_data() {
     QTest::newRow("off above") << QPointF(4, -50) << QPointF(4, 0);
     QTest::newRow("off to the right") << QPointF(95, 4) << QPointF(farSide, 4);
     QTest::newRow("off below") << QPointF(4, 70) << QPointF(4, farSide);
+    QTest::newRow("off left and above") << QPointF(-25, -11) << QPointF(0, 0);
+    QTest::newRow("off right and below") << QPointF(92, 56) << QPointF(farSide, farSide);
 }
 
 // A smaller card pulls an image that now lies wholly off it back on; a loaded picture
@@ -313,6 +319,25 @@ void TestCardDesign::onePointPosition() {
     // A drag writes the texts while the image stays.
     design.setOnePointPositionTexts(QStringLiteral("30"), QStringLiteral("31"));
     QCOMPARE(design.onePointLeft(), 14.45f);
+}
+
+void TestCardDesign::scaleText_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first") << 0 << "0.2";
+    QTest::newRow("start-up") << 8 << "1.0";
+    QTest::newRow("last") << 18 << "2.0";
+    QTest::newRow("none") << -1 << "";
+    QTest::newRow("past the list") << 19 << "";
+}
+
+// The scale as the list shows it, which the printout reads; no selection shows nothing.
+void TestCardDesign::scaleText() {
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    CardDesign design;
+    design.setOnePointScaleIndex(index);
+    QCOMPARE(design.onePointScaleText(), text);
 }
 
 // A step clears the centred mark and snaps to the half millimetre; centring sets it.
@@ -642,6 +667,44 @@ void TestCardDesign::loaderPictures() {
     QCOMPARE(loader.open(fresh, path(QStringLiteral("none"))).outcome,
              CardReading::Outcome::NoFile);
     QCOMPARE(fresh.itemText(0), itemnumbering::itemNumber(0));
+}
+
+void TestCardDesign::loaderBesideDocument_data() {
+    QTest::addColumn<QString>("stored"); // {dir}: the test's folder
+    QTest::addColumn<QString>("found");  // relative to the test's folder; empty: none
+    QTest::newRow("where it says") << "{dir}/名刺_Data/a.files/velmOPic"
+                                   << "名刺_Data/a.files/velmOPic";
+    QTest::newRow("another machine's library") << "D:\\名刺_Data\\a.files\\velmOPic"
+                                               << "名刺_Data/a.files/velmOPic";
+    QTest::newRow("only in the companion folder") << "C:\\Users\\y\\AppData\\velmOPic"
+                                                  << "名刺_Data/a.files/velmOPic";
+    QTest::newRow("nowhere") << "C:\\Users\\y\\other"
+                             << "";
+}
+
+// velmo-print's loader also looks beside the document: the path relocated into the
+// document's folder, then the file's name in the companion folder. A picture found
+// nowhere is left out without being a refusal.
+void TestCardDesign::loaderBesideDocument() {
+    QFETCH(QString, stored);
+    QFETCH(QString, found);
+    const QString folder = path(QStringLiteral("名刺_Data"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/a.files")));
+    writePicture(folder + QStringLiteral("/a.files/velmOPic"),
+                 filled(QSize(8, 8), Qt::red, QImage::Format_RGB32));
+    DesignContent content;
+    content.onePointPath = QString(stored).replace(QStringLiteral("{dir}"), m_dir->path());
+    content.onePointShown = 1;
+    const QString document = folder + QStringLiteral("/a");
+    QVERIFY(CardDocument::save(content, document).ok);
+
+    CardDesign design;
+    const DesignLoader::Result result =
+        DesignLoader({QString(), QString(), true}).open(design, document);
+    QVERIFY(result.refused.isEmpty());
+    QCOMPARE(design.onePointPath(), found.isEmpty() ? QString() : path(found));
+    QCOMPARE(design.onePointVisible(), !found.isEmpty());
+    QCOMPARE(printjob::fromDesign(design, {}).onePoint.shown, !found.isEmpty());
 }
 
 // The job carries the design as it is, with the dialog's choices; the background is the

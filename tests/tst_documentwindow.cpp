@@ -5,12 +5,15 @@
 
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
+#include "CardDesign.h"
 #include "CardDocument.h"
 #include "CardDocumentReader.h"
-#include "DesignPrintJob.h"
+#include "DesignLoader.h"
 #include "Form1.h"
 #include "ItemLabel.h"
 #include "OnePointImage.h"
+#include "PrintCommand.h"
+#include "PrintJobBuilder.h"
 #include "ResumeState.h"
 #include "Screen.h"
 #include "ScriptedDialogs.h"
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +55,8 @@ private Q_SLOTS:
     void companionBackground();
     void windowsPicturePath_data();
     void windowsPicturePath();
+    void sameAsDocument_data();
+    void sameAsDocument();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -329,9 +335,10 @@ void TestDocumentWindow::windowsPicturePath() {
     QVERIFY(!m_form->Image1()->isHidden());
 
     // velmo-print takes the same file.
-    const CardReading reading = CardDocumentReader::read(design);
-    QCOMPARE(DesignPrintJob::onePointFile(reading.onePointPath, design), picture);
-    QCOMPARE(DesignPrintJob::fromReading(reading, design).onePoint.picture.pixelColor(0, 0),
+    CardDesign printed;
+    DesignLoader({QString(), QString(), true}).open(printed, design);
+    QCOMPARE(printed.onePointPath(), picture);
+    QCOMPARE(printjob::fromDesign(printed, {}).onePoint.picture.pixelColor(0, 0),
              QColor(0, 200, 100));
 
     // The next save keeps the picture, at its place in this library.
@@ -339,6 +346,124 @@ void TestDocumentWindow::windowsPicturePath() {
     const QList<QByteArray> saved = readAll(path(QStringLiteral("saved"))).split('\n');
     QCOMPARE(saved[101], QByteArray("1\r"));
     QCOMPARE(saved[102], Cp932Codec::encode(picture) + '\r');
+}
+
+namespace {
+
+// Empty when both jobs print the same; else the first field that differs.
+QString jobDifference(const PrintJob& a, const PrintJob& b) {
+    for (int i = 0; i < PrintJob::itemCount; ++i) {
+        const PrintJob::Item& x = a.items[i];
+        const PrintJob::Item& y = b.items[i];
+        if (x.text != y.text || !(x.style == y.style) || x.left != y.left || x.top != y.top)
+            return QStringLiteral("item %1").arg(i);
+    }
+    const PrintJob::OnePoint& p = a.onePoint;
+    const PrintJob::OnePoint& q = b.onePoint;
+    const std::pair<const char*, bool> fields[] = {
+        {"paper", a.paper == b.paper},
+        {"frame", a.frame == b.frame},
+        {"card colour", a.cardColour == b.cardColour},
+        {"surface", a.surface == b.surface},
+        {"canvas", a.canvasWidth == b.canvasWidth && a.canvasHeight == b.canvasHeight},
+        {"one-point picture", p.picture == q.picture},
+        {"one-point place", p.left == q.left && p.top == q.top},
+        {"one-point size", p.width == q.width && p.height == q.height},
+        {"one-point path", p.path == q.path},
+        {"one-point shown", p.shown == q.shown},
+        {"scale", p.scale == q.scale},
+        {"frame colour", a.frameColour == b.frameColour},
+    };
+    for (const auto& [name, same] : fields)
+        if (!same)
+            return QString::fromLatin1(name);
+    return {};
+}
+
+} // namespace
+
+void TestDocumentWindow::sameAsDocument_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"rich", "known", "windows", "greyed", "missing picture", "small card",
+                             "nine items", "background", "no picture file", "dark palette"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// The window and the design document read the same file into the same design: the same
+// document written back, the same card shown and the same job printed.
+void TestDocumentWindow::sameAsDocument() {
+    QFETCH(QString, kind);
+    // A printout does not follow the screen's colours: a window made under a dark
+    // palette prints as the document does.
+    const QPalette light = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+    if (kind == QStringLiteral("dark palette")) {
+        QPalette dark = light;
+        dark.setColor(QPalette::Base, QColor(20, 20, 20));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        m_form.reset();
+        QApplication::setPalette(dark);
+        m_form = std::make_unique<Form1>();
+    }
+    const QString library = m_form->state().libraryFolder;
+    const QString document = library + QStringLiteral("/card");
+    // The library outlives the rows.
+    QFile::remove(document);
+    QVERIFY(QDir(document + QStringLiteral(".files")).removeRecursively());
+    QVERIFY(QDir().mkpath(document + QStringLiteral(".files")));
+    const QString picture = writePicture(library + QStringLiteral("/card.files/velmOPic"),
+                                         QColor(0, 200, 100), QSize(60, 30));
+    DesignContent content;
+    content.onePointPath = picture;
+    content.onePointShown = 1;
+    content.imageLeft = QStringLiteral("85");
+    content.imageTop = QStringLiteral("-40");
+    if (kind == QStringLiteral("rich")) {
+        makeRichDesign(*m_form, picture);
+        QVERIFY(m_form->writeCardDocument(document));
+        m_form->newCard();
+    } else if (kind == QStringLiteral("known") || kind == QStringLiteral("windows")) {
+        const QString name = kind == QStringLiteral("known") ? QStringLiteral("known-design")
+                                                             : QStringLiteral("windows-design");
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/documents/" + name), document));
+        if (kind == QStringLiteral("windows")) {
+            QVERIFY(QDir().mkpath(library + QStringLiteral("/sample.files")));
+            writePicture(library + QStringLiteral("/sample.files/velmOPic"), Qt::red);
+        }
+    } else {
+        if (kind == QStringLiteral("greyed"))
+            content.onePointShown = 2;
+        if (kind == QStringLiteral("missing picture"))
+            content.onePointPath = library + QStringLiteral("/gone");
+        if (kind == QStringLiteral("no picture file"))
+            QVERIFY(writeAll(picture, "BM not a picture"));
+        if (kind == QStringLiteral("small card")) {
+            content.paper.cardWidth = QStringLiteral("5");
+            content.paper.cardHeight = QStringLiteral("120");
+        }
+        if (kind == QStringLiteral("background"))
+            writePicture(document + QStringLiteral(".files/背景"), Qt::blue, QSize(500, 100));
+        QVERIFY(CardDocument::save(content, document).ok);
+        if (kind == QStringLiteral("nine items")) {
+            const QByteArray full = readAll(document);
+            QVERIFY(writeAll(document, full.left(full.indexOf("Ex15.07"))));
+        }
+    }
+
+    m_form->readCardDocument(document);
+    CardDesign design;
+    const WindowState& s = m_form->state();
+    DesignLoader({s.libraryFolder, s.userFolder, false}).open(design, document);
+
+    QCOMPARE(firstDifference(designOf(*m_form), design.content()), QString());
+    QCOMPARE(m_form->Picture1()->contentsRect().size(), design.canvasInnerPixels());
+    QCOMPARE(m_form->Picture1()->surface(), design.canvasSurface());
+    QCOMPARE(m_form->CheckImg2()->isChecked(), design.backgroundShown());
+    QCOMPARE(s.backgroundPath, design.backgroundPath());
+    QCOMPARE(!m_form->Image1()->isHidden(), design.onePointVisible());
+    QCOMPARE(m_form->Image1()->rectMm(), design.onePointRectMm());
+    QCOMPARE(jobDifference(m_form->printCommand().takeJob(), printjob::fromDesign(design, {})),
+             QString());
 }
 
 VELMO_TEST_MAIN(TestDocumentWindow)

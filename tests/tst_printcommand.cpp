@@ -2,7 +2,6 @@
 #include "tst_printpdf.h"
 
 #include "CardDocument.h"
-#include "DesignPrintJob.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,10 +18,6 @@ class TestPrintCommand : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
-    void scaleText_data();
-    void scaleText();
-    void clampToCanvas_data();
-    void clampToCanvas();
     void sheet();
     void options_data();
     void options();
@@ -107,44 +102,6 @@ int TestPrintCommand::run(const QStringList& arguments, const QString& locale) {
     if (!process.waitForFinished(60000))
         return -1;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-void TestPrintCommand::scaleText_data() {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("first") << 0 << "0.2";
-    QTest::newRow("start-up") << 8 << "1.0";
-    QTest::newRow("last") << 18 << "2.0";
-    QTest::newRow("none") << -1 << "";
-    QTest::newRow("past the list") << 19 << "";
-}
-
-void TestPrintCommand::scaleText() {
-    QFETCH(int, index);
-    QFETCH(QString, text);
-    QCOMPARE(DesignPrintJob::scaleText(index), text);
-}
-
-void TestPrintCommand::clampToCanvas_data() {
-    QTest::addColumn<QPointF>("place");
-    QTest::addColumn<QPointF>("shown");
-    // A 20 x 10 mm image on a 91 x 55 canvas.
-    QTest::newRow("on the canvas") << QPointF(30, 20) << QPointF(30, 20);
-    QTest::newRow("partly over the left") << QPointF(-15, 20) << QPointF(-15, 20);
-    QTest::newRow("wholly left and above") << QPointF(-25, -11) << QPointF(0, 0);
-    QTest::newRow("wholly right and below") << QPointF(92, 56) << QPointF(71, 45);
-}
-
-void TestPrintCommand::clampToCanvas() {
-    QFETCH(QPointF, place);
-    QFETCH(QPointF, shown);
-    PrintJob::OnePoint image;
-    image.left = float(place.x());
-    image.top = float(place.y());
-    image.width = 20;
-    image.height = 10;
-    DesignPrintJob::clampToCanvas(image, 91, 55);
-    QCOMPARE(QPointF(image.left, image.top), shown);
 }
 
 void TestPrintCommand::sheet() {

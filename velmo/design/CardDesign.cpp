@@ -44,8 +44,6 @@ CardDesign::CardDesign(QObject* parent)
 
 CardDesign::~CardDesign() = default;
 
-// ---- Items -----------------------------------------------------------------------------
-
 const QString& CardDesign::itemText(int index) const {
     return m_items.at(index).text;
 }
@@ -189,8 +187,6 @@ void CardDesign::placeItem(int index, float left, float top) {
     m_items[index].top = top;
 }
 
-// ---- Paper and card size ---------------------------------------------------------------
-
 const PaperFields& CardDesign::paperTexts() const {
     return m_paper;
 }
@@ -281,8 +277,6 @@ void CardDesign::setFrame(bool frame) {
     Q_EMIT frameChanged(frame);
     Q_EMIT changed();
 }
-
-// ---- One-point image -------------------------------------------------------------------
 
 const QString& CardDesign::onePointPath() const {
     return m_onePointPath;
@@ -433,8 +427,6 @@ void CardDesign::clampOnePoint() {
     setOnePointPlace(float(p.x()), float(p.y()));
 }
 
-// ---- Background ------------------------------------------------------------------------
-
 QColor CardDesign::cardColour() const {
     return m_surface.colour();
 }
@@ -495,8 +487,6 @@ const BackgroundSurface& CardDesign::background() const {
 QImage CardDesign::canvasSurface() const {
     return m_surface.hasDrawingSurface() ? m_surface.image() : QImage();
 }
-
-// ---- Whole design ----------------------------------------------------------------------
 
 void CardDesign::newCard() {
     for (int i = 0; i < itemCount; ++i) {

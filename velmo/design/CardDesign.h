@@ -25,10 +25,11 @@
 // fields, the card's canvas size, the frame flag, the one-point image and the background.
 // Every change goes through a method here, which applies the design's own rules (the
 // card-size limits, the default layout after a size change, pulling the one-point image
-// back onto the card, re-centring a centred item) and then emits the signals of what
-// changed, most specific first and changed() last. Methods that change nothing emit
-// nothing. Widgets show the document and call its methods; the file readers and
-// writers, the resume state and printing read and write it.
+// back onto the card, re-centring a centred item). Each step emits the signal of what it
+// changed (itemChanged, cardSizeChanged ...) followed by changed(), so a change with side
+// effects (a new card size) emits several. Methods that change nothing emit nothing. Widgets show
+// the document and call its methods; the file readers and writers, the resume state and printing
+// read and write it.
 //
 // What stays outside: the selected item and anything else about the window (focus, the
 // warning panels, the drag in progress), message boxes and dialogs, and reading picture
@@ -51,7 +52,7 @@ public:
     explicit CardDesign(QObject* parent = nullptr);
     ~CardDesign() override;
 
-    // ---- Text items (index 0 .. 12) -------------------------------------------------
+    // Text items (index 0 .. 12).
 
     const QString& itemText(int index) const;
     const ItemStyle& itemStyle(int index) const;
@@ -86,7 +87,7 @@ public:
     // Every item at its default place for the card's outer height. Centred marks stay.
     void applyDefaultLayout();
 
-    // ---- Paper fields and card size -----------------------------------------------
+    // Paper fields and card size.
 
     // The fields as typed, with full-width digits and signs in their ASCII forms
     // (numbers::asciiNumberText), as the fields keep them. The card document stores some
@@ -121,7 +122,7 @@ public:
     bool frame() const;
     void setFrame(bool frame);
 
-    // ---- One-point image -------------------------------------------------------------
+    // One-point image.
 
     // The image's file; empty for none.
     const QString& onePointPath() const;
@@ -178,7 +179,7 @@ public:
     // Pulls an image that lies wholly off the card back onto it (cardrules::clampImage).
     void clampOnePoint();
 
-    // ---- Background --------------------------------------------------------------------
+    // Background.
 
     // The card colour. Setting it, even to the same colour, starts the drawing surface
     // afresh from the picture: pastes are gone.
@@ -205,7 +206,7 @@ public:
     // surface (a picture or a paste), else null.
     QImage canvasSurface() const;
 
-    // ---- Whole design ---------------------------------------------------------------
+    // Whole design.
 
     // The new-card command: numbered texts, default styles (12 pt for item 1, 14 pt for
     // item 3, 9 pt for the rest), the default layout, no one-point image (unshown,

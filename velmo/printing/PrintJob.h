@@ -10,12 +10,12 @@
 
 #include <array>
 
-// Everything printCards reads, taken from the main window and the print dialog at the
-// moment of printing. Field texts stay texts: printing reads them with the number rules
-// of the fields (the number at the start, 0 when there is none).
+// Everything printCards reads, taken from the design and the print dialog at the moment
+// of printing (printjob::fromDesign). Field texts stay texts: printing reads them with the
+// number rules of the fields (the number at the start, 0 when there is none).
 //
-// Card size first: when the card width text reads below 10 the window writes "91" into its
-// width field, and "55" into its height field for a height below 10 (see
+// Card size first: when the card width text reads below 10 the window types "91" into the
+// width, and "55" into the height for a height below 10 (CardDesign::fixCardSizeForPrint,
 // PrintLayout::cardSizeFix), lets the canvas follow, and only then builds the job, so the
 // canvas size and item places in the job are those after the change. printCards applies
 // the same rule to the job's own texts, so a job built without that step prints 91 x 55.

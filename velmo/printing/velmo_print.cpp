@@ -1,8 +1,9 @@
-#include "CardDocumentReader.h"
+#include "CardDesign.h"
 #include "CardPrinter.h"
-#include "DesignPrintJob.h"
+#include "DesignLoader.h"
 #include "Folders.h"
 #include "FontAliases.h"
+#include "PrintJobBuilder.h"
 #include "SafeFiles.h"
 
 #include <QCommandLineParser>
@@ -39,29 +40,37 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const QString design = arguments.at(0);
-    const CardReading reading = CardDocumentReader::read(design);
-    if (reading.outcome != CardReading::Outcome::Read) {
-        std::fprintf(stderr, "velmo-print: cannot read %s%s%s\n", qPrintable(design),
-                     reading.errorText.isEmpty() ? "" : ": ", qPrintable(reading.errorText));
-        return 1;
+    const QString designPath = arguments.at(0);
+    PrintJob job;
+    {
+        // The document as the window would hold it after opening the file; the document's
+        // own folder stands in for the card library.
+        CardDesign design;
+        const DesignLoader loader({QString(), QString(), true});
+        const DesignLoader::Result loaded = loader.open(design, designPath);
+        if (loaded.outcome != CardReading::Outcome::Read) {
+            std::fprintf(stderr, "velmo-print: cannot read %s%s%s\n", qPrintable(designPath),
+                         loaded.errorText.isEmpty() ? "" : ": ", qPrintable(loaded.errorText));
+            return 1;
+        }
+        // A card printed without a picture it names is not the card designed: nothing is
+        // printed, and the exit status says so.
+        if (!loaded.refused.isEmpty()) {
+            for (const QString& picture : loaded.refused)
+                std::fprintf(stderr,
+                             "velmo-print: cannot use the picture %s: not a complete "
+                             "picture of a readable kind, or too large\n",
+                             qPrintable(picture));
+            return 1;
+        }
+        design.setFrame(parser.isSet(frame));
+        PrintChoices choices;
+        choices.paperKind = parser.isSet(cut) ? 1 : 0;
+        choices.copies = parser.value(copies);
+        choices.testPrint = parser.isSet(test);
+        // The pictures as read go with the document; the job keeps the card-sized surface.
+        job = printjob::fromDesign(design, choices);
     }
-    // A card printed without a picture it names is not the card designed: nothing is
-    // printed, and the exit status says so.
-    QStringList refused;
-    PrintJob job = DesignPrintJob::fromReading(reading, design, &refused);
-    if (!refused.isEmpty()) {
-        for (const QString& picture : refused)
-            std::fprintf(stderr,
-                         "velmo-print: cannot use the picture %s: not a complete "
-                         "picture of a readable kind, or too large\n",
-                         qPrintable(picture));
-        return 1;
-    }
-    job.paperKind = parser.isSet(cut) ? 1 : 0;
-    job.copies = parser.value(copies);
-    job.testPrint = parser.isSet(test);
-    job.frame = parser.isSet(frame);
 
     if (!safefiles::isWritableTarget(arguments.at(1))) {
         std::fprintf(stderr, "velmo-print: %s is not a regular file; nothing written\n",

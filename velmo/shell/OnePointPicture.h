@@ -37,6 +37,8 @@ public:
     // The loaded file's picture at its natural size, drawn over the window colour as the
     // image shows it; null before a picture has been loaded.
     const QImage& naturalPicture() const { return m_shown; }
+    // The same as read, transparency kept.
+    const QImage& picture() const { return m_picture; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include "FormPrt.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
+#include "PrintJobBuilder.h"
 #include "PrintSettingsFile.h"
 
 #include <QCheckBox>
@@ -69,7 +70,7 @@ PrintJob PrintCommand::takeJob() {
 
     // The one-point image is kept by its own controls.
     const OnePointImage* image = m_form.Image1();
-    job.onePoint.picture = m_onePoint.naturalPicture();
+    job.onePoint.picture = printjob::overWhite(m_onePoint.picture());
     job.onePoint.left = image->left();
     job.onePoint.top = image->top();
     job.onePoint.width = image->widthMm();
@@ -77,6 +78,7 @@ PrintJob PrintCommand::takeJob() {
     job.onePoint.path = m_form.state().onePointPath;
     job.onePoint.shown = m_form.CheckImg1()->isChecked();
     job.onePoint.scale = m_form.ComboIbai()->currentText();
-    job.frameColour = m_form.palette().color(QPalette::WindowText);
+    // As printjob::fromDesign does: a printout does not follow the screen's palette.
+    job.frameColour = Qt::black;
     return job;
 }
