@@ -94,7 +94,7 @@ public:
     QLabel* LabellblOut() const { return m_labellblOut; }
     QLabel* LabelSEND() const { return m_labelSEND; }
     QLineEdit* TextImg1Ichi(int j) const { return m_textImg1Ichi.at(j); }
-    QTimer* Timer1() const { return m_timer1; }
+    QTimer* Timer1() const;
     QLabel* LabelAlb() const { return m_labelAlb; }
 
     // The design the window shows.
@@ -224,5 +224,4 @@ private:
     QLabel* m_labellblOut = nullptr;
     QLabel* m_labelSEND = nullptr;
     std::array<QLineEdit*, 2> m_textImg1Ichi{};
-    QTimer* m_timer1 = nullptr;
 };
