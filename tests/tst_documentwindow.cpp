@@ -462,9 +462,8 @@ void TestDocumentWindow::sameAsDocument() {
     QCOMPARE(m_form->design().backgroundPath(), design.backgroundPath());
     QCOMPARE(!m_form->Image1()->isHidden(), design.onePointVisible());
     QCOMPARE(m_form->Image1()->rectMm(), design.onePointRectMm());
-    QCOMPARE(
-        jobDifference(m_form->printCommand().takeJob(), printjob::fromDesign(design, {})),
-        QString());
+    QCOMPARE(jobDifference(m_form->printCommand().takeJob(), printjob::fromDesign(design, {})),
+             QString());
 }
 
 VELMO_TEST_MAIN(TestDocumentWindow)

@@ -142,6 +142,10 @@ PaperFields Form1::paperFields() const {
     return m_design->paperTexts();
 }
 
+QTimer* Form1::Timer1() const {
+    return m_positionButtons->timer();
+}
+
 QCheckBox* Form1::CheckWaku() const {
     return m_pictureOption->CheckWaku();
 }
@@ -381,8 +385,6 @@ void Form1::buildPanels() {
 void Form1::buildHiddenControls() {
     m_label2[0] = new QLabel(QStringLiteral("座標(mm)"), this);
     m_label2[0]->hide();
-    m_timer1 = new QTimer(this);
-    m_timer1->setInterval(500);
 
     for (CommandButton* button : m_commandOption)
         button->setFace(commandfaces::face(button->index()));

@@ -96,7 +96,7 @@ public:
     QPushButton* CommandIbai() const { return m_commandIbai; }
     QFrame* PicturelblOut() const { return m_picturelblOut; }
     QLabel* LabellblOut() const { return m_labellblOut; }
-    QTimer* Timer1() const { return m_timer1; }
+    QTimer* Timer1() const;
     QLabel* LabelAlb() const { return m_labelAlb; }
 
     OverflowWarning& overflowWarning() const { return *m_overflowWarning; }
@@ -219,5 +219,4 @@ private:
     QPushButton* m_commandIbai = nullptr;
     QFrame* m_picturelblOut = nullptr;
     QLabel* m_labellblOut = nullptr;
-    QTimer* m_timer1 = nullptr;
 };

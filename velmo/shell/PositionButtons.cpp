@@ -38,7 +38,9 @@ PositionButtons::PositionButtons(Form1& form, CardDesign& design, OverflowWarnin
     : QObject(&form)
     , m_form(form)
     , m_design(design)
-    , m_overflow(overflow) {
+    , m_overflow(overflow)
+    , m_timer(new QTimer(this)) {
+    m_timer->setInterval(cardrules::firstRepeatInterval);
     for (int k = 0; k < commandCount; ++k) {
         CommandButton* button = form.CommandOption(k);
         if (!button)
@@ -47,7 +49,7 @@ PositionButtons::PositionButtons(Form1& form, CardDesign& design, OverflowWarnin
                 [this](int index, Qt::MouseButton) { press(index); });
         connect(button, &CommandButton::mouseUp, this, &PositionButtons::release);
     }
-    connect(form.Timer1(), &QTimer::timeout, this, &PositionButtons::nudgeStep);
+    connect(m_timer, &QTimer::timeout, this, &PositionButtons::nudgeStep);
 }
 
 void PositionButtons::press(int index) {
@@ -55,7 +57,7 @@ void PositionButtons::press(int index) {
     if (directionOf(index)) {
         state.nudgeButton = std::int16_t(index);
         nudgeStep();
-        m_form.Timer1()->start();
+        m_timer->start();
     } else if (index == centreButton) {
         centreSelectedItem();
     } else if (index == resetButton) {
@@ -71,9 +73,8 @@ void PositionButtons::press(int index) {
 
 void PositionButtons::release() {
     m_form.state().nudgeButton = 0;
-    QTimer* timer = m_form.Timer1();
-    timer->stop();
-    timer->setInterval(cardrules::firstRepeatInterval);
+    m_timer->stop();
+    m_timer->setInterval(cardrules::firstRepeatInterval);
 }
 
 void PositionButtons::nudgeStep() {
@@ -83,8 +84,7 @@ void PositionButtons::nudgeStep() {
         return;
     m_design.nudgeItem(state.selectedItem, *direction);
     m_form.trackSelectedItem();
-    QTimer* timer = m_form.Timer1();
-    timer->setInterval(cardrules::nextRepeatInterval(timer->interval()));
+    m_timer->setInterval(cardrules::nextRepeatInterval(m_timer->interval()));
 }
 
 void PositionButtons::centreSelectedItem() {

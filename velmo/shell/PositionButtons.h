@@ -5,6 +5,7 @@
 class CardDesign;
 class Form1;
 class OverflowWarning;
+class QTimer;
 
 // The position buttons of the style bar: four arrows that step the selected item by
 // half millimetres, repeating while held, one that centres it across the card and one
@@ -27,8 +28,12 @@ public:
     // Asks first; false when the user said No.
     bool resetPlaces();
 
+    // The repeat timer of a held arrow (`Timer1`).
+    QTimer* timer() const { return m_timer; }
+
 private:
     Form1& m_form;
     CardDesign& m_design;
     OverflowWarning& m_overflow;
+    QTimer* m_timer;
 };
