@@ -9,7 +9,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   poppler-utils xvfb xauth locales
   cups cups-client cups-bsd printer-driver-cups-pdf
-  desktop-file-utils appstream shared-mime-info dpkg-dev
+  desktop-file-utils appstream shared-mime-info dpkg-dev openbox x11-apps
 )
 
 missing=()
