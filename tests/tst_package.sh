@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh root and packs it as a .deb: both hold the programs in
 # lib/velmo, the launcher link and the desktop files, the validators accept the entry,
-# the metadata and the file type, and the package names what Velmo needs to run.
+# the metadata and the file type, the package names what Velmo needs to run, and
+# removing it leaves no file behind.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -61,6 +62,18 @@ $(diff <(echo "$expected") <(echo "$packed"))"
     case "$depends" in *"$need"*) ;; *) fail "the package does not depend on $need: $depends" ;; esac
   done
   case "$depends" in *poppler*) fail "poppler is only for the tests: $depends" ;; esac
+
+  # Installed into a fresh root by dpkg and purged again: nothing stays behind.
+  fresh=$work/fresh
+  mkdir -p "$fresh/var/lib/dpkg/info" "$fresh/var/lib/dpkg/updates" "$fresh/var/log"
+  touch "$fresh/var/lib/dpkg/status"
+  dpkg=(dpkg "--root=$fresh" --force-depends --force-not-root --force-script-chrootless
+        --no-triggers "--log=$work/dpkg.log")
+  "${dpkg[@]}" -i "$deb" >"$work/dpkg.out" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg.out")"
+  [ -f "$fresh/usr/share/applications/velmo.desktop" ] || fail "dpkg installed no menu entry"
+  "${dpkg[@]}" -P velmo >"$work/dpkg.out" 2>&1 || fail "dpkg -P: $(cat "$work/dpkg.out")"
+  left=$(cd "$fresh" && find . -path ./var/lib/dpkg -prune -o ! -type d -print)
+  [ -z "$left" ] || fail "left behind after removal: $left"
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then
