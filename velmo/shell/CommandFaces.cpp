@@ -3,17 +3,25 @@
 #include "CommandFaceEngine.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
+#include <QSvgRenderer>
 
-#include <cmath>
+#include <algorithm>
+
+// The faces' drawings live in a static library's resource, which a program must ask for.
+static void loadFaceDrawings() {
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(faces);
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
 
 namespace commandfaces {
 
 namespace {
 
 const QColor bandInk(192, 255, 192);
-const QColor bandAccent(255, 255, 160);
 const QColor bandFace(64, 64, 64);
 const QColor barInk(40, 60, 40);
 const QColor barFaceTop(250, 255, 250);
@@ -47,208 +55,50 @@ QString caption(int index) {
     }
 }
 
-// Draws in a 100 x 100 box (the glyph area), scaled by the caller.
-void drawGlyph(QPainter& p, int index, const QColor& ink, const QColor& accent) {
-    QPen pen(ink, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const auto arrow = [&](QPointF from, QPointF to) {
-        p.drawLine(from, to);
-        const QLineF l(to, from);
-        const double a = std::atan2(-l.dy(), l.dx());
-        const double s = 22;
-        const QPointF h1 = to + QPointF(std::cos(a + 0.5) * s, -std::sin(a + 0.5) * s);
-        const QPointF h2 = to + QPointF(std::cos(a - 0.5) * s, -std::sin(a - 0.5) * s);
-        p.drawPolyline(QPolygonF({h1, to, h2}));
-    };
+} // namespace
+
+QString drawing(int index) {
+    loadFaceDrawings();
     switch (index) {
-    case 11: { // blank page with a folded corner
-        QPainterPath page;
-        page.moveTo(25, 10);
-        page.lineTo(62, 10);
-        page.lineTo(78, 26);
-        page.lineTo(78, 90);
-        page.lineTo(25, 90);
-        page.closeSubpath();
-        p.setBrush(QColor(255, 255, 255, 40));
-        p.drawPath(page);
-        p.drawPolyline(QPolygonF({QPointF(62, 10), QPointF(62, 26), QPointF(78, 26)}));
-        p.setPen(QPen(accent, 6, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(50, 45), QPointF(50, 73));
-        p.drawLine(QPointF(36, 59), QPointF(64, 59));
-        break;
-    }
-    case 10: { // open folder
-        QPainterPath back;
-        back.moveTo(12, 82);
-        back.lineTo(12, 22);
-        back.lineTo(38, 22);
-        back.lineTo(46, 32);
-        back.lineTo(80, 32);
-        back.lineTo(80, 44);
-        p.drawPath(back);
-        QPainterPath front;
-        front.moveTo(12, 82);
-        front.lineTo(26, 44);
-        front.lineTo(92, 44);
-        front.lineTo(78, 82);
-        front.closeSubpath();
-        p.setBrush(QColor(accent.red(), accent.green(), accent.blue(), 90));
-        p.drawPath(front);
-        break;
-    }
-    case 9: { // floppy disk
-        QPainterPath disk;
-        disk.moveTo(15, 12);
-        disk.lineTo(74, 12);
-        disk.lineTo(88, 26);
-        disk.lineTo(88, 88);
-        disk.lineTo(15, 88);
-        disk.closeSubpath();
-        p.drawPath(disk);
-        p.drawRect(QRectF(30, 12, 36, 24));
-        p.setBrush(QColor(accent.red(), accent.green(), accent.blue(), 90));
-        p.drawRect(QRectF(27, 52, 48, 36));
-        p.setBrush(Qt::NoBrush);
-        p.drawLine(QPointF(54, 18), QPointF(54, 30));
-        break;
-    }
-    case 4: { // printer
-        p.drawRect(QRectF(30, 10, 40, 26));
-        QPainterPath body;
-        body.addRoundedRect(QRectF(10, 36, 80, 36), 8, 8);
-        p.drawPath(body);
-        p.setBrush(QColor(255, 255, 255, 60));
-        p.drawRect(QRectF(28, 58, 44, 32));
-        p.setBrush(accent);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(78, 47), 4, 4);
-        p.setPen(QPen(ink, 4));
-        p.drawLine(QPointF(36, 70), QPointF(64, 70));
-        p.drawLine(QPointF(36, 80), QPointF(58, 80));
-        break;
-    }
-    case 0: { // gear wheel
-        const QPointF c(50, 50);
-        QPainterPath gear;
-        const int teeth = 8;
-        for (int i = 0; i < teeth * 2; ++i) {
-            const double r = (i % 2 == 0) ? 40 : 30;
-            const double a0 = (i - 0.5) * M_PI / teeth;
-            const double a1 = (i + 0.5) * M_PI / teeth;
-            const QPointF q0 = c + QPointF(std::cos(a0) * r, std::sin(a0) * r);
-            const QPointF q1 = c + QPointF(std::cos(a1) * r, std::sin(a1) * r);
-            if (i == 0)
-                gear.moveTo(q0);
-            else
-                gear.lineTo(q0);
-            gear.lineTo(q1);
-        }
-        gear.closeSubpath();
-        p.drawPath(gear);
-        p.setPen(QPen(accent, 6));
-        p.drawEllipse(c, 12, 12);
-        break;
-    }
-    case 1: { // question mark
-        p.setPen(QPen(ink, 5));
-        p.drawEllipse(QPointF(50, 50), 40, 40);
-        QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-        f.setPixelSize(62);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(accent);
-        p.drawText(QRectF(0, 0, 100, 100), Qt::AlignCenter, QStringLiteral("?"));
-        break;
-    }
-    case 2: { // the maker's emblem: a ring with a leaf
-        p.setPen(QPen(ink, 8));
-        p.drawEllipse(QPointF(50, 50), 34, 34);
-        QPainterPath leaf;
-        leaf.moveTo(38, 64);
-        leaf.cubicTo(36, 40, 52, 30, 68, 30);
-        leaf.cubicTo(68, 50, 58, 64, 38, 64);
-        p.setPen(Qt::NoPen);
-        p.setBrush(accent);
-        p.drawPath(leaf);
-        break;
-    }
-    case 5: { // the logo-text tool: a decorated letter with a flourish
-        QFont f(QStringLiteral("ＭＳ Ｐ明朝"));
-        f.setPixelSize(74);
-        f.setBold(true);
-        f.setItalic(true);
-        p.setFont(f);
-        p.setPen(accent);
-        p.drawText(QRectF(0, 0, 100, 92), Qt::AlignCenter, QStringLiteral("A"));
-        QPainterPath swash;
-        swash.moveTo(10, 84);
-        swash.cubicTo(35, 64, 65, 100, 92, 76);
-        p.setPen(QPen(ink, 5, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(swash);
-        break;
-    }
+    case 0:
+        return QStringLiteral(":/faces/settings.svg");
+    case 1:
+        return QStringLiteral(":/faces/manual.svg");
+    case 2:
+        return QStringLiteral(":/faces/home.svg");
+    case 4:
+        return QStringLiteral(":/faces/print.svg");
+    case 5:
+        return QStringLiteral(":/faces/logo-text.svg");
     case 6:
-    case 20: // close
-        p.setPen(QPen(ink, 10, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(28, 28), QPointF(72, 72));
-        p.drawLine(QPointF(72, 28), QPointF(28, 72));
-        break;
+    case 20:
+        return QStringLiteral(":/faces/close.svg");
     case 7:
-        arrow({85, 50}, {15, 50});
-        break;
+        return QStringLiteral(":/faces/left.svg");
     case 8:
-        arrow({15, 50}, {85, 50});
-        break;
+        return QStringLiteral(":/faces/right.svg");
+    case 9:
+        return QStringLiteral(":/faces/save.svg");
+    case 10:
+        return QStringLiteral(":/faces/open.svg");
+    case 11:
+        return QStringLiteral(":/faces/new.svg");
+    case 13:
+        return QStringLiteral(":/faces/rotate.svg");
+    case 14:
+        return QStringLiteral(":/faces/centre.svg");
+    case 16:
+        return QStringLiteral(":/faces/paste.svg");
     case 17:
-        arrow({50, 85}, {50, 15});
-        break;
+        return QStringLiteral(":/faces/up.svg");
     case 18:
-        arrow({50, 15}, {50, 85});
-        break;
-    case 14: // two arrows pointing at each other
-        arrow({2, 50}, {42, 50});
-        arrow({98, 50}, {58, 50});
-        break;
-    case 19: { // curved return arrow
-        QPainterPath curve;
-        curve.moveTo(78, 20);
-        curve.lineTo(78, 50);
-        curve.cubicTo(78, 70, 66, 78, 50, 78);
-        curve.lineTo(22, 78);
-        p.drawPath(curve);
-        p.drawPolyline(QPolygonF({QPointF(38, 62), QPointF(22, 78), QPointF(38, 94)}));
-        break;
-    }
-    case 13: { // rotation: three quarters of a circle with an arrow head
-        const QRectF box(18, 18, 64, 64);
-        p.drawArc(box, 90 * 16, -270 * 16);
-        p.drawPolyline(QPolygonF({QPointF(36, 4), QPointF(50, 18), QPointF(36, 32)}));
-        break;
-    }
-    case 16: { // paste: a clipboard with a picture
-        p.drawRoundedRect(QRectF(18, 16, 64, 78), 8, 8);
-        p.setBrush(accent);
-        p.drawRoundedRect(QRectF(36, 8, 28, 16), 4, 4);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(ink, 5));
-        p.drawRect(QRectF(30, 38, 40, 40));
-        QPainterPath mountain;
-        mountain.moveTo(30, 78);
-        mountain.lineTo(46, 56);
-        mountain.lineTo(56, 68);
-        mountain.lineTo(62, 60);
-        mountain.lineTo(70, 78);
-        p.drawPath(mountain);
-        break;
-    }
+        return QStringLiteral(":/faces/down.svg");
+    case 19:
+        return QStringLiteral(":/faces/return.svg");
     default:
-        break;
+        return {};
     }
 }
-
-} // namespace
 
 QPixmap render(int index, const QSize& size, qreal ratio) {
     QPixmap pixmap(size * ratio);
@@ -272,7 +122,6 @@ QPixmap render(int index, const QSize& size, qreal ratio) {
         p.setRenderHint(QPainter::Antialiasing);
     }
     const QColor ink = band ? bandInk : barInk;
-    const QColor accent = band ? bandAccent : QColor(200, 60, 40);
 
     QString words;
     if (index == 15)
@@ -296,11 +145,12 @@ QPixmap render(int index, const QSize& size, qreal ratio) {
     if (!text.isEmpty())
         glyphArea.setBottom(area.bottom() - area.height() * 0.3);
     const double side = std::min(glyphArea.width(), glyphArea.height()) * 0.82;
-    p.save();
-    p.translate(glyphArea.center() - QPointF(side / 2, side / 2));
-    p.scale(side / 100.0, side / 100.0);
-    drawGlyph(p, index, ink, accent);
-    p.restore();
+    const QString file = drawing(index);
+    if (!file.isEmpty()) {
+        QSvgRenderer glyph(file);
+        glyph.render(&p,
+                     QRectF(glyphArea.center() - QPointF(side / 2, side / 2), QSizeF(side, side)));
+    }
     if (!text.isEmpty()) {
         QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
         f.setPixelSize(std::max(8, int(area.height() * 0.2)));
@@ -314,6 +164,11 @@ QPixmap render(int index, const QSize& size, qreal ratio) {
 
 QIcon face(int index) {
     return QIcon(new CommandFaceEngine(index));
+}
+
+QIcon programIcon() {
+    loadFaceDrawings();
+    return QIcon(QStringLiteral(":/icons/velmo.svg"));
 }
 
 } // namespace commandfaces

@@ -1,3 +1,4 @@
+#include "CommandFaces.h"
 #include "Folders.h"
 #include "FontAliases.h"
 #include "Form1.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     // The aliases for the Windows font names must be in fontconfig before Qt reads it.
     fontaliases::load(folders::programFolderOf(argc > 0 ? argv[0] : nullptr));
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(commandfaces::programIcon());
     // One Velmo per user: a second start hands its files to the running one and ends,
     // before it could touch the socket or the resume state. Two starts at the same
     // instant would both find nobody listening, so the look and the listening (made by
