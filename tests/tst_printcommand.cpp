@@ -19,6 +19,7 @@ class TestPrintCommand : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void sheet();
+    void cutCardOnThePage();
     void options_data();
     void options();
     void failures_data();
@@ -124,6 +125,23 @@ void TestPrintCommand::sheet() {
     QVERIFY(isColour(PdfProbe::pixelAt(page, dpi, 5 + 65, 3 + 10), Qt::red));
     QVERIFY(isColour(PdfProbe::pixelAt(page, dpi, 5 + 72, 3 + 10), Qt::blue));
     QCOMPARE(pdf.imageObjects(), 2);
+}
+
+void TestPrintCommand::cutCardOnThePage() {
+    const QString out = m_dir.filePath(QStringLiteral("cut.pdf"));
+    QCOMPARE(run({m_design, out, QStringLiteral("--cut")}), 0);
+    const PdfProbe pdf(out);
+    const std::vector<QPointF> corners = pdf.wordCorners(QStringLiteral("Velmo"));
+    QCOMPARE(int(corners.size()), 1);
+    // Where the canvas shows it, from the card's corner at the margins (5, 3).
+    QVERIFY(std::abs(corners[0].x() - 35) < 0.3);
+    QVERIFY(std::abs(corners[0].y() - 33) < 1);
+    const QImage page = pdf.render(1, 300);
+    // The picture's top-left corner at (60, 5) on the card, the background round it.
+    QVERIFY(isColour(PdfProbe::pixelAt(page, 300, 5 + 60.6, 3 + 5.6), Qt::red));
+    QVERIFY(isColour(PdfProbe::pixelAt(page, 300, 5 + 59.4, 3 + 7), Qt::blue));
+    QVERIFY(isColour(PdfProbe::pixelAt(page, 300, 5 + 62, 3 + 4.4), Qt::blue));
+    QVERIFY(isColour(PdfProbe::pixelAt(page, 300, 5 + 10, 3 + 40), Qt::green));
 }
 
 void TestPrintCommand::options_data() {
