@@ -19,6 +19,7 @@ class TestPrintCommand : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void sheet();
+    void cutCardOnThePage();
     void options_data();
     void options();
     void failures_data();
@@ -27,7 +28,8 @@ private Q_SLOTS:
     void sameInEveryLocale();
     void pictures_data();
     void pictures();
-    void verticalLineIsText();
+    void everyItemIsText_data();
+    void everyItemIsText();
     void rowsOffTheSheet();
 
 private:
@@ -124,6 +126,23 @@ void TestPrintCommand::sheet() {
     QVERIFY(isColour(PdfProbe::pixelAt(page, dpi, 5 + 65, 3 + 10), Qt::red));
     QVERIFY(isColour(PdfProbe::pixelAt(page, dpi, 5 + 72, 3 + 10), Qt::blue));
     QCOMPARE(pdf.imageObjects(), 2);
+}
+
+void TestPrintCommand::cutCardOnThePage() {
+    const QString out = m_dir.filePath(QStringLiteral("cut.pdf"));
+    QCOMPARE(run({m_design, out, QStringLiteral("--cut")}), 0);
+    const PdfProbe pdf(out);
+    const std::vector<QPointF> corners = pdf.wordCorners(QStringLiteral("Velmo"));
+    QCOMPARE(int(corners.size()), 1);
+    // Where the canvas shows it, from the card's corner at the margins (5, 3).
+    QVERIFY(std::abs(corners[0].x() - 35) < 0.3);
+    QVERIFY(std::abs(corners[0].y() - 33) < 1);
+    const QImage page = pdf.render(1, 300);
+    // The picture's top-left corner at (60, 5) on the card, the background round it.
+    QVERIFY(isColour(PdfProbe::pixelAt(page, 300, 5 + 60.6, 3 + 5.6), Qt::red));
+    QVERIFY(isColour(PdfProbe::pixelAt(page, 300, 5 + 59.4, 3 + 7), Qt::blue));
+    QVERIFY(isColour(PdfProbe::pixelAt(page, 300, 5 + 62, 3 + 4.4), Qt::blue));
+    QVERIFY(isColour(PdfProbe::pixelAt(page, 300, 5 + 10, 3 + 40), Qt::green));
 }
 
 void TestPrintCommand::options_data() {
@@ -298,17 +317,34 @@ void TestPrintCommand::pictures() {
     QCOMPARE(isColour(PdfProbe::pixelAt(page, dpi, 65, 10), Qt::red), shown);
 }
 
-// A vertical line goes into the PDF as text in an embedded font, as a horizontal one
-// does, not as an outline of every glyph on every card.
-void TestPrintCommand::verticalLineIsText() {
+void TestPrintCommand::everyItemIsText_data() {
+    QTest::addColumn<QString>("fontName");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("vertical") << QStringLiteral("@ＭＳ ゴシック") << false << false;
+    // The IPA faces have no bold or italic: both are faked.
+    QTest::newRow("bold") << QStringLiteral("ＭＳ Ｐ明朝") << true << false;
+    QTest::newRow("bold italic") << QStringLiteral("ＭＳ Ｐゴシック") << true << true;
+    QTest::newRow("vertical bold") << QStringLiteral("@ＭＳ ゴシック") << true << false;
+    QTest::newRow("vertical bold italic") << QStringLiteral("@ＭＳ 明朝") << true << true;
+}
+
+// Every item goes into the PDF as text in an embedded font, not as an outline of every
+// glyph on every card: it can be found and copied, once for each card.
+void TestPrintCommand::everyItemIsText() {
+    QFETCH(QString, fontName);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
     DesignContent card;
     for (CardItem& item : card.items)
         item.text.clear();
     card.items[0].text = QStringLiteral("縦書名刺");
-    card.items[0].style.fontName = QStringLiteral("@ＭＳ ゴシック");
-    const QString design = m_dir.filePath(QStringLiteral("vertical"));
+    card.items[0].style.fontName = fontName;
+    card.items[0].style.bold = bold;
+    card.items[0].style.italic = italic;
+    const QString design = m_dir.filePath(QStringLiteral("text"));
     QVERIFY(CardDocument::save(card, design).ok);
-    const QString out = m_dir.filePath(QStringLiteral("vertical.pdf"));
+    const QString out = m_dir.filePath(QStringLiteral("text.pdf"));
     QCOMPARE(run({design, out}), 0);
     const PdfProbe pdf(out);
     int found = 0;

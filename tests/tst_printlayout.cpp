@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(PrintLayout::Output)
 Q_DECLARE_METATYPE(PrintLayout::VisiblePart)
 Q_DECLARE_METATYPE(std::vector<PrinterPapers::Paper>)
 
@@ -15,6 +16,7 @@ class TestPrintLayout : public QObject {
 
 private Q_SLOTS:
     void defaultSheetGrid();
+    void cutPaper_data();
     void cutPaper();
     void rows_data();
     void rows();
@@ -55,7 +57,21 @@ void TestPrintLayout::defaultSheetGrid() {
             {-1.5, 12, 91, 55}, {-1.5, 69.5, 91, 55}, {92.5, 12, 91, 55}, {92.5, 69.5, 91, 55}}));
 }
 
+void TestPrintLayout::cutPaper_data() {
+    QTest::addColumn<PrintLayout::Output>("output");
+    QTest::addColumn<float>("left");
+    QTest::addColumn<float>("top");
+    // Worked out in double, kept in single precision.
+    QTest::newRow("printer: inside the card's edge")
+        << PrintLayout::Output::Printer << static_cast<float>(1.1 - 2.3)
+        << static_cast<float>(0.3 - 2.4);
+    QTest::newRow("pdf: on the page") << PrintLayout::Output::Pdf << 1.1f << 0.3f;
+}
+
 void TestPrintLayout::cutPaper() {
+    QFETCH(PrintLayout::Output, output);
+    QFETCH(float, left);
+    QFETCH(float, top);
     PrintJob job;
     job.paperKind = 1;
     job.cutPaperCode = QStringLiteral("258");
@@ -63,18 +79,16 @@ void TestPrintLayout::cutPaper() {
     job.paper.rows = QStringLiteral("5");
     job.paper.marginLeft = QStringLiteral("1.1");
     job.paper.marginTop = QStringLiteral("0.3");
-    const PrintLayout layout(job);
+    const PrintLayout layout(job, output);
     QVERIFY(layout.cutPaper());
     QCOMPARE(layout.paperCode(), 258);
     QCOMPARE(layout.orientation(), QPageLayout::Landscape);
     QVERIFY(!layout.frame());
     QCOMPARE(layout.rowCount(), std::int16_t(1));
-    // Worked out in double, kept in single precision.
-    QCOMPARE(layout.leftOffset(), static_cast<float>(1.1 - 2.3));
-    QCOMPARE(layout.topOffset(), static_cast<float>(0.3 - 2.4));
+    QCOMPARE(layout.leftOffset(), left);
+    QCOMPARE(layout.topOffset(), top);
     QCOMPARE(layout.cards().size(), size_t(1));
-    QCOMPARE(layout.cards().front(),
-             QRectF(static_cast<float>(1.1 - 2.3), static_cast<float>(0.3 - 2.4), 91, 55));
+    QCOMPARE(layout.cards().front(), QRectF(left, top, 91, 55));
 }
 
 void TestPrintLayout::rows_data() {

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void sheetGrid_data();
     void sheetGrid();
     void cutPaper();
+    void cutCardAsPdf();
     void testPrintFill();
     void frame_data();
     void frame();
@@ -200,6 +201,35 @@ void TestPrintOutput::cutPaper() {
         QVERIFY(isColour(PdfProbe::pixelAt(page, dpi, at.x(), at.y()), QColor(255, 255, 0)));
 }
 
+void TestPrintOutput::cutCardAsPdf() {
+    // A card-sized background, blue with a green strip along its left edge.
+    QImage surface(344, 208, QImage::Format_RGB32);
+    surface.fill(Qt::blue);
+    QPainter(&surface).fillRect(0, 0, 8, 208, Qt::green);
+    for (const QString& margin : {QStringLiteral("0"), QStringLiteral("1.5")}) {
+        PrintJob job = markedJob();
+        job.paperKind = 1;
+        job.paper.marginLeft = margin;
+        job.paper.marginTop = margin;
+        job.cardColour = QColor(255, 255, 0);
+        job.surface = surface;
+        const PdfProbe pdf(print(job, true));
+        QVERIFY(near(pdf.pageSizeMm().width(), 91, 0.5));
+        const double m = margin.toDouble();
+        // No allowance for a printer's edge: the card sits at the margins on the page.
+        const std::vector<QPointF> corners = pdf.wordCorners(marker);
+        QCOMPARE(int(corners.size()), 1);
+        QVERIFY2(near(corners[0].x(), m + itemLeft, 0.3) && near(corners[0].y(), m + itemTop, 1.0),
+                 qPrintable(QStringLiteral("at %1,%2").arg(corners[0].x()).arg(corners[0].y())));
+        const QImage page = pdf.render(1, 300);
+        QVERIFY(isColour(PdfProbe::pixelAt(page, 300, m + 0.5, m + 27), Qt::green));
+        QVERIFY(isColour(PdfProbe::pixelAt(page, 300, m + 3, m + 27), Qt::blue));
+        QVERIFY(isColour(PdfProbe::pixelAt(page, 300, 90.7, 54.7), Qt::blue));
+        if (m > 0)
+            QVERIFY(isColour(PdfProbe::pixelAt(page, 300, m - 0.3, m - 0.3), job.cardColour));
+    }
+}
+
 void TestPrintOutput::testPrintFill() {
     PrintJob job = markedJob();
     job.testPrint = true;
@@ -246,12 +276,13 @@ void TestPrintOutput::frame() {
     QRectF area;
     const PdfProbe pdf(print(job, true, &area));
     const QImage page = pdf.render(1, 300);
-    const QPointF card = paperKind == 0 ? QPointF(0, 0) : QPointF(-2.3, -2.4);
-    // The darkest pixel across the card's bottom edge, at several places along it.
+    // The darkest pixel across the card's bottom edge, at several places along it; a cut
+    // card's edge is the page's.
+    const double pageBottom = page.height() * 25.4 / 300;
     int darkest = 255;
     for (double x : {20.0, 40.0, 60.0}) {
-        for (double dy = -0.4; dy <= 0.4; dy += 0.05) {
-            const QColor c = PdfProbe::pixelAt(page, 300, card.x() + x, card.y() + 55 + dy);
+        for (double dy = -0.4; dy <= 0.4 && 55 + dy < pageBottom; dy += 0.05) {
+            const QColor c = PdfProbe::pixelAt(page, 300, x, 55 + dy);
             QVERIFY(c.isValid());
             darkest = std::min(darkest, c.value());
         }

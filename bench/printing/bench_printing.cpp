@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
         card.items[i].left = 8;
         card.items[i].top = 4 + 5.5f * i;
     }
+    // The name in bold: the Japanese faces have no bold, so it is synthesised.
+    card.items[2].style.bold = true;
+    card.items[2].style.pointSize = 14;
     card.items[8].text = QStringLiteral("縦書き「名刺」ー");
     card.items[8].style.fontName = QStringLiteral("@ＭＳ ゴシック");
     card.items[8].style.pointSize = 11;
@@ -171,7 +174,7 @@ int main(int argc, char** argv) {
     const qint64 tenSize = QFileInfo(ten).size();
 
     std::printf("velmo-print, A4 sheet of 10 cards (1000 x 650 background, one-point picture,\n"
-                "8 lines in two fonts, one vertical line)\n");
+                "8 lines in two fonts, a bold name, one vertical line)\n");
     std::printf("  1 sheet:   median %.3f s (min %.3f, max %.3f over %d runs), peak %.1f MB, "
                 "PDF %lld bytes\n",
                 times[runs / 2], times.front(), times.back(), runs, peak, oneSize);

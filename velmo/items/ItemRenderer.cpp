@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -49,6 +50,11 @@ struct ItemRenderer::Layout::Data {
     // When the face has no bold, the outline of the line, filled and stroked instead of
     // the text: Qt does not embolden glyphs it draws as paths, as under large scales.
     QPainterPath emboldenedOutline;
+    // A PDF writer emboldens text itself and keeps it text. For a vertical line, the face
+    // with Qt's faked bold; invalid when there is none, and the outline goes to paper too.
+    QRawFont emboldenedFace;
+    // How far the PDF engine's faked bold draws the glyphs a second time, to the left.
+    double fakedBoldShift = 0;
     // Drawn here when the text is not drawn by QPainter::drawText.
     bool drawsUnderline = false;
     double underlineTop = 0;
@@ -95,6 +101,7 @@ void layOutHorizontal(ItemRenderer::Layout::Data& d) {
         d.drawsUnderline = d.style.underline;
         d.underlineThickness = metrics.lineWidth();
         d.underlineTop = d.ascent + metrics.underlinePos() - d.underlineThickness / 2;
+        d.fakedBoldShift = metrics.lineWidth() / 2;
     }
 }
 
@@ -113,6 +120,10 @@ bool layOutVertical(ItemRenderer::Layout::Data& d) {
     d.slanted = match.slanted;
     const double columnCentre = d.ascent - font.ideographicCentre();
 
+    if (match.emboldened) {
+        d.emboldenedFace = font.emboldenedFace();
+        d.fakedBoldShift = d.emboldenedFace.lineThickness() / 2;
+    }
     const VerticalShaper::Line line = VerticalShaper::shape(font, d.text);
     d.lineWidth = line.width;
     d.pieces.reserve(line.runs.size());
@@ -142,26 +153,60 @@ bool layOutVertical(ItemRenderer::Layout::Data& d) {
     return true;
 }
 
+// A PDF engine (QPdfWriter, and QPrinter's on this platform) writes glyph runs as text in
+// an embedded font and fakes bold itself, still as text; other engines draw paths.
+bool writesText(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Pdf;
+}
+
+// The line's glyphs as text, each moved by offset along its own axes (in reference
+// pixels); face, when given, stands in for a vertical line's own.
+void drawGlyphs(QPainter& painter, const ItemRenderer::Layout::Data& d, const QPointF& offset,
+                const QRawFont* face = nullptr) {
+    if (!d.vertical) {
+        QFont font = d.font;
+        // Drawn here when the text is drawn more than once.
+        font.setUnderline(font.underline() && !d.drawsUnderline);
+        painter.setFont(font);
+        painter.drawText(QPointF(offset.x(), d.ascent + offset.y()), d.text);
+        return;
+    }
+    const QTransform line = painter.transform();
+    const QTransform moved = QTransform::fromTranslate(offset.x(), offset.y());
+    for (const Piece& piece : d.pieces) {
+        painter.setTransform(moved * piece.placement * line);
+        if (face) {
+            QGlyphRun run = piece.run;
+            run.setRawFont(*face);
+            painter.drawGlyphRun(QPointF(), run);
+        } else {
+            painter.drawGlyphRun(QPointF(), piece.run);
+        }
+    }
+    painter.setTransform(line);
+}
+
 void paintText(QPainter& painter, const ItemRenderer::Layout::Data& d) {
     if (d.slanted)
         painter.setTransform(QTransform(1, 0, -obliqueShear, 1, obliqueShear * d.ascent, 0), true);
-    if (!d.emboldenedOutline.isEmpty()) {
+    painter.setPen(d.style.colour);
+    if (d.emboldenedOutline.isEmpty()) {
+        drawGlyphs(painter, d, QPointF());
+    } else if (writesText(painter) && (!d.vertical || d.emboldenedFace.isValid())) {
+        // The PDF engine's faked bold draws the glyphs twice, side by side; drawn at the
+        // corners of the stroke's reach, the text covers what the stroked outline does.
+        // The copies overlap as a faked bold's do: text extraction keeps one.
+        const QRawFont* face = d.vertical ? &d.emboldenedFace : nullptr;
+        const double reach = emboldenStroke / 2;
+        for (const double dx : {reach, d.fakedBoldShift - reach})
+            for (const double dy : {-reach, reach})
+                drawGlyphs(painter, d, QPointF(dx, dy), face);
+    } else {
         painter.setPen(
             QPen(d.style.colour, emboldenStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(d.style.colour);
         painter.drawPath(d.emboldenedOutline);
-    } else if (d.vertical) {
-        painter.setPen(d.style.colour);
-        const QTransform line = painter.transform();
-        for (const Piece& piece : d.pieces) {
-            painter.setTransform(piece.placement * line);
-            painter.drawGlyphRun(QPointF(), piece.run);
-        }
-        painter.setTransform(line);
-    } else {
-        painter.setPen(d.style.colour);
-        painter.setFont(d.font);
-        painter.drawText(QPointF(0, d.ascent), d.text);
     }
     if (d.drawsUnderline)
         painter.fillRect(QRectF(0, d.underlineTop, d.lineWidth, d.underlineThickness),

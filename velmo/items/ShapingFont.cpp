@@ -133,6 +133,8 @@ std::unique_ptr<ShapingFont> ShapingFont::open(const QString& fileName, int face
     std::unique_ptr<ShapingFont> font(new ShapingFont);
     font->m_fileName = fileName;
     font->m_faceIndex = faceIndex;
+    font->m_family = family;
+    font->m_fromDatabase = true;
     if (faceIndex == 0) {
         const QByteArray path = QFile::encodeName(fileName);
         font->m_blob = hb_blob_create_from_file_or_fail(path.constData());
@@ -140,8 +142,10 @@ std::unique_ptr<ShapingFont> ShapingFont::open(const QString& fileName, int face
             return nullptr;
         font->m_face = hb_face_create(font->m_blob, 0);
         font->m_raw = databaseFace(family, font->m_face);
-        if (!font->m_raw.isValid())
+        if (!font->m_raw.isValid()) {
             font->m_raw = QRawFont(fileName, referencePixelSize, QFont::PreferNoHinting);
+            font->m_fromDatabase = false;
+        }
     } else {
         QFont qfont(family);
         qfont.setPixelSize(referencePixelSize);
@@ -201,6 +205,23 @@ quint32 ShapingFont::nominalGlyph(char32_t codePoint) const {
     if (!hb_font_get_nominal_glyph(m_hbFont, codePoint, &glyph))
         return 0;
     return glyph;
+}
+
+const QRawFont& ShapingFont::emboldenedFace() const {
+    if (!m_emboldened) {
+        m_emboldened.emplace();
+        if (m_fromDatabase) {
+            QFont qfont(m_family);
+            qfont.setPixelSize(referencePixelSize);
+            qfont.setHintingPreference(QFont::PreferNoHinting);
+            qfont.setBold(true);
+            const QRawFont raw = QRawFont::fromFont(qfont);
+            // The same 'head' table: the same glyphs, so the shaped ids stay valid.
+            if (raw.isValid() && raw.fontTable("head") == m_raw.fontTable("head"))
+                *m_emboldened = raw;
+        }
+    }
+    return *m_emboldened;
 }
 
 const QPainterPath& ShapingFont::glyphPath(quint32 glyph) const {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 struct hb_blob_t;
 struct hb_face_t;
@@ -44,6 +45,12 @@ public:
     QString fileName() const { return m_fileName; }
     int faceIndex() const { return m_faceIndex; }
 
+    // The same face as Qt's font database holds it with Qt's own faked bold, at
+    // referencePixelSize: glyph ids are this face's, and a PDF writer emboldens the text
+    // it writes instead of writing outlines. Invalid when the face was read from its file
+    // or Qt finds another face for bold.
+    const QRawFont& emboldenedFace() const;
+
     // A glyph's outline at referencePixelSize, kept once made.
     const QPainterPath& glyphPath(quint32 glyph) const;
 
@@ -60,7 +67,10 @@ private:
 
     QString m_fileName;
     int m_faceIndex = 0;
+    QString m_family;
+    bool m_fromDatabase = false;
     QRawFont m_raw;
+    mutable std::optional<QRawFont> m_emboldened;
     hb_blob_t* m_blob = nullptr;
     hb_face_t* m_face = nullptr;
     hb_font_t* m_hbFont = nullptr;

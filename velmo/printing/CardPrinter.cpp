@@ -69,7 +69,7 @@ bool CardPrinter::writePdf(const QString& path, const PrintJob& job) {
         writer.setPageSize(pdfPageSize(layout.cutPaper()));
         writer.setPageOrientation(layout.orientation());
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (!render(writer, job)) {
+        if (!render(writer, job, PrintLayout::Output::Pdf)) {
             file.cancelWriting();
             return false;
         }
@@ -84,8 +84,9 @@ QPageSize CardPrinter::pdfPageSize(bool cutPaper) {
                      QPageSize::ExactMatch);
 }
 
-bool CardPrinter::render(QPagedPaintDevice& device, const PrintJob& job) {
-    const PrintLayout layout(job);
+bool CardPrinter::render(QPagedPaintDevice& device, const PrintJob& job,
+                         PrintLayout::Output output) {
+    const PrintLayout layout(job, output);
     if (layout.copies() < 1)
         return true;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrintJob.h"
+#include "PrintLayout.h"
 
 #include <QString>
 
@@ -16,8 +17,10 @@ class CardPrinter {
 public:
     // Draws every page on a device already set to the job's paper and orientation, and
     // ends the document. Copies below 1 draw nothing and start no document. False when
-    // the device could not start the document.
-    static bool render(QPagedPaintDevice& device, const PrintJob& job);
+    // the device could not start the document. A PDF output puts a cut card on the page
+    // without the printer's allowance for the card's edge.
+    static bool render(QPagedPaintDevice& device, const PrintJob& job,
+                       PrintLayout::Output output = PrintLayout::Output::Printer);
 
     // The same pages as a PDF file, A4 or 55 x 91 mm pages with the whole page drawable.
     // The file is replaced only once it is complete; nothing is written for copies below 1.

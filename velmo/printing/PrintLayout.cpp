@@ -30,7 +30,7 @@ PrintLayout::CardSizeFix PrintLayout::cardSizeFix(const QString& widthText,
     return fix;
 }
 
-PrintLayout::PrintLayout(const PrintJob& job) {
+PrintLayout::PrintLayout(const PrintJob& job, Output output) {
     const CardSizeFix fix = cardSizeFix(job.paper.cardWidth, job.paper.cardHeight);
     m_cardWidth = number(fix.width.value_or(job.paper.cardWidth));
     m_cardHeight = number(fix.height.value_or(job.paper.cardHeight));
@@ -46,8 +46,10 @@ PrintLayout::PrintLayout(const PrintJob& job) {
     m_cutPaper = job.paperKind != 0;
     m_paperKind = job.paperKind;
     if (m_cutPaper) {
-        m_leftOffset = static_cast<float>(number(job.paper.marginLeft) - cutLeftShift);
-        m_topOffset = static_cast<float>(number(job.paper.marginTop) - cutTopShift);
+        if (output == Output::Printer) {
+            m_leftOffset = static_cast<float>(number(job.paper.marginLeft) - cutLeftShift);
+            m_topOffset = static_cast<float>(number(job.paper.marginTop) - cutTopShift);
+        }
         m_paperCode = numbers::toInt16(number(job.cutPaperCode)).value_or(0);
         m_frame = false;
         m_rowCount = 1;

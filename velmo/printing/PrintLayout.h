@@ -44,7 +44,11 @@ public:
         QRectF targetMm;
     };
 
-    explicit PrintLayout(const PrintJob& job);
+    // Where the pages go. A printer cannot print the edge of a cut card, so cut cards are
+    // laid out from inside it; a PDF page has no such edge and takes the card as it is.
+    enum class Output { Printer, Pdf };
+
+    explicit PrintLayout(const PrintJob& job, Output output = Output::Printer);
 
     bool cutPaper() const { return m_cutPaper; }
     // The printer's paper code: 9 (A4) for sheet paper, the cut paper code otherwise.
