@@ -4,6 +4,7 @@
 #include "BundleWriter.h"
 #include "CardDocument.h"
 #include "CommandFaces.h"
+#include "DesignContent.h"
 #include "Form1.h"
 #include "HandOver.h"
 #include "ScriptedDialogs.h"
@@ -60,7 +61,7 @@ void TestDesktop::cleanup() {
 
 QString TestDesktop::writeBundle(const QString& name, const QString& designName,
                                  const QString& firstLine) const {
-    CardDesign design;
+    DesignContent design;
     design.items[0].text = firstLine;
     const QString source = work(QStringLiteral("design-source"));
     QFile file(source);
