@@ -9,8 +9,8 @@
 #include "CardDesign.h"
 #include "CardDocument.h"
 #include "Folders.h"
-#include "Form1.h"
 #include "LibraryPanel.h"
+#include "MainWindow.h"
 #include "RecordingLauncher.h"
 #include "SafeFiles.h"
 #include "ScriptedDialogs.h"
@@ -96,23 +96,23 @@ void TestBundleExchange::makeDesign(bool pictures) {
     const QString userFolder = m_form->state().userFolder;
     makeRichDesign(*m_form, writePicture(userFolder + QStringLiteral("/velmOPic"), Qt::red));
     if (!pictures) {
-        m_form->CheckImg1()->setChecked(false);
+        m_form->onePointCheckBox()->setChecked(false);
         return;
     }
     m_form->design().setBackgroundPath(
         writePicture(userFolder + QStringLiteral("/背景"), Qt::blue, {300, 200}));
     m_form->backgroundPicture().showBackgroundFromPath();
-    QVERIFY(m_form->CheckImg1()->isChecked());
-    QVERIFY(m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
 }
 
 void TestBundleExchange::save(const QString& name, bool bundle) {
     m_form->showLibraryPanel(LibraryPanel::saveMode);
-    if (panel()->CheckOXU()->isChecked() != bundle)
-        QTest::mouseClick(panel()->CheckOXU(), Qt::LeftButton, {}, QPoint(4, 4));
-    QCOMPARE(panel()->CheckOXU()->isChecked(), bundle);
-    panel()->TextAlb()->setText(name);
-    QTest::keyClick(panel()->TextAlb(), Qt::Key_Return);
+    if (panel()->bundleCheckBox()->isChecked() != bundle)
+        QTest::mouseClick(panel()->bundleCheckBox(), Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(panel()->bundleCheckBox()->isChecked(), bundle);
+    panel()->nameField()->setText(name);
+    QTest::keyClick(panel()->nameField(), Qt::Key_Return);
 }
 
 QString TestBundleExchange::writeBundle(const QString& fileName, const Files& files, int version) {
@@ -143,9 +143,9 @@ void TestBundleExchange::drop(const QString& path, int mode) {
     mime.setUrls({QUrl::fromLocalFile(path)});
     // As a real drop comes: the widget under the pointer is entered first.
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(panel()->TextAlb(), &enter);
+    QCoreApplication::sendEvent(panel()->nameField(), &enter);
     QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(panel()->TextAlb(), &event);
+    QCoreApplication::sendEvent(panel()->nameField(), &event);
 }
 
 QStringList TestBundleExchange::libraryFiles() const {
@@ -228,12 +228,12 @@ void TestBundleExchange::roundTripThroughBindlex() {
 
     drop(bundle);
     QVERIFY2(m_dialogs->messages().empty(), qPrintable(m_dialogs->messageTexts().join(u'|')));
-    QVERIFY(m_form->PictureM()->isHidden());
+    QVERIFY(m_form->libraryFrame()->isHidden());
     QCOMPARE(firstDifference(expected, designOf(*m_form)), QString());
     QCOMPARE(m_form->design().onePointPath(), userFolder + QStringLiteral("/velmOPic"));
     QCOMPARE(m_form->design().backgroundPath(), userFolder + QStringLiteral("/velmora.bmp"));
-    QVERIFY(m_form->CheckImg1()->isChecked());
-    QVERIFY(m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
     QCOMPARE(QImage(userFolder + QStringLiteral("/velmOPic")).pixelColor(0, 0), QColor(Qt::red));
     QCOMPARE(m_form->design().background().image().pixelColor(5, 5), QColor(Qt::blue));
     QCOMPARE(libraryFiles(), (QStringList{"山田", "山田.files"}));
@@ -255,10 +255,10 @@ void TestBundleExchange::wrongVersionKeepsDesign() {
     QCOMPARE(message.icon, platform::MessageIcon::Warning);
     QCOMPARE(message.buttons, platform::MessageButtons::Ok);
     QVERIFY(m_form->isVisible());
-    QVERIFY(m_form->PictureM()->isVisible());
+    QVERIFY(m_form->libraryFrame()->isVisible());
     QCOMPARE(firstDifference(before, designOf(*m_form)), QString());
     QCOMPARE(m_form->design().backgroundPath(), backgroundPath);
-    QVERIFY(m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
     QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder()));
     QVERIFY(libraryFiles().isEmpty());
 }
@@ -291,7 +291,7 @@ void TestBundleExchange::failedReads() {
     QCOMPARE(message.title, QStringLiteral("Orvantex"));
     QCOMPARE(message.icon, platform::MessageIcon::Warning);
     QCOMPARE(m_form->bundleExchange().lastStage(), stage);
-    QVERIFY(m_form->PictureM()->isVisible());
+    QVERIFY(m_form->libraryFrame()->isVisible());
     QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder()));
     QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder() + QStringLiteral("/../escaped")));
     // The design on screen keeps its pictures.
@@ -309,8 +309,8 @@ void TestBundleExchange::nameOutsideCodePage() {
     QFile file(library(QStringLiteral("佐藤■■")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
-    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("佐藤"));
-    QVERIFY(m_form->PictureM()->isHidden());
+    QCOMPARE(m_form->itemInput(0)->text(), QStringLiteral("佐藤"));
+    QVERIFY(m_form->libraryFrame()->isHidden());
 }
 
 void TestBundleExchange::existingDesignIsAskedFor_data() {
@@ -348,13 +348,13 @@ void TestBundleExchange::existingDesignIsAskedFor() {
     QCOMPARE(saved.readAll(), replace ? theirs : own);
     QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder()));
     if (replace) {
-        QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("他人"));
-        QVERIFY(m_form->PictureM()->isHidden());
+        QCOMPARE(m_form->itemInput(0)->text(), QStringLiteral("他人"));
+        QVERIFY(m_form->libraryFrame()->isHidden());
         QCOMPARE(QDir(path + QStringLiteral(".files")).entryList(QDir::Files),
                  QStringList{"velmOPic"});
     } else {
         QCOMPARE(firstDifference(before, designOf(*m_form)), QString());
-        QVERIFY(m_form->PictureM()->isVisible());
+        QVERIFY(m_form->libraryFrame()->isVisible());
         QCOMPARE(QDir(path + QStringLiteral(".files")).entryList(QDir::Files), ownPictures);
     }
 }
@@ -430,16 +430,16 @@ void TestBundleExchange::dropAcceptance() {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(bundle)});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(panel()->TextAlb(), &enter);
+    QCoreApplication::sendEvent(panel()->nameField(), &enter);
     QCOMPARE(enter.isAccepted(), read);
 
-    panel()->TextAlb()->setText(QStringLiteral("name"));
-    const QString firstItem = m_form->Text1(0)->text();
+    panel()->nameField()->setText(QStringLiteral("name"));
+    const QString firstItem = m_form->itemInput(0)->text();
     drop(bundle, mode);
     QVERIFY(m_dialogs->messages().empty());
-    QCOMPARE(m_form->Text1(0)->text(), read ? QStringLiteral("読んだ") : firstItem);
-    QCOMPARE(m_form->PictureM()->isHidden(), read);
-    QCOMPARE(panel()->TextAlb()->text(), QStringLiteral("name"));
+    QCOMPARE(m_form->itemInput(0)->text(), read ? QStringLiteral("読んだ") : firstItem);
+    QCOMPARE(m_form->libraryFrame()->isHidden(), read);
+    QCOMPARE(panel()->nameField()->text(), QStringLiteral("name"));
     QVERIFY(libraryFiles().isEmpty());
 
     // Dragged text carries no file: nothing is read and the name box keeps its text.
@@ -447,12 +447,12 @@ void TestBundleExchange::dropAcceptance() {
     text.setText(bundle);
     m_form->showLibraryPanel(LibraryPanel::openMode);
     QDragEnterEvent textEnter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(panel()->TextAlb(), &textEnter);
+    QCoreApplication::sendEvent(panel()->nameField(), &textEnter);
     QVERIFY(!textEnter.isAccepted());
     QDropEvent textDrop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(panel()->TextAlb(), &textDrop);
-    QCOMPARE(panel()->TextAlb()->text(), QStringLiteral("name"));
-    QVERIFY(m_form->PictureM()->isVisible());
+    QCoreApplication::sendEvent(panel()->nameField(), &textDrop);
+    QCOMPARE(panel()->nameField()->text(), QStringLiteral("name"));
+    QVERIFY(m_form->libraryFrame()->isVisible());
     QVERIFY(m_dialogs->messages().empty());
 }
 

@@ -4,9 +4,9 @@
 #include "CommandBar.h"
 #include "CommandButton.h"
 #include "Folders.h"
-#include "Form1.h"
 #include "HoverMask.h"
 #include "ItemLabel.h"
+#include "MainWindow.h"
 #include "PaperSettingsPanel.h"
 #include "RecordingLauncher.h"
 #include "ScriptedDialogs.h"
@@ -64,21 +64,21 @@ void TestCommandBar::moveOver(QWidget* widget, const QPoint& pos) {
 }
 
 void TestCommandBar::settingsButtonToggles() {
-    QTest::mouseClick(m_form->CommandOption(0), Qt::LeftButton);
-    QVERIFY(m_form->PictureOption()->isVisible());
-    QTest::mouseClick(m_form->CommandOption(0), Qt::LeftButton);
-    QVERIFY(m_form->PictureOption()->isHidden());
-    QTest::mouseClick(m_form->CommandOption(0), Qt::LeftButton);
-    QVERIFY(m_form->PictureOption()->isVisible());
+    QTest::mouseClick(m_form->commandButton(Command::PaperSettings), Qt::LeftButton);
+    QVERIFY(m_form->paperSettings()->isVisible());
+    QTest::mouseClick(m_form->commandButton(Command::PaperSettings), Qt::LeftButton);
+    QVERIFY(m_form->paperSettings()->isHidden());
+    QTest::mouseClick(m_form->commandButton(Command::PaperSettings), Qt::LeftButton);
+    QVERIFY(m_form->paperSettings()->isVisible());
 }
 
 void TestCommandBar::closeButtons() {
-    m_form->PictureOption()->show();
-    QTest::mouseClick(m_form->CommandOption(6), Qt::LeftButton);
-    QVERIFY(m_form->PictureOption()->isHidden());
-    m_form->PictureM()->show();
-    QTest::mouseClick(m_form->CommandOption(20), Qt::LeftButton);
-    QVERIFY(m_form->PictureM()->isHidden());
+    m_form->paperSettings()->show();
+    QTest::mouseClick(m_form->commandButton(Command::ClosePaperSettings), Qt::LeftButton);
+    QVERIFY(m_form->paperSettings()->isHidden());
+    m_form->libraryFrame()->show();
+    QTest::mouseClick(m_form->commandButton(Command::CloseLibrary), Qt::LeftButton);
+    QVERIFY(m_form->libraryFrame()->isHidden());
 }
 
 void TestCommandBar::newCardQuestion_data() {
@@ -89,10 +89,10 @@ void TestCommandBar::newCardQuestion_data() {
 
 void TestCommandBar::newCardQuestion() {
     QFETCH(bool, answerYes);
-    m_form->Text1(0)->setText(QStringLiteral("山田太郎"));
+    m_form->itemInput(0)->setText(QStringLiteral("山田太郎"));
     if (answerYes)
         m_dialogs->answer(platform::Answer::Yes);
-    QTest::mouseClick(m_form->CommandOption(11), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::NewCard), Qt::LeftButton);
     QCOMPARE(int(m_dialogs->messages().size()), 1);
     const platform::MessageRequest& asked = m_dialogs->messages().front();
     QCOMPARE(asked.text, QStringLiteral("現在の編集は破棄しますか？"));
@@ -100,7 +100,7 @@ void TestCommandBar::newCardQuestion() {
     QCOMPARE(asked.icon, platform::MessageIcon::None);
     QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
     QCOMPARE(asked.defaultAnswer, platform::Answer::No);
-    QCOMPARE(m_form->Text1(0)->text(),
+    QCOMPARE(m_form->itemInput(0)->text(),
              answerYes ? QStringLiteral("②") : QStringLiteral("山田太郎"));
 }
 
@@ -114,17 +114,17 @@ void TestCommandBar::logoTool() {
     QFETCH(bool, install);
     m_dialogs->answer(install ? platform::Answer::Yes : platform::Answer::No);
     m_dialogs->cancel(); // the picture dialog that ticking the box opens
-    QTest::mouseClick(m_form->CommandOption(5), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::LogoTool), Qt::LeftButton);
     QCOMPARE(
         m_dialogs->messageTexts().value(0),
         QStringLiteral(
             "装飾文字（ロゴ） Ver24 をインストールする必要があります。\r\nインストールしますか？"));
-    QCOMPARE(m_dialogs->messages().front().title, Form1::caption());
+    QCOMPARE(m_dialogs->messages().front().title, MainWindow::caption());
     QCOMPARE(int(m_launcher->urls.size()), install ? 1 : 0);
     if (install)
         QCOMPARE(m_launcher->urls.front(), QUrl(CommandBar::homePageAddress()));
     // Either way the one-point box is ticked, which asks for a picture.
-    QVERIFY(m_form->CheckImg1()->isChecked());
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
     QCOMPARE(int(m_dialogs->fileRequests().size()), 1);
 }
 
@@ -138,7 +138,7 @@ void TestCommandBar::logoToolStartsInProgramFolder() {
     const auto removeTool = qScopeGuard([&tool] { QFile::remove(tool); });
     m_dialogs->cancel(); // the picture dialog that ticking the box opens
 
-    QTest::mouseClick(m_form->CommandOption(5), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::LogoTool), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
     QCOMPARE(m_launcher->starts.size(), size_t(1));
     const platform::RecordingLauncher::Start& start = m_launcher->starts.front();
@@ -149,8 +149,8 @@ void TestCommandBar::logoToolStartsInProgramFolder() {
 }
 
 void TestCommandBar::manualAndHomePage() {
-    QTest::mouseClick(m_form->CommandOption(1), Qt::LeftButton);
-    QTest::mouseClick(m_form->CommandOption(2), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::Manual), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::HomePage), Qt::LeftButton);
     QCOMPARE(int(m_launcher->urls.size()), 2);
     QVERIFY(m_launcher->urls[0].isLocalFile());
     QVERIFY(m_launcher->urls[0].toLocalFile().endsWith(QStringLiteral("/velmo.htm")));
@@ -158,41 +158,43 @@ void TestCommandBar::manualAndHomePage() {
 }
 
 void TestCommandBar::commandsWithoutPicture() {
-    QTest::mouseClick(m_form->CommandOption(13), Qt::LeftButton);
-    QTest::mouseClick(m_form->CommandOption(16), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::RotateOnePoint), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::PasteOnePoint), Qt::LeftButton);
     QCOMPARE(m_dialogs->messageTexts(),
              QStringList({QStringLiteral("先にワンポイント画像を読み込んで下さい"),
                           QStringLiteral("先にワンポイント画像を読み込んで下さい")}));
     m_dialogs->clear();
-    QTest::mouseClick(m_form->CommandOption(15), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::FontToAll), Qt::LeftButton);
     QVERIFY(m_dialogs->messageTexts().value(0).startsWith(QStringLiteral("すべての入力欄を ")));
 }
 
 void TestCommandBar::hoverMovesBetweenPlaces() {
     CommandBar* bar = &m_form->commandBar();
-    m_form->PictureOption()->show();
-    moveOver(m_form->CommandOption(4), QPoint(10, 10));
-    QVERIFY(bar->ShapeCMask(0)->isVisible());
-    QCOMPARE(bar->ShapeCMask(0)->geometry(), m_form->CommandOption(4)->geometry());
+    m_form->paperSettings()->show();
+    moveOver(m_form->commandButton(Command::Print), QPoint(10, 10));
+    QVERIFY(bar->hoverMask(HoverLayer::Window)->isVisible());
+    QCOMPARE(bar->hoverMask(HoverLayer::Window)->geometry(),
+             m_form->commandButton(Command::Print)->geometry());
     // Straight on to the next button: the highlight follows.
-    moveOver(m_form->CommandOption(9), QPoint(10, 10));
-    QCOMPARE(bar->ShapeCMask(0)->geometry(), m_form->CommandOption(9)->geometry());
+    moveOver(m_form->commandButton(Command::Save), QPoint(10, 10));
+    QCOMPARE(bar->hoverMask(HoverLayer::Window)->geometry(),
+             m_form->commandButton(Command::Save)->geometry());
     // Across the panel's bare face to its close button: only the panel's highlight stays.
     const QPoint bare(10, 400);
-    QVERIFY(!m_form->PictureOption()->childAt(bare));
-    moveOver(m_form->PictureOption(), bare);
-    QVERIFY(bar->ShapeCMask(0)->isHidden());
-    moveOver(m_form->CommandOption(6), QPoint(10, 10));
-    QVERIFY(bar->ShapeCMask(1)->isVisible());
-    QVERIFY(bar->ShapeCMask(0)->isHidden());
+    QVERIFY(!m_form->paperSettings()->childAt(bare));
+    moveOver(m_form->paperSettings(), bare);
+    QVERIFY(bar->hoverMask(HoverLayer::Window)->isHidden());
+    moveOver(m_form->commandButton(Command::ClosePaperSettings), QPoint(10, 10));
+    QVERIFY(bar->hoverMask(HoverLayer::PaperSettings)->isVisible());
+    QVERIFY(bar->hoverMask(HoverLayer::Window)->isHidden());
     QCOMPARE(m_form->state().hoverMaskIndex, std::int16_t(1));
     // A click hides it.
-    QTest::mouseClick(m_form->CommandOption(6), Qt::LeftButton);
-    QVERIFY(bar->ShapeCMask(1)->isHidden());
+    QTest::mouseClick(m_form->commandButton(Command::ClosePaperSettings), Qt::LeftButton);
+    QVERIFY(bar->hoverMask(HoverLayer::PaperSettings)->isHidden());
 }
 
 void TestCommandBar::hoverMasksPixels() {
-    CommandButton* button = m_form->CommandOption(4);
+    CommandButton* button = m_form->commandButton(Command::Print);
     const QImage before = m_form->grab(button->geometry()).toImage();
     m_form->commandBar().hoverOver(4);
     const QImage after = m_form->grab(button->geometry()).toImage();
@@ -215,17 +217,19 @@ void TestCommandBar::hoverMasksPixels() {
 // only the backdrops themselves take the highlight away.
 void TestCommandBar::hoverStaysOverOtherControls() {
     CommandBar* bar = &m_form->commandBar();
-    const QList<QWidget*> controls = {m_form->CheckImg1(), m_form->CheckImg2(),
-                                      m_form->ComboFS()->lineEdit(), m_form->Text1(0)};
+    const QList<QWidget*> controls = {m_form->onePointCheckBox(), m_form->backgroundCheckBox(),
+                                      m_form->fontSizeBox()->lineEdit(), m_form->itemInput(0)};
     for (QWidget* control : controls) {
-        moveOver(m_form->CommandOption(3), QPoint(5, 5));
-        QVERIFY(bar->ShapeCMask(0)->isVisible());
+        moveOver(m_form->commandButton(Command::OpenOnePointImage), QPoint(5, 5));
+        QVERIFY(bar->hoverMask(HoverLayer::Window)->isVisible());
         moveOver(control, QPoint(3, 3));
-        QVERIFY2(bar->ShapeCMask(0)->isVisible(), control->metaObject()->className());
-        QCOMPARE(bar->ShapeCMask(0)->geometry(), m_form->CommandOption(3)->geometry());
+        QVERIFY2(bar->hoverMask(HoverLayer::Window)->isVisible(),
+                 control->metaObject()->className());
+        QCOMPARE(bar->hoverMask(HoverLayer::Window)->geometry(),
+                 m_form->commandButton(Command::OpenOnePointImage)->geometry());
     }
-    moveOver(m_form->Label3(), QPoint(3, 3));
-    QVERIFY(bar->ShapeCMask(0)->isHidden());
+    moveOver(m_form->styleBand(), QPoint(3, 3));
+    QVERIFY(bar->hoverMask(HoverLayer::Window)->isHidden());
 }
 
 VELMO_TEST_MAIN(TestCommandBar)

@@ -5,8 +5,8 @@
 #include "CardDocument.h"
 #include "CommandFaces.h"
 #include "DesignContent.h"
-#include "Form1.h"
 #include "HandOver.h"
+#include "MainWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <QDir>
@@ -159,7 +159,7 @@ void TestDesktop::bundleType() {
 // the bundle over and ends, and the window reads it as a drop on the open panel does.
 void TestDesktop::programReadsBundle() {
     QVERIFY(openWindow());
-    m_form->Text1(0)->clear();
+    m_form->itemInput(0)->clear();
     const QString bundle = writeBundle(QStringLiteral("受け取った名刺.oxu"), QStringLiteral("佐藤"),
                                        QStringLiteral("佐藤 花子"));
     QVERIFY(!bundle.isEmpty());
@@ -176,7 +176,7 @@ void TestDesktop::programReadsBundle() {
         QFAIL("the program did not hand the bundle over");
     }
     QCOMPARE(program.exitCode(), 0);
-    QTRY_COMPARE(m_form->Text1(0)->text(), QStringLiteral("佐藤 花子"));
+    QTRY_COMPARE(m_form->itemInput(0)->text(), QStringLiteral("佐藤 花子"));
     QVERIFY2(m_dialogs->messages().empty(), qPrintable(m_dialogs->messageTexts().join(u'|')));
     QVERIFY(QFile::exists(m_form->state().libraryFolder + QStringLiteral("/佐藤")));
 }

@@ -9,8 +9,8 @@
 #include "CardDocument.h"
 #include "CardDocumentReader.h"
 #include "DesignLoader.h"
-#include "Form1.h"
 #include "ItemLabel.h"
+#include "MainWindow.h"
 #include "OnePointImage.h"
 #include "PrintCommand.h"
 #include "PrintJobBuilder.h"
@@ -63,7 +63,7 @@ private:
     void showWindow();
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     platform::ScriptedDialogs* m_dialogs = nullptr;
 };
 
@@ -72,7 +72,7 @@ void TestDocumentWindow::init() {
     m_dialogs = dialogs.get();
     platform::installDialogs(std::move(dialogs));
     m_dir = std::make_unique<QTemporaryDir>();
-    m_form = std::make_unique<Form1>();
+    m_form = std::make_unique<MainWindow>();
 }
 
 void TestDocumentWindow::cleanup() {
@@ -91,16 +91,17 @@ void TestDocumentWindow::roundTrip() {
     QVERIFY(m_form->writeCardDocument(path(QStringLiteral("design"))));
 
     m_form->newCard();
-    m_form->TextMS(0)->setText(QStringLiteral("91"));
-    m_form->TextMS(1)->setText(QStringLiteral("55"));
+    m_form->paperField(PaperField::CardWidth)->setText(QStringLiteral("91"));
+    m_form->paperField(PaperField::CardHeight)->setText(QStringLiteral("55"));
     QVERIFY(!firstDifference(written, designOf(*m_form)).isEmpty());
 
     m_form->readCardDocument(path(QStringLiteral("design")));
     QCOMPARE(firstDifference(written, designOf(*m_form)), QString());
-    QCOMPARE(m_form->CommandCo(1)->property("colour").value<QColor>(), QColor(255, 250, 200));
-    QVERIFY(m_form->CheckImg1()->isChecked());
-    QVERIFY(!m_form->Image1()->isHidden());
-    QCOMPARE(m_form->Image1()->left(), 20.5f);
+    QCOMPARE(m_form->colourSwatch(ColourSwatch::Card)->property("colour").value<QColor>(),
+             QColor(255, 250, 200));
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
+    QVERIFY(!m_form->onePointImage()->isHidden());
+    QCOMPARE(m_form->onePointImage()->left(), 20.5f);
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
 }
 
@@ -113,12 +114,12 @@ void TestDocumentWindow::newCardSizeKeepsStoredPlaces() {
     QVERIFY(CardDocument::save(design, path(QStringLiteral("big"))).ok);
 
     m_form->readCardDocument(path(QStringLiteral("big")));
-    QCOMPARE(m_form->TextMS(0)->text(), QStringLiteral("100"));
-    QCOMPARE(m_form->TextMS(1)->text(), QStringLiteral("60"));
-    QVERIFY(std::abs(m_form->Picture1()->outerWidthMm() - 100) < 0.3);
+    QCOMPARE(m_form->paperField(PaperField::CardWidth)->text(), QStringLiteral("100"));
+    QCOMPARE(m_form->paperField(PaperField::CardHeight)->text(), QStringLiteral("60"));
+    QVERIFY(std::abs(m_form->cardCanvas()->outerWidthMm() - 100) < 0.3);
     for (int i = 0; i < 13; ++i) {
-        QCOMPARE(m_form->Label1(i)->left(), design.items[i].left);
-        QCOMPARE(m_form->Label1(i)->top(), design.items[i].top);
+        QCOMPARE(m_form->itemLabel(i)->left(), design.items[i].left);
+        QCOMPARE(m_form->itemLabel(i)->top(), design.items[i].top);
     }
 }
 
@@ -158,24 +159,24 @@ void TestDocumentWindow::displayCheck() {
         QCOMPARE(m_dialogs->messages().size(), size_t(1));
         const platform::MessageRequest& shown = m_dialogs->messages().front();
         QCOMPARE(shown.text, message);
-        QCOMPARE(shown.title, Form1::caption());
+        QCOMPARE(shown.title, MainWindow::caption());
         QCOMPARE(shown.icon, platform::MessageIcon::Critical);
         QCOMPARE(shown.buttons, platform::MessageButtons::Ok);
     }
     // Reading goes on after the message, values unchanged.
-    QCOMPARE(m_form->Text1(12)->text(), QStringLiteral("after the check"));
+    QCOMPARE(m_form->itemInput(12)->text(), QStringLiteral("after the check"));
 }
 
 void TestDocumentWindow::emptyPathAndMissingFile() {
-    m_form->Text1(0)->setText(QStringLiteral("kept"));
+    m_form->itemInput(0)->setText(QStringLiteral("kept"));
     m_form->design().setItemPlace(0, 30, 30);
     m_form->readCardDocument(QString());
-    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("kept"));
-    QCOMPARE(m_form->Label1(0)->left(), 30.0f);
+    QCOMPARE(m_form->itemInput(0)->text(), QStringLiteral("kept"));
+    QCOMPARE(m_form->itemLabel(0)->left(), 30.0f);
 
     m_form->readCardDocument(path(QStringLiteral("no such design")));
-    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("②"));
-    QCOMPARE(m_form->Label1(0)->left(), 10.0f);
+    QCOMPARE(m_form->itemInput(0)->text(), QStringLiteral("②"));
+    QCOMPARE(m_form->itemLabel(0)->left(), 10.0f);
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
 }
 
@@ -205,10 +206,10 @@ void TestDocumentWindow::onePointFlag() {
     file.close();
 
     m_form->readCardDocument(file.fileName());
-    QCOMPARE(int(m_form->CheckImg1()->checkState()), state);
+    QCOMPARE(int(m_form->onePointCheckBox()->checkState()), state);
     QCOMPARE(m_form->design().onePointPath(), pathKept ? picture : QString());
     // A path that survives the flag is loaded, which shows the image.
-    QCOMPARE(m_form->Image1()->isHidden(), !pathKept);
+    QCOMPARE(m_form->onePointImage()->isHidden(), !pathKept);
 
     // Written back as read: a greyed box stays "2".
     QVERIFY(m_form->writeCardDocument(path(QStringLiteral("written"))));
@@ -225,18 +226,18 @@ void TestDocumentWindow::nineItemDocument() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(nine);
     file.close();
-    ItemStyle style = m_form->Label1(10)->style();
+    ItemStyle style = m_form->itemLabel(10)->style();
     style.pointSize = 17;
     m_form->design().setItemStyle(10, style);
     m_form->design().setItemPlace(10, 33, 44);
 
     m_form->readCardDocument(file.fileName());
     for (int i = 9; i < 13; ++i)
-        QCOMPARE(m_form->Text1(i)->text(), QString());
-    QCOMPARE(m_form->Label1(10)->text(), QString());
-    QCOMPARE(m_form->Label1(10)->style().pointSize, 17.0f);
-    QCOMPARE(m_form->Label1(10)->left(), 33.0f);
-    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("②"));
+        QCOMPARE(m_form->itemInput(i)->text(), QString());
+    QCOMPARE(m_form->itemLabel(10)->text(), QString());
+    QCOMPARE(m_form->itemLabel(10)->style().pointSize, 17.0f);
+    QCOMPARE(m_form->itemLabel(10)->left(), 33.0f);
+    QCOMPARE(m_form->itemInput(0)->text(), QStringLiteral("②"));
 }
 
 void TestDocumentWindow::unsetItemsKeepDefaultFont_data() {
@@ -260,10 +261,10 @@ void TestDocumentWindow::unsetItemsKeepDefaultFont() {
     const QString resume = m_form->state().userFolder + u'/' + ResumeState::documentName();
     m_form.reset();
     QVERIFY(writeAll(resume, document));
-    m_form = std::make_unique<Form1>();
+    m_form = std::make_unique<MainWindow>();
     QFile::remove(resume);
     for (int i = 0; i < DesignContent::itemCount; ++i)
-        QCOMPARE(m_form->Label1(i)->style().fontName, fontaliases::defaultFamily());
+        QCOMPARE(m_form->itemLabel(i)->style().fontName, fontaliases::defaultFamily());
 
     const QString saved = path(QStringLiteral("saved"));
     QVERIFY(m_form->writeCardDocument(saved));
@@ -281,7 +282,7 @@ void TestDocumentWindow::companionBackground() {
 
     m_form->readCardDocument(document);
     QCOMPARE(m_form->design().backgroundPath(), copy);
-    QVERIFY(m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
     QCOMPARE(QImage(copy).pixelColor(0, 0), QColor(1, 2, 3));
     auto* background = &m_form->backgroundPicture();
     QVERIFY(m_form->design().hasBackgroundPicture());
@@ -295,7 +296,7 @@ void TestDocumentWindow::companionBackground() {
     // A design without one leaves the card without a background.
     QVERIFY(CardDocument::save(DesignContent(), path(QStringLiteral("plain"))).ok);
     m_form->readCardDocument(path(QStringLiteral("plain")));
-    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(!m_form->backgroundCheckBox()->isChecked());
     QVERIFY(m_form->design().backgroundPath().isEmpty());
     QVERIFY(!m_form->design().hasBackgroundPicture());
 }
@@ -330,9 +331,9 @@ void TestDocumentWindow::windowsPicturePath() {
 
     m_form->readCardDocument(design);
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
-    QCOMPARE(m_form->CheckImg1()->checkState(), Qt::Checked);
+    QCOMPARE(m_form->onePointCheckBox()->checkState(), Qt::Checked);
     QCOMPARE(m_form->design().onePointPath(), picture);
-    QVERIFY(!m_form->Image1()->isHidden());
+    QVERIFY(!m_form->onePointImage()->isHidden());
 
     // velmo-print takes the same file.
     CardDesign printed;
@@ -403,7 +404,7 @@ void TestDocumentWindow::sameAsDocument() {
         dark.setColor(QPalette::WindowText, Qt::white);
         m_form.reset();
         QApplication::setPalette(dark);
-        m_form = std::make_unique<Form1>();
+        m_form = std::make_unique<MainWindow>();
     }
     const QString library = m_form->state().libraryFolder;
     const QString document = library + QStringLiteral("/card");
@@ -456,12 +457,12 @@ void TestDocumentWindow::sameAsDocument() {
     DesignLoader({s.libraryFolder, s.userFolder, false}).open(design, document);
 
     QCOMPARE(firstDifference(designOf(*m_form), design.content()), QString());
-    QCOMPARE(m_form->Picture1()->contentsRect().size(), design.canvasInnerPixels());
-    QCOMPARE(m_form->Picture1()->surface(), design.canvasSurface());
-    QCOMPARE(m_form->CheckImg2()->isChecked(), design.backgroundShown());
+    QCOMPARE(m_form->cardCanvas()->contentsRect().size(), design.canvasInnerPixels());
+    QCOMPARE(m_form->cardCanvas()->surface(), design.canvasSurface());
+    QCOMPARE(m_form->backgroundCheckBox()->isChecked(), design.backgroundShown());
     QCOMPARE(m_form->design().backgroundPath(), design.backgroundPath());
-    QCOMPARE(!m_form->Image1()->isHidden(), design.onePointVisible());
-    QCOMPARE(m_form->Image1()->rectMm(), design.onePointRectMm());
+    QCOMPARE(!m_form->onePointImage()->isHidden(), design.onePointVisible());
+    QCOMPARE(m_form->onePointImage()->rectMm(), design.onePointRectMm());
     QCOMPARE(jobDifference(m_form->printCommand().takeJob(), printjob::fromDesign(design, {})),
              QString());
 }

@@ -5,8 +5,8 @@
 #include "CardDocument.h"
 #include "Cp932Codec.h"
 #include "DesignDocument.h"
-#include "Form1.h"
 #include "ItemLabel.h"
+#include "MainWindow.h"
 #include "StyleBar.h"
 
 #include <QCheckBox>
@@ -29,17 +29,17 @@ inline QString writePicture(const QString& path, const QColor& colour,
 }
 
 // Fills the window with the rich design; picturePath becomes the one-point image.
-inline void makeRichDesign(Form1& form, const QString& picturePath) {
+inline void makeRichDesign(MainWindow& form, const QString& picturePath) {
     // The card size first: each size change puts the items at their default places.
-    form.TextMS(0)->setText(QStringLiteral("89.5"));
-    form.TextMS(1)->setText(QStringLiteral("54"));
-    form.TextMS(2)->setText(QStringLiteral("0.5"));
-    form.TextMS(3)->setText(QStringLiteral("1.5"));
-    form.TextIchi(0)->setText(QStringLiteral("12"));
-    form.TextIchi(1)->setText(QStringLiteral("-0.25"));
-    form.TextTK()->setText(QStringLiteral("4"));
+    form.paperField(PaperField::CardWidth)->setText(QStringLiteral("89.5"));
+    form.paperField(PaperField::CardHeight)->setText(QStringLiteral("54"));
+    form.paperField(PaperField::GapAcross)->setText(QStringLiteral("0.5"));
+    form.paperField(PaperField::GapDown)->setText(QStringLiteral("1.5"));
+    form.paperField(PaperField::MarginLeft)->setText(QStringLiteral("12"));
+    form.paperField(PaperField::MarginTop)->setText(QStringLiteral("-0.25"));
+    form.paperField(PaperField::Rows)->setText(QStringLiteral("4"));
     for (int i = 0; i < 13; ++i) {
-        form.Text1(i)->setText(QStringLiteral("株式会社%1,営業，部").arg(i));
+        form.itemInput(i)->setText(QStringLiteral("株式会社%1,営業，部").arg(i));
         ItemStyle style;
         style.fontName = i == 5 ? QStringLiteral("@ＭＳ 明朝") : QStringLiteral("ＭＳ Ｐゴシック");
         style.pointSize = 8 + 0.5f * float(i);
@@ -52,15 +52,15 @@ inline void makeRichDesign(Form1& form, const QString& picturePath) {
     }
     form.design().setItemCentred(3, 1);
     form.design().setItemCentred(10, 1);
-    form.ComboIbai()->setCurrentIndex(6);
+    form.imageScaleBox()->setCurrentIndex(6);
     form.design().setOnePointPath(picturePath);
-    form.CheckImg1()->setChecked(true);
+    form.onePointCheckBox()->setChecked(true);
     form.design().setOnePointPositionText(0, QStringLiteral("20.5"));
     form.design().setOnePointPositionText(1, QStringLiteral("10"));
     form.styleBar().setCardColour(QColor(255, 250, 200));
 }
 
-inline DesignContent designOf(const Form1& form) {
+inline DesignContent designOf(const MainWindow& form) {
     return form.designDocument().currentDesign();
 }
 

@@ -3,8 +3,8 @@
 
 #include "CardDesign.h"
 #include "Cp932Codec.h"
-#include "Form1.h"
 #include "HandOver.h"
+#include "MainWindow.h"
 #include "OnePointImage.h"
 #include "ScriptedDialogs.h"
 
@@ -84,7 +84,7 @@ void TestHandOver::placeFiles(bool marker) {
 bool TestHandOver::tookOver() const {
     return m_form->design().onePointPath() ==
                m_form->state().userFolder + QStringLiteral("/velmora.sys") &&
-           m_form->Image1()->isVisibleTo(m_form.get());
+           m_form->onePointImage()->isVisibleTo(m_form.get());
 }
 
 void TestHandOver::relayedTexts_data() {
@@ -128,8 +128,8 @@ void TestHandOver::keyPresses() {
     QFETCH(bool, marker);
     QFETCH(bool, takes);
     placeFiles(marker);
-    m_form->Text1(3)->setFocus();
-    QTest::keyClick(m_form->Text1(3), Qt::Key_F12, modifiers);
+    m_form->itemInput(3)->setFocus();
+    QTest::keyClick(m_form->itemInput(3), Qt::Key_F12, modifiers);
     QCOMPARE(tookOver(), takes);
 }
 
@@ -234,7 +234,7 @@ void TestHandOver::secondStartHandsOver() {
     QVERIFY(QFile::exists(socket));
     QTRY_COMPARE(m_dialogs->messageTexts(), messages);
     if (!firstLine.isEmpty())
-        QTRY_COMPARE(m_form->Text1(0)->text(), firstLine);
+        QTRY_COMPARE(m_form->itemInput(0)->text(), firstLine);
 
     // Still the one listening: a picture handed over afterwards arrives.
     placeFiles(true);
@@ -246,7 +246,7 @@ void TestHandOver::secondStartHandsOver() {
 // and took the name; once it ended, no picture reached the first again.
 void TestHandOver::secondWindowLeavesLiveSocket() {
     const QString socket = m_form->handOver().socketPath();
-    auto second = std::make_unique<Form1>();
+    auto second = std::make_unique<MainWindow>();
     QVERIFY(QFile::exists(socket));
     second.reset();
     QVERIFY(QFile::exists(socket));
@@ -259,7 +259,7 @@ void TestHandOver::secondWindowLeavesLiveSocket() {
 // The program itself, started a second time with a design: it ends at once and the
 // running window opens the design.
 void TestHandOver::secondProgramEnds() {
-    m_form->Text1(0)->clear();
+    m_form->itemInput(0)->clear();
     const QString socket = m_form->handOver().socketPath();
     QProcess second;
     second.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmo"));
@@ -274,7 +274,7 @@ void TestHandOver::secondProgramEnds() {
     }
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QTRY_COMPARE(m_form->Text1(0)->text(), QStringLiteral("山田,太郎，様"));
+    QTRY_COMPARE(m_form->itemInput(0)->text(), QStringLiteral("山田,太郎，様"));
     QVERIFY(QFile::exists(socket));
 }
 
@@ -392,7 +392,7 @@ void TestHandOver::cutOffOpenMessageIgnored() {
     // A path without its closing NUL, as a sender that died would leave it: not opened.
     QCOMPARE(HandOver::openMessagePaths(whole.chopped(1)), QStringList({design}));
     QVERIFY(!HandOver::isOpenMessage("123_1"));
-    m_form->Text1(0)->clear();
+    m_form->itemInput(0)->clear();
 
     // Too long: the end is never read, so nothing in it is opened, not even the first
     // path, which came whole.
@@ -402,7 +402,7 @@ void TestHandOver::cutOffOpenMessageIgnored() {
     sender.write(HandOver::openMessage({design}) +
                  QByteArray(HandOver::maximumOpenMessageBytes, '/'));
     QTRY_COMPARE(sender.state(), QLocalSocket::UnconnectedState);
-    QVERIFY(m_form->Text1(0)->text().isEmpty());
+    QVERIFY(m_form->itemInput(0)->text().isEmpty());
     QVERIFY(m_dialogs->messages().empty());
 }
 

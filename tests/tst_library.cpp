@@ -6,9 +6,9 @@
 #include "CardDesign.h"
 #include "CardDocument.h"
 #include "Cp932Codec.h"
-#include "Form1.h"
 #include "ItemLabel.h"
 #include "LibraryPanel.h"
+#include "MainWindow.h"
 #include "Screen.h"
 #include "ScriptedDialogs.h"
 #include "tst_documentwindow_design.h"
@@ -69,7 +69,7 @@ private:
     void run(int mode, const QString& name);
     QStringList listed() const;
 
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     platform::ScriptedDialogs* m_dialogs = nullptr;
 };
 
@@ -78,7 +78,7 @@ void TestLibrary::init() {
     m_dialogs = dialogs.get();
     platform::installDialogs(std::move(dialogs));
     QDir(QDir::homePath() + QStringLiteral("/名刺_Data")).removeRecursively();
-    m_form = std::make_unique<Form1>();
+    m_form = std::make_unique<MainWindow>();
     showWindow();
 }
 
@@ -94,14 +94,14 @@ void TestLibrary::showWindow() {
 
 void TestLibrary::run(int mode, const QString& name) {
     m_form->showLibraryPanel(mode);
-    panel()->TextAlb()->setText(name);
-    QTest::keyClick(panel()->TextAlb(), Qt::Key_Return);
+    panel()->nameField()->setText(name);
+    QTest::keyClick(panel()->nameField(), Qt::Key_Return);
 }
 
 QStringList TestLibrary::listed() const {
     QStringList names;
-    for (int row = 0; row < panel()->FileAlb()->count(); ++row)
-        names << panel()->FileAlb()->item(row)->text();
+    for (int row = 0; row < panel()->designList()->count(); ++row)
+        names << panel()->designList()->item(row)->text();
     return names;
 }
 
@@ -123,23 +123,24 @@ void TestLibrary::panelModes() {
     QFETCH(QString, button);
     QFETCH(double, heightTwips);
     QFETCH(bool, bundleBox);
-    panel()->TextAlb()->setText(QStringLiteral("kept name"));
+    panel()->nameField()->setText(QStringLiteral("kept name"));
     m_form->showLibraryPanel(mode);
-    QVERIFY(m_form->PictureM()->isVisible());
-    QCOMPARE(m_form->PictureM()->pos(), QPoint(0, 0));
-    QCOMPARE(m_form->LabelVVer(2)->text(), title);
-    QCOMPARE(panel()->Command1(0)->text(), button);
+    QVERIFY(m_form->libraryFrame()->isVisible());
+    QCOMPARE(m_form->libraryFrame()->pos(), QPoint(0, 0));
+    QCOMPARE(m_form->libraryTitle()->text(), title);
+    QCOMPARE(panel()->button(LibraryButton::Main)->text(), button);
     QCOMPARE(panel()->isOpenMode(), mode == 10);
-    QCOMPARE(m_form->PictureM()->height(), int(std::lround(heightTwips / 15)));
-    QCOMPARE(panel()->CheckOXU()->isVisible(), bundleBox);
-    QCOMPARE(panel()->CheckOXU()->text(), QStringLiteral("デスクトップに入稿用ファイルも作成する"));
-    QCOMPARE(panel()->TextAlb()->acceptDrops(), mode == 10);
-    QCOMPARE(panel()->LabelM()->text(), QStringLiteral("ファイル名"));
-    QCOMPARE(panel()->Command1(1)->text(), QStringLiteral("削除"));
-    QCOMPARE(m_form->LabelAlb()->text(), library() + u'/');
-    QCOMPARE(QApplication::focusWidget(), panel()->TextAlb());
-    QCOMPARE(panel()->TextAlb()->text(), QStringLiteral("kept name"));
-    QTRY_COMPARE(panel()->TextAlb()->selectedText(), QStringLiteral("kept name"));
+    QCOMPARE(m_form->libraryFrame()->height(), int(std::lround(heightTwips / 15)));
+    QCOMPARE(panel()->bundleCheckBox()->isVisible(), bundleBox);
+    QCOMPARE(panel()->bundleCheckBox()->text(),
+             QStringLiteral("デスクトップに入稿用ファイルも作成する"));
+    QCOMPARE(panel()->nameField()->acceptDrops(), mode == 10);
+    QCOMPARE(panel()->nameHeading()->text(), QStringLiteral("ファイル名"));
+    QCOMPARE(panel()->button(LibraryButton::Delete)->text(), QStringLiteral("削除"));
+    QCOMPARE(m_form->libraryFolderLabel()->text(), library() + u'/');
+    QCOMPARE(QApplication::focusWidget(), panel()->nameField());
+    QCOMPARE(panel()->nameField()->text(), QStringLiteral("kept name"));
+    QTRY_COMPARE(panel()->nameField()->selectedText(), QStringLiteral("kept name"));
 }
 
 void TestLibrary::listAndNameBox() {
@@ -148,22 +149,22 @@ void TestLibrary::listAndNameBox() {
         QFile file(library(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    panel()->CheckOXU()->setChecked(true);
+    panel()->bundleCheckBox()->setChecked(true);
     m_form->showLibraryPanel(10);
     QCOMPARE(listed(), (QStringList{".hidden", "A", "b", "c"}));
 
-    QListWidget* list = panel()->FileAlb();
+    QListWidget* list = panel()->designList();
     const QRect third = list->visualItemRect(list->item(2));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
-    QCOMPARE(panel()->TextAlb()->text(), QStringLiteral("b"));
-    QCOMPARE(QApplication::focusWidget(), panel()->TextAlb());
+    QCOMPARE(panel()->nameField()->text(), QStringLiteral("b"));
+    QCOMPARE(QApplication::focusWidget(), panel()->nameField());
 
     // A file added behind the panel's back appears when the panel is shown again.
     QFile(library(QStringLiteral("d"))).open(QIODevice::WriteOnly);
-    m_form->PictureM()->hide();
+    m_form->libraryFrame()->hide();
     m_form->showLibraryPanel(9);
     QCOMPARE(listed().size(), 5);
-    QVERIFY(panel()->CheckOXU()->isChecked());
+    QVERIFY(panel()->bundleCheckBox()->isChecked());
 }
 
 void TestLibrary::saveAndOpenRoundTrip() {
@@ -173,7 +174,7 @@ void TestLibrary::saveAndOpenRoundTrip() {
     DesignContent saved = designOf(*m_form);
 
     run(9, QStringLiteral("山田"));
-    QVERIFY(m_form->PictureM()->isHidden());
+    QVERIFY(m_form->libraryFrame()->isHidden());
     QCOMPARE(listed(), QStringList{QStringLiteral("山田")});
     const QString copy = library(QStringLiteral("山田.files/velmOPic"));
     QVERIFY(QFile::exists(copy));
@@ -191,10 +192,10 @@ void TestLibrary::saveAndOpenRoundTrip() {
     m_form->newCard();
     QFile::remove(picture);
     run(10, QStringLiteral("山田"));
-    QVERIFY(m_form->PictureM()->isHidden());
+    QVERIFY(m_form->libraryFrame()->isHidden());
     saved.onePointPath = copy;
     QCOMPARE(firstDifference(saved, designOf(*m_form)), QString());
-    QVERIFY(m_form->CheckImg1()->isChecked());
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
 }
 
@@ -238,7 +239,7 @@ void TestLibrary::nameCleaning() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     run(9, typed);
-    QCOMPARE(panel()->TextAlb()->text(), stored);
+    QCOMPARE(panel()->nameField()->text(), stored);
     QVERIFY(QFileInfo(library(stored)).isFile());
     QVERIFY(QFileInfo(library(stored + QStringLiteral(".files"))).isDir());
     QCOMPARE(listed(), QStringList{stored});
@@ -252,7 +253,7 @@ void TestLibrary::overwriteDeclined() {
         return f.readAll();
     }();
     QVERIFY(QDir(library(QStringLiteral("taken.files"))).removeRecursively());
-    m_form->Text1(0)->setText(QStringLiteral("changed"));
+    m_form->itemInput(0)->setText(QStringLiteral("changed"));
 
     m_dialogs->answer(platform::Answer::No);
     run(9, QStringLiteral("taken"));
@@ -262,7 +263,7 @@ void TestLibrary::overwriteDeclined() {
     QCOMPARE(asked.title, QStringLiteral("保存"));
     QCOMPARE(asked.icon, platform::MessageIcon::Warning);
     QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
-    QVERIFY(m_form->PictureM()->isHidden());
+    QVERIFY(m_form->libraryFrame()->isHidden());
     QFile f(library(QStringLiteral("taken")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
@@ -272,7 +273,7 @@ void TestLibrary::overwriteDeclined() {
 void TestLibrary::backgroundInCompanion() {
     m_form->design().setBackgroundPath(writePicture(
         m_form->state().userFolder + QStringLiteral("/背景"), QColor(0, 100, 0), {30, 30}));
-    m_form->CheckImg2()->setChecked(true);
+    m_form->backgroundCheckBox()->setChecked(true);
     QVERIFY(m_form->design().background().hasDrawingSurface());
     run(9, QStringLiteral("with bg"));
     const QString stored = library(QStringLiteral("with bg.files/背景"));
@@ -282,13 +283,13 @@ void TestLibrary::backgroundInCompanion() {
     QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::white));
 
     // Opened again, the design shows the stored background through the working copy.
-    m_form->CheckImg2()->setChecked(false);
+    m_form->backgroundCheckBox()->setChecked(false);
     run(10, QStringLiteral("with bg"));
-    QVERIFY(m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
     QCOMPARE(m_form->design().backgroundPath(),
              m_form->state().userFolder + QStringLiteral("/背景"));
 
-    m_form->CheckImg2()->setChecked(false);
+    m_form->backgroundCheckBox()->setChecked(false);
     m_dialogs->answer(platform::Answer::Yes);
     run(9, QStringLiteral("with bg"));
     QVERIFY(!QFileInfo::exists(stored));
@@ -301,14 +302,14 @@ void TestLibrary::deleteDesign() {
     writePicture(library(QStringLiteral("gone.files/velmOPic")), Qt::red);
     QVERIFY(QDir().mkdir(library(QStringLiteral("gone.files/inner"))));
     m_form->showLibraryPanel(10);
-    panel()->TextAlb()->setText(QStringLiteral("gone"));
+    panel()->nameField()->setText(QStringLiteral("gone"));
 
     m_dialogs->answer(platform::Answer::No);
-    QTest::mouseClick(panel()->Command1(1), Qt::LeftButton);
+    QTest::mouseClick(panel()->button(LibraryButton::Delete), Qt::LeftButton);
     QVERIFY(QFileInfo::exists(library(QStringLiteral("gone"))));
 
     m_dialogs->answer(platform::Answer::Yes);
-    QTest::mouseClick(panel()->Command1(1), Qt::LeftButton);
+    QTest::mouseClick(panel()->button(LibraryButton::Delete), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages().size(), size_t(2));
     const platform::MessageRequest& asked = m_dialogs->messages().back();
     QCOMPARE(asked.text, QStringLiteral("gone を削除しますか？"));
@@ -318,7 +319,7 @@ void TestLibrary::deleteDesign() {
     QVERIFY(!QFileInfo::exists(library(QStringLiteral("gone"))));
     QVERIFY(!QFileInfo::exists(library(QStringLiteral("gone.files"))));
     QVERIFY(QFileInfo::exists(library(QStringLiteral("stays.files"))));
-    QVERIFY(m_form->PictureM()->isVisible());
+    QVERIFY(m_form->libraryFrame()->isVisible());
     QCOMPARE(listed(), QStringList{QStringLiteral("stays")});
 }
 
@@ -337,9 +338,9 @@ void TestLibrary::deleteTakesNamesLiterally() {
     QVERIFY(outside.open(QIODevice::WriteOnly));
     outside.close();
     m_form->showLibraryPanel(10);
-    panel()->TextAlb()->setText(name);
+    panel()->nameField()->setText(name);
     m_dialogs->answer(platform::Answer::Yes);
-    QTest::mouseClick(panel()->Command1(1), Qt::LeftButton);
+    QTest::mouseClick(panel()->button(LibraryButton::Delete), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
     QVERIFY(QFileInfo::exists(library(QStringLiteral("d1"))));
     QVERIFY(QFileInfo::exists(library(QStringLiteral("d1.files"))));
@@ -349,16 +350,16 @@ void TestLibrary::deleteTakesNamesLiterally() {
 void TestLibrary::emptyNameDoesNothing() {
     for (int mode : {9, 10}) {
         m_form->showLibraryPanel(mode);
-        panel()->TextAlb()->clear();
-        QTest::mouseClick(panel()->Command1(0), Qt::LeftButton);
-        QVERIFY(m_form->PictureM()->isVisible());
+        panel()->nameField()->clear();
+        QTest::mouseClick(panel()->button(LibraryButton::Main), Qt::LeftButton);
+        QVERIFY(m_form->libraryFrame()->isVisible());
     }
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
     QCOMPARE(QDir(library()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestLibrary::openMissingName() {
-    m_form->Text1(0)->setText(QStringLiteral("untouched"));
+    m_form->itemInput(0)->setText(QStringLiteral("untouched"));
     QVERIFY(QDir().mkdir(library(QStringLiteral("folder only"))));
     for (const QString& name : {QStringLiteral("nothing"), QStringLiteral("folder only")}) {
         m_dialogs->clear();
@@ -367,9 +368,9 @@ void TestLibrary::openMissingName() {
         QCOMPARE(m_dialogs->messages().front().text, QStringLiteral("ファイルがありません"));
         QCOMPARE(m_dialogs->messages().front().title, QStringLiteral("開く"));
         QCOMPARE(m_dialogs->messages().front().icon, platform::MessageIcon::Warning);
-        QVERIFY(m_form->PictureM()->isHidden());
+        QVERIFY(m_form->libraryFrame()->isHidden());
     }
-    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("untouched"));
+    QCOMPARE(m_form->itemInput(0)->text(), QStringLiteral("untouched"));
 }
 
 void TestLibrary::displayMessageOnOpen() {
@@ -402,7 +403,7 @@ void TestLibrary::saveFailureIsReported() {
     QVERIFY(failure.text.size() > QStringLiteral("保存に失敗しました\r\n").size());
     QCOMPARE(failure.title, QStringLiteral("保存"));
     QCOMPARE(failure.icon, platform::MessageIcon::Warning);
-    QVERIFY(m_form->PictureM()->isHidden());
+    QVERIFY(m_form->libraryFrame()->isHidden());
 
     // A file where the companion folder would go: nothing is written, the picture path
     // on screen is kept.
@@ -452,9 +453,9 @@ void TestLibrary::deleteNeverReachesThroughLinks() {
     QVERIFY(QFile::link(outside, library(QStringLiteral("linked.files"))));
 
     m_form->showLibraryPanel(10);
-    panel()->TextAlb()->setText(QStringLiteral("linked"));
+    panel()->nameField()->setText(QStringLiteral("linked"));
     m_dialogs->answer(platform::Answer::Yes);
-    QTest::mouseClick(panel()->Command1(1), Qt::LeftButton);
+    QTest::mouseClick(panel()->button(LibraryButton::Delete), Qt::LeftButton);
     QVERIFY(!QFileInfo(library(QStringLiteral("linked"))).isSymLink());
     QVERIFY(!QFileInfo(library(QStringLiteral("linked.files"))).isSymLink());
     QCOMPARE(readAll(outside + QStringLiteral("/design")), design);
@@ -469,7 +470,7 @@ void TestLibrary::saveReplacesLinkedCompanion() {
     QVERIFY(QDir().mkpath(outside));
     QVERIFY(writeAll(outside + QStringLiteral("/背景"), "user's own"));
     QVERIFY(QFile::link(outside, library(QStringLiteral("card.files"))));
-    m_form->CheckImg2()->setChecked(false);
+    m_form->backgroundCheckBox()->setChecked(false);
     run(9, QStringLiteral("card"));
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
     QVERIFY(QFileInfo::exists(library(QStringLiteral("card"))));
@@ -483,8 +484,8 @@ void TestLibrary::bundleHook() {
     run(9, QStringLiteral("no bundle"));
     QCOMPARE(spy.size(), 0);
     m_form->showLibraryPanel(9);
-    QTest::mouseClick(panel()->CheckOXU(), Qt::LeftButton, {}, QPoint(4, 4));
-    QVERIFY(panel()->CheckOXU()->isChecked());
+    QTest::mouseClick(panel()->bundleCheckBox(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(panel()->bundleCheckBox()->isChecked());
     run(9, QStringLiteral("山田"));
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.front().front().toString(), library(QStringLiteral("山田")));

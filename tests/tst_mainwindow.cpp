@@ -6,9 +6,9 @@
 #include "CardDesign.h"
 #include "CardRules.h"
 #include "CommandBar.h"
-#include "Form1.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
+#include "MainWindow.h"
 #include "MmPlacement.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
@@ -76,34 +76,34 @@ void TestMainWindow::showWindow() {
 
 void TestMainWindow::startUp() {
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Velmora[Orvantexアプリ]"));
-    QCOMPARE(m_form->LabelVVer(0)->text(), QStringLiteral("Ver. 24.00     "));
-    QCOMPARE(Form1::versionText(3, 5), QStringLiteral("Ver. 3.05     "));
+    QCOMPARE(m_form->versionBand()->text(), QStringLiteral("Ver. 24.00     "));
+    QCOMPARE(MainWindow::versionText(3, 5), QStringLiteral("Ver. 3.05     "));
     QVERIFY(QDir(m_form->state().userFolder).exists());
     QVERIFY(m_form->state().userFolder.endsWith(QStringLiteral("/velmo")));
     QCOMPARE(m_form->state().libraryFolder, QDir::homePath() + QStringLiteral("/名刺_Data"));
     QVERIFY(QDir(m_form->state().libraryFolder).exists());
-    QCOMPARE(m_form->ComboIbai()->count(), 19);
-    QCOMPARE(m_form->ComboIbai()->currentText(), QStringLiteral("1.0"));
-    QCOMPARE(m_form->ComboFS()->count(), 17);
-    QVERIFY(m_form->PictureOption()->isHidden());
-    QVERIFY(m_form->PictureM()->isHidden());
-    QVERIFY(m_form->PicturelblOut()->isHidden());
-    QVERIFY(m_form->PictureIbai()->isHidden());
+    QCOMPARE(m_form->imageScaleBox()->count(), 19);
+    QCOMPARE(m_form->imageScaleBox()->currentText(), QStringLiteral("1.0"));
+    QCOMPARE(m_form->fontSizeBox()->count(), 17);
+    QVERIFY(m_form->paperSettings()->isHidden());
+    QVERIFY(m_form->libraryFrame()->isHidden());
+    QVERIFY(m_form->overflowNote()->isHidden());
+    QVERIFY(m_form->scaleNote()->isHidden());
 
     showWindow();
-    QCOMPARE(QApplication::focusWidget(), m_form->Text1(11));
+    QCOMPARE(QApplication::focusWidget(), m_form->itemInput(11));
     QCOMPARE(m_form->state().selectedItem, std::int16_t(11));
-    QVERIFY(m_form->Label1(11)->isOpaque());
-    QCOMPARE(m_form->Label5()->text(), QStringLiteral("( 10.0 , 2.0 )"));
-    QCOMPARE(m_form->ComboFS()->currentText(), QStringLiteral("9"));
+    QVERIFY(m_form->itemLabel(11)->isOpaque());
+    QCOMPARE(m_form->placeReadout()->text(), QStringLiteral("( 10.0 , 2.0 )"));
+    QCOMPARE(m_form->fontSizeBox()->currentText(), QStringLiteral("9"));
     for (int i = 0; i < 13; ++i)
-        QCOMPARE(m_form->Label1(i)->text(), itemnumbering::itemNumber(i));
+        QCOMPARE(m_form->itemLabel(i)->text(), itemnumbering::itemNumber(i));
     // The card is 91 x 55 mm with rulers numbered 0..9 and 0..5 beside it.
-    QVERIFY(std::abs(m_form->Picture1()->outerWidthMm() - 91) < 0.3);
-    QVERIFY(std::abs(m_form->Picture1()->outerHeightMm() - 55) < 0.3);
-    QCOMPARE(m_form->PictureH()->width(), m_form->Picture1()->width());
-    QVERIFY(m_form->PictureH()->geometry().bottom() < m_form->Picture1()->y());
-    QVERIFY(m_form->PictureV()->geometry().right() < m_form->Picture1()->x());
+    QVERIFY(std::abs(m_form->cardCanvas()->outerWidthMm() - 91) < 0.3);
+    QVERIFY(std::abs(m_form->cardCanvas()->outerHeightMm() - 55) < 0.3);
+    QCOMPARE(m_form->horizontalRuler()->width(), m_form->cardCanvas()->width());
+    QVERIFY(m_form->horizontalRuler()->geometry().bottom() < m_form->cardCanvas()->y());
+    QVERIFY(m_form->verticalRuler()->geometry().right() < m_form->cardCanvas()->x());
 }
 
 void TestMainWindow::settingsFolder() {
@@ -116,7 +116,7 @@ void TestMainWindow::settingsFolder() {
         settings.setValue(QStringLiteral("homePage"), QStringLiteral("https://example.jp/"));
     }
     QCOMPARE(CommandBar::homePageAddress(), QStringLiteral("https://example.jp/"));
-    QCOMPARE(QGuiApplication::applicationDisplayName(), Form1::caption());
+    QCOMPARE(QGuiApplication::applicationDisplayName(), MainWindow::caption());
     QCOMPARE(m_form->state().userFolder,
              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                  QStringLiteral("/velmo"));
@@ -130,29 +130,29 @@ void TestMainWindow::itemNumbering() {
     QCOMPARE(itemnumbering::itemNumber(11), QStringLiteral("①"));
     // The inputs stand in item-number order, top to bottom, and tab in that order.
     for (int n = 1; n < 13; ++n) {
-        QWidget* above = m_form->Text1(expectedOrder[n - 1]);
-        QWidget* below = m_form->Text1(expectedOrder[n]);
+        QWidget* above = m_form->itemInput(expectedOrder[n - 1]);
+        QWidget* below = m_form->itemInput(expectedOrder[n]);
         QVERIFY(above->y() < below->y());
         QCOMPARE(above->nextInFocusChain(), below);
     }
 }
 
 void TestMainWindow::textChangeJoinsLines() {
-    m_form->Text1(0)->setText(QStringLiteral("山田\r\n太郎\r様\nX"));
-    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("山田太郎様\nX"));
-    QCOMPARE(m_form->Label1(0)->text(), QStringLiteral("山田太郎様\nX"));
-    const double before = m_form->Label1(0)->widthMm();
-    QTest::keyClicks(m_form->Text1(0), QStringLiteral("Co. Ltd"));
-    QVERIFY(m_form->Label1(0)->widthMm() > before);
+    m_form->itemInput(0)->setText(QStringLiteral("山田\r\n太郎\r様\nX"));
+    QCOMPARE(m_form->itemInput(0)->text(), QStringLiteral("山田太郎様\nX"));
+    QCOMPARE(m_form->itemLabel(0)->text(), QStringLiteral("山田太郎様\nX"));
+    const double before = m_form->itemLabel(0)->widthMm();
+    QTest::keyClicks(m_form->itemInput(0), QStringLiteral("Co. Ltd"));
+    QVERIFY(m_form->itemLabel(0)->widthMm() > before);
 }
 
 // The input field and the label show the design's item, whoever changes it.
 void TestMainWindow::itemViewsFollowDesign() {
     CardDesign& design = m_form->design();
-    const ItemLabel* label = m_form->Label1(6);
+    const ItemLabel* label = m_form->itemLabel(6);
     const QSize before = label->size();
     design.setItemText(6, QStringLiteral("営業部 第一課 課長代理"));
-    QCOMPARE(m_form->Text1(6)->text(), QStringLiteral("営業部 第一課 課長代理"));
+    QCOMPARE(m_form->itemInput(6)->text(), QStringLiteral("営業部 第一課 課長代理"));
     QVERIFY(label->width() > before.width());
     ItemStyle style = design.itemStyle(6);
     style.pointSize = 20;
@@ -160,9 +160,9 @@ void TestMainWindow::itemViewsFollowDesign() {
     QCOMPARE(label->size(), mmplacement::toPixelSize(design.itemSizeMm(6)).expandedTo({1, 1}));
     QVERIFY(label->height() > before.height());
     design.setItemPlace(6, 12.5f, 30);
-    QCOMPARE(label->pos(), mmplacement::toParentPixels(m_form->Picture1(), QPointF(12.5, 30)));
+    QCOMPARE(label->pos(), mmplacement::toParentPixels(m_form->cardCanvas(), QPointF(12.5, 30)));
     // Typing goes the other way: the design holds the text as kept.
-    m_form->Text1(6)->setText(QStringLiteral("課長"));
+    m_form->itemInput(6)->setText(QStringLiteral("課長"));
     QCOMPARE(design.itemText(6), QStringLiteral("課長"));
 }
 
@@ -178,56 +178,57 @@ void TestMainWindow::selectionLoadsStyle() {
     QFETCH(float, size);
     QFETCH(QString, shown);
     showWindow();
-    ItemStyle style = m_form->Label1(4)->style();
+    ItemStyle style = m_form->itemLabel(4)->style();
     style.pointSize = size;
     style.bold = true;
     style.underline = true;
     style.colour = QColor(200, 10, 10);
     m_form->design().setItemStyle(4, style);
-    m_form->Text1(4)->setFocus();
+    m_form->itemInput(4)->setFocus();
     QCOMPARE(m_form->state().selectedItem, std::int16_t(4));
-    QCOMPARE(m_form->ComboFS()->currentText(), shown);
-    QVERIFY(m_form->Check1(0)->isChecked());
-    QVERIFY(!m_form->Check1(1)->isChecked());
-    QVERIFY(m_form->Check1(2)->isChecked());
-    QVERIFY(!m_form->Check1(3)->isChecked());
-    QCOMPARE(m_form->CommandCo(0)->property("colour").value<QColor>(), QColor(200, 10, 10));
-    QCOMPARE(m_form->Text1(4)->selectedText(), m_form->Text1(4)->text());
+    QCOMPARE(m_form->fontSizeBox()->currentText(), shown);
+    QVERIFY(m_form->styleToggle(StyleToggle::Bold)->isChecked());
+    QVERIFY(!m_form->styleToggle(StyleToggle::Italic)->isChecked());
+    QVERIFY(m_form->styleToggle(StyleToggle::Underline)->isChecked());
+    QVERIFY(!m_form->styleToggle(StyleToggle::Vertical)->isChecked());
+    QCOMPARE(m_form->colourSwatch(ColourSwatch::Text)->property("colour").value<QColor>(),
+             QColor(200, 10, 10));
+    QCOMPARE(m_form->itemInput(4)->selectedText(), m_form->itemInput(4)->text());
     int opaque = 0;
     for (int i = 0; i < 13; ++i)
-        opaque += m_form->Label1(i)->isOpaque() ? 1 : 0;
+        opaque += m_form->itemLabel(i)->isOpaque() ? 1 : 0;
     QCOMPARE(opaque, 1);
-    QVERIFY(m_form->Label1(4)->isOpaque());
+    QVERIFY(m_form->itemLabel(4)->isOpaque());
     QCOMPARE(m_form->state().suppressStyleEvents, std::uint8_t(0));
 }
 
 void TestMainWindow::labelClickSelects() {
     showWindow();
-    QTest::mouseClick(m_form->Label1(3), Qt::LeftButton, {}, QPoint(2, 2));
-    QCOMPARE(QApplication::focusWidget(), m_form->Text1(3));
+    QTest::mouseClick(m_form->itemLabel(3), Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(QApplication::focusWidget(), m_form->itemInput(3));
     QCOMPARE(m_form->state().selectedItem, std::int16_t(3));
-    QCOMPARE(m_form->Label5()->text(), QStringLiteral("( 35.0 , 27.0 )"));
+    QCOMPARE(m_form->placeReadout()->text(), QStringLiteral("( 35.0 , 27.0 )"));
 }
 
 void TestMainWindow::newCardSelectsItemTwo() {
     showWindow();
-    m_form->Text1(1)->setText(QStringLiteral("株式会社オルバン"));
-    ItemStyle style = m_form->Label1(0)->style();
+    m_form->itemInput(1)->setText(QStringLiteral("株式会社オルバン"));
+    ItemStyle style = m_form->itemLabel(0)->style();
     style.pointSize = 20;
     style.italic = true;
     m_form->design().setItemStyle(0, style);
     m_form->design().setItemPlace(0, 40, 40);
-    m_form->Text1(0)->setFocus();
+    m_form->itemInput(0)->setFocus();
     m_form->newCard();
     QCOMPARE(m_form->state().selectedItem, std::int16_t(0));
-    QVERIFY(m_form->Label1(0)->isOpaque());
-    QCOMPARE(m_form->ComboFS()->currentText(), QStringLiteral("9"));
-    QCOMPARE(m_form->Text1(1)->text(), QStringLiteral("③"));
-    QCOMPARE(m_form->Label1(1)->style().pointSize, 12.0f);
-    QCOMPARE(m_form->Label1(3)->style().pointSize, 14.0f);
-    QVERIFY(!m_form->Label1(0)->style().italic);
-    QCOMPARE(m_form->Label1(0)->left(), 10.0f);
-    QCOMPARE(m_form->Label1(0)->top(), 6.0f);
+    QVERIFY(m_form->itemLabel(0)->isOpaque());
+    QCOMPARE(m_form->fontSizeBox()->currentText(), QStringLiteral("9"));
+    QCOMPARE(m_form->itemInput(1)->text(), QStringLiteral("③"));
+    QCOMPARE(m_form->itemLabel(1)->style().pointSize, 12.0f);
+    QCOMPARE(m_form->itemLabel(3)->style().pointSize, 14.0f);
+    QVERIFY(!m_form->itemLabel(0)->style().italic);
+    QCOMPARE(m_form->itemLabel(0)->left(), 10.0f);
+    QCOMPARE(m_form->itemLabel(0)->top(), 6.0f);
     QCOMPARE(m_form->design().onePointLeftText(), QStringLiteral("0"));
     QVERIFY(m_form->design().onePointPath().isEmpty());
 }
@@ -236,9 +237,9 @@ void TestMainWindow::centredItemFollowsText() {
     m_form->design().setItemCentred(5, 1);
     m_form->newCard();
     QCOMPARE(m_form->design().itemCentred(5), 1);
-    m_form->Text1(5)->setText(QStringLiteral("代表取締役"));
-    const ItemLabel* label = m_form->Label1(5);
-    QCOMPARE(label->left(), float((m_form->Picture1()->innerWidthMm() - label->widthMm()) / 2));
+    m_form->itemInput(5)->setText(QStringLiteral("代表取締役"));
+    const ItemLabel* label = m_form->itemLabel(5);
+    QCOMPARE(label->left(), float((m_form->cardCanvas()->innerWidthMm() - label->widthMm()) / 2));
     QCOMPARE(label->top(), 38.0f);
 }
 
@@ -248,18 +249,18 @@ void TestMainWindow::newCardOnWhiteCardDropsPaste() {
     back.fill(QColor(200, 100, 0));
     QVERIFY(back.save(user + QStringLiteral("/orange.bmp"), "BMP"));
     m_dialogs->answerFile(user + QStringLiteral("/orange.bmp"));
-    m_form->CheckImg2()->setChecked(true);
+    m_form->backgroundCheckBox()->setChecked(true);
     QImage mark(10, 10, QImage::Format_RGB32);
     mark.fill(Qt::blue);
     QVERIFY(mark.save(user + QStringLiteral("/blue.bmp"), "BMP"));
     m_form->design().setOnePointPath(user + QStringLiteral("/blue.bmp"));
-    m_form->CheckImg1()->setChecked(true);
+    m_form->onePointCheckBox()->setChecked(true);
     m_form->design().setOnePointPositionText(0, QStringLiteral("20"));
     m_form->design().setOnePointPositionText(1, QStringLiteral("2"));
     // Pasted into a ticked background: painted on the card, not loaded back.
     m_dialogs->answer(platform::Answer::Yes);
     m_form->backgroundPicture().pasteIntoBackground();
-    const CardCanvas* canvas = m_form->Picture1();
+    const CardCanvas* canvas = m_form->cardCanvas();
     const QPoint pasted(mmplacement::toPixels(20) + 2, mmplacement::toPixels(2) + 2);
     QCOMPARE(canvas->surface().pixel(pasted), qRgb(0, 0, 255));
 
@@ -272,8 +273,8 @@ void TestMainWindow::newCardOnWhiteCardDropsPaste() {
 void TestMainWindow::overflowWarning() {
     CardDesign& design = m_form->design();
     OverflowWarning& warning = m_form->overflowWarning();
-    const QWidget* panel = m_form->PicturelblOut();
-    const double inner = m_form->Picture1()->innerWidthMm();
+    const QWidget* panel = m_form->overflowNote();
+    const double inner = m_form->cardCanvas()->innerWidthMm();
     design.setItemPlace(2, float(inner - design.itemSizeMm(2).width() + 0.01), 14.5f);
     warning.checkItem(2);
     QVERIFY(panel->isVisibleTo(m_form.get()));
@@ -282,7 +283,7 @@ void TestMainWindow::overflowWarning() {
     warning.checkItem(2);
     QVERIFY(!panel->isVisibleTo(m_form.get()));
     // A check of every item brings the warning up for any item and never takes it away.
-    design.setItemPlace(3, 0, float(m_form->Picture1()->innerHeightMm()));
+    design.setItemPlace(3, 0, float(m_form->cardCanvas()->innerHeightMm()));
     warning.checkEveryItem();
     QVERIFY(panel->isVisibleTo(m_form.get()));
     design.setItemPlace(3, 0, 0);
@@ -294,36 +295,36 @@ void TestMainWindow::overflowWarning() {
 
 void TestMainWindow::cardSizeTyping() {
     showWindow();
-    m_form->PictureOption()->show();
-    QLineEdit* width = m_form->TextMS(0);
+    m_form->paperSettings()->show();
+    QLineEdit* width = m_form->paperField(PaperField::CardWidth);
     m_form->design().setItemPlace(0, 30, 30);
     width->selectAll();
     QTest::keyClick(width, Qt::Key_Backspace);
     QTest::keyClicks(width, QStringLiteral("1"));
     // 1 is below 10: nothing changes.
-    QVERIFY(std::abs(m_form->Picture1()->outerWidthMm() - 91) < 0.3);
-    QCOMPARE(m_form->Label1(0)->left(), 30.0f);
+    QVERIFY(std::abs(m_form->cardCanvas()->outerWidthMm() - 91) < 0.3);
+    QCOMPARE(m_form->itemLabel(0)->left(), 30.0f);
     QTest::keyClicks(width, QStringLiteral("2"));
-    QVERIFY(std::abs(m_form->Picture1()->outerWidthMm() - 12) < 0.3);
-    QCOMPARE(m_form->Label1(0)->left(), 10.0f);
-    QCOMPARE(m_form->PictureH()->width(), m_form->Picture1()->width());
+    QVERIFY(std::abs(m_form->cardCanvas()->outerWidthMm() - 12) < 0.3);
+    QCOMPARE(m_form->itemLabel(0)->left(), 10.0f);
+    QCOMPARE(m_form->horizontalRuler()->width(), m_form->cardCanvas()->width());
     m_form->design().setItemPlace(0, 3, 3);
     QTest::keyClicks(width, QStringLiteral("0"));
-    QVERIFY(std::abs(m_form->Picture1()->outerWidthMm() - 120) < 0.3);
-    QCOMPARE(m_form->Label1(0)->left(), 10.0f);
-    QCOMPARE(m_form->Label1(0)->top(), 6.0f);
-    QCOMPARE(m_form->Label5()->text(), QStringLiteral("( 10.0 , 2.0 )"));
+    QVERIFY(std::abs(m_form->cardCanvas()->outerWidthMm() - 120) < 0.3);
+    QCOMPARE(m_form->itemLabel(0)->left(), 10.0f);
+    QCOMPARE(m_form->itemLabel(0)->top(), 6.0f);
+    QCOMPARE(m_form->placeReadout()->text(), QStringLiteral("( 10.0 , 2.0 )"));
     // A side above a metre (a document may say 1E+300) is ignored like one below 10.
-    const QSize before = m_form->Picture1()->size();
+    const QSize before = m_form->cardCanvas()->size();
     for (const char* huge : {"1001", "1E+300"}) {
         width->setText(QString::fromLatin1(huge));
-        QCOMPARE(m_form->Picture1()->size(), before);
-        QCOMPARE(m_form->PictureH()->width(), before.width());
+        QCOMPARE(m_form->cardCanvas()->size(), before);
+        QCOMPARE(m_form->horizontalRuler()->width(), before.width());
     }
     width->setText(QStringLiteral("120"));
     // The shadow follows the canvas, 1 mm to the right and down.
-    QCOMPARE(m_form->Label4()->size(), m_form->Picture1()->size());
-    QVERIFY(m_form->Label4()->x() > m_form->Picture1()->x());
+    QCOMPARE(m_form->cardShadow()->size(), m_form->cardCanvas()->size());
+    QVERIFY(m_form->cardShadow()->x() > m_form->cardCanvas()->x());
 }
 
 void TestMainWindow::defaultLayout_data() {
@@ -390,13 +391,13 @@ void TestMainWindow::clamp() {
     picture.fill(Qt::red);
     design.setOnePointPicture(QStringLiteral("mark.bmp"), picture);
     design.setOnePointPosition(float(image.left()), float(image.top()));
-    const QRectF shown = m_form->Image1()->rectMm();
+    const QRectF shown = m_form->onePointImage()->rectMm();
     QCOMPARE(shown.topLeft(), image.topLeft());
-    m_form->TextMS(0)->setText(QStringLiteral("90"));
+    m_form->paperField(PaperField::CardWidth)->setText(QStringLiteral("90"));
     const QPointF expected = cardrules::clampImage(
-        shown, QSizeF(m_form->Picture1()->innerWidthMm(), m_form->Picture1()->innerHeightMm()));
-    QCOMPARE(m_form->Image1()->left(), float(expected.x()));
-    QCOMPARE(m_form->Image1()->top(), float(expected.y()));
+        shown, QSizeF(m_form->cardCanvas()->innerWidthMm(), m_form->cardCanvas()->innerHeightMm()));
+    QCOMPARE(m_form->onePointImage()->left(), float(expected.x()));
+    QCOMPARE(m_form->onePointImage()->top(), float(expected.y()));
 }
 
 VELMO_TEST_MAIN(TestMainWindow)

@@ -5,9 +5,9 @@
 #include "CardDesign.h"
 #include "CardRules.h"
 #include "CommandButton.h"
-#include "Form1.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
+#include "MainWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <QLabel>
@@ -55,16 +55,16 @@ void TestNudge::cleanup() {
 }
 
 ItemLabel* TestNudge::selectItem(int index) {
-    m_form->Text1(index)->setFocus(Qt::MouseFocusReason);
-    return m_form->Label1(index);
+    m_form->itemInput(index)->setFocus(Qt::MouseFocusReason);
+    return m_form->itemLabel(index);
 }
 
 void TestNudge::press(int button, Qt::MouseButton mouseButton) {
-    QTest::mousePress(m_form->CommandOption(button), mouseButton);
+    QTest::mousePress(m_form->commandButton(Command(button)), mouseButton);
 }
 
 void TestNudge::release(int button, Qt::MouseButton mouseButton) {
-    QTest::mouseRelease(m_form->CommandOption(button), mouseButton);
+    QTest::mouseRelease(m_form->commandButton(Command(button)), mouseButton);
 }
 
 // The timer's tick as the event loop would deliver it, without waiting for it.
@@ -108,12 +108,12 @@ void TestNudge::step() {
     QCOMPARE(label->left(), newLeft);
     QCOMPARE(label->top(), newTop);
     QCOMPARE(m_form->design().itemCentred(4), 0);
-    QCOMPARE(m_form->Label5()->text(), cardrules::itemReadout(newLeft, newTop));
+    QCOMPARE(m_form->placeReadout()->text(), cardrules::itemReadout(newLeft, newTop));
     QCOMPARE(m_form->state().nudgeButton, button);
     release(button);
     QCOMPARE(m_form->state().nudgeButton, 0);
-    QVERIFY(!m_form->Timer1()->isActive());
-    QCOMPARE(m_form->Timer1()->interval(), 500);
+    QVERIFY(!m_form->nudgeTimer()->isActive());
+    QCOMPARE(m_form->nudgeTimer()->interval(), 500);
 }
 
 void TestNudge::stepStopsShortOfFarEdges_data() {
@@ -133,7 +133,7 @@ void TestNudge::stepStopsShortOfFarEdges() {
     QFETCH(bool, moves);
 
     const bool across = button == 8;
-    const CardCanvas* canvas = m_form->Picture1();
+    const CardCanvas* canvas = m_form->cardCanvas();
     const double inner = across ? canvas->innerWidthMm() : canvas->innerHeightMm();
     const float start = float(inner - fromEdge);
     ItemLabel* label = selectItem(0);
@@ -146,7 +146,7 @@ void TestNudge::stepStopsShortOfFarEdges() {
 }
 
 void TestNudge::heldArrowRepeats() {
-    QTimer* timer = m_form->Timer1();
+    QTimer* timer = m_form->nudgeTimer();
     ItemLabel* label = selectItem(0);
     m_form->design().setItemPlace(label->index(), 10, 10);
 
@@ -178,7 +178,7 @@ void TestNudge::heldArrowRepeats() {
 }
 
 void TestNudge::anyMouseButtonPresses() {
-    QTimer* timer = m_form->Timer1();
+    QTimer* timer = m_form->nudgeTimer();
     ItemLabel* label = selectItem(0);
     m_form->design().setItemPlace(label->index(), 10, 10);
     press(8, Qt::RightButton);
@@ -194,7 +194,7 @@ void TestNudge::centreThenStep() {
     ItemLabel* label = selectItem(2);
     m_form->design().setItemPlace(label->index(), 3, 14.5f);
     const float centred =
-        cardrules::centredLeft(m_form->Picture1()->innerWidthMm(), label->widthMm());
+        cardrules::centredLeft(m_form->cardCanvas()->innerWidthMm(), label->widthMm());
     press(14);
     release(14);
     QCOMPARE(label->left(), centred); // not snapped
@@ -202,9 +202,9 @@ void TestNudge::centreThenStep() {
     QCOMPARE(m_form->design().itemCentred(2), 1);
 
     // A new text keeps it centred.
-    m_form->Text1(2)->setText(QStringLiteral("株式会社 山田商事 営業部"));
+    m_form->itemInput(2)->setText(QStringLiteral("株式会社 山田商事 営業部"));
     QCOMPARE(label->left(),
-             cardrules::centredLeft(m_form->Picture1()->innerWidthMm(), label->widthMm()));
+             cardrules::centredLeft(m_form->cardCanvas()->innerWidthMm(), label->widthMm()));
 
     const float before = label->left();
     press(8);
@@ -223,9 +223,9 @@ void TestNudge::centreRule() {
 }
 
 void TestNudge::everyPressChecksOverflow() {
-    QFrame* warning = m_form->PicturelblOut();
+    QFrame* warning = m_form->overflowNote();
     ItemLabel* label = selectItem(6);
-    const double innerWidth = m_form->Picture1()->innerWidthMm();
+    const double innerWidth = m_form->cardCanvas()->innerWidthMm();
 
     // An item sticking out: a press on any button of the bar, with or without a
     // position action, shows the warning.
@@ -243,7 +243,7 @@ void TestNudge::everyPressChecksOverflow() {
 
     // Stepping right onto the edge shows it after the first step.
     const float nearEdge = float(cardrules::snapToHalf(innerWidth - 5.5));
-    m_form->Text1(6)->setText(QStringLiteral("東京都千代田区丸の内一丁目"));
+    m_form->itemInput(6)->setText(QStringLiteral("東京都千代田区丸の内一丁目"));
     m_form->design().setItemPlace(label->index(), nearEdge, 20);
     press(8);
     QVERIFY(warning->isVisibleTo(m_form.get()));
@@ -251,10 +251,10 @@ void TestNudge::everyPressChecksOverflow() {
 }
 
 void TestNudge::resetNo() {
-    QFrame* warning = m_form->PicturelblOut();
+    QFrame* warning = m_form->overflowNote();
     ItemLabel* label = selectItem(5);
     // Sticking out, with the warning hidden: a check would show it.
-    m_form->design().setItemPlace(label->index(), float(m_form->Picture1()->innerWidthMm() - 1),
+    m_form->design().setItemPlace(label->index(), float(m_form->cardCanvas()->innerWidthMm() - 1),
                                   30);
     warning->hide();
     m_dialogs->answer(platform::Answer::No);
@@ -264,16 +264,16 @@ void TestNudge::resetNo() {
     QCOMPARE(m_dialogs->messages().size(), size_t(1));
     const platform::MessageRequest& asked = m_dialogs->messages().front();
     QCOMPARE(asked.text, QStringLiteral("文字位置をリセットしますか？"));
-    QCOMPARE(asked.title, Form1::caption());
+    QCOMPARE(asked.title, MainWindow::caption());
     QCOMPARE(asked.icon, platform::MessageIcon::Information);
     QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
-    QCOMPARE(label->left(), float(m_form->Picture1()->innerWidthMm() - 1));
+    QCOMPARE(label->left(), float(m_form->cardCanvas()->innerWidthMm() - 1));
     QVERIFY(!warning->isVisibleTo(m_form.get()));
 }
 
 void TestNudge::resetYes() {
-    QFrame* warning = m_form->PicturelblOut();
-    const double cardHeight = m_form->Picture1()->outerHeightMm();
+    QFrame* warning = m_form->overflowNote();
+    const double cardHeight = m_form->cardCanvas()->outerHeightMm();
     for (int i = 0; i < itemnumbering::itemCount; ++i)
         m_form->design().setItemPlace(i, 3 + i, 4 + i);
     selectItem(1);
@@ -285,14 +285,14 @@ void TestNudge::resetYes() {
     release(19);
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
         const QPointF p = cardrules::defaultPlace(i, cardHeight);
-        QCOMPARE(m_form->Label1(i)->left(), float(p.x()));
-        QCOMPARE(m_form->Label1(i)->top(), float(p.y()));
+        QCOMPARE(m_form->itemLabel(i)->left(), float(p.x()));
+        QCOMPARE(m_form->itemLabel(i)->top(), float(p.y()));
     }
     QVERIFY(warning->isVisibleTo(m_form.get()));
 
     // The warning shows when any item sticks out at its default place, whichever is
     // selected.
-    m_form->Text1(12)->setText(QString(60, QChar(0x540D)));
+    m_form->itemInput(12)->setText(QString(60, QChar(0x540D)));
     warning->hide();
     m_dialogs->answer(platform::Answer::Yes);
     press(19);
@@ -312,9 +312,9 @@ void TestNudge::resetKeepsCentredMark() {
     QCOMPARE(label->left(), 10.f);
     QCOMPARE(m_form->design().itemCentred(8), 1);
 
-    m_form->Text1(8)->setText(QStringLiteral("代表取締役"));
+    m_form->itemInput(8)->setText(QStringLiteral("代表取締役"));
     QCOMPARE(label->left(),
-             cardrules::centredLeft(m_form->Picture1()->innerWidthMm(), label->widthMm()));
+             cardrules::centredLeft(m_form->cardCanvas()->innerWidthMm(), label->widthMm()));
 }
 
 VELMO_TEST_MAIN(TestNudge)

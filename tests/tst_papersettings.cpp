@@ -4,9 +4,9 @@
 #include "CardCanvas.h"
 #include "CardDesign.h"
 #include "CardRules.h"
-#include "Form1.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
+#include "MainWindow.h"
 #include "OnePointImage.h"
 #include "PaperSettingsPanel.h"
 #include "ScriptedDialogs.h"
@@ -47,7 +47,7 @@ private:
 
 void TestPaperSettings::init() {
     QVERIFY(openWindow());
-    m_form->PictureOption()->show();
+    m_form->paperSettings()->show();
 }
 
 void TestPaperSettings::cleanup() {
@@ -62,8 +62,10 @@ bool sameSize(double mm, double expected) {
 } // namespace
 
 QList<QLineEdit*> TestPaperSettings::fields() const {
-    return {m_form->TextMS(0),   m_form->TextMS(1),   m_form->TextMS(2), m_form->TextMS(3),
-            m_form->TextIchi(0), m_form->TextIchi(1), m_form->TextTK()};
+    return {m_form->paperField(PaperField::CardWidth),  m_form->paperField(PaperField::CardHeight),
+            m_form->paperField(PaperField::GapAcross),  m_form->paperField(PaperField::GapDown),
+            m_form->paperField(PaperField::MarginLeft), m_form->paperField(PaperField::MarginTop),
+            m_form->paperField(PaperField::Rows)};
 }
 
 void TestPaperSettings::setOddValues() {
@@ -75,17 +77,17 @@ void TestPaperSettings::setOddValues() {
         all[f]->selectAll();
         QTest::keyClicks(all[f], values[f]);
     }
-    QTest::mouseClick(m_form->CheckWaku(), Qt::LeftButton);
-    QVERIFY(m_form->CheckWaku()->isChecked());
-    QVERIFY(sameSize(m_form->Picture1()->outerWidthMm(), 100));
+    QTest::mouseClick(m_form->frameCheckBox(), Qt::LeftButton);
+    QVERIFY(m_form->frameCheckBox()->isChecked());
+    QVERIFY(sameSize(m_form->cardCanvas()->outerWidthMm(), 100));
 }
 
 void TestPaperSettings::resetYes() {
     setOddValues();
-    m_form->Text1(4)->setFocus();
+    m_form->itemInput(4)->setFocus();
     m_form->design().setItemPlace(4, 30, 20);
     m_form->design().setCardColour(Qt::yellow);
-    const QString text = m_form->Text1(4)->text();
+    const QString text = m_form->itemInput(4)->text();
 
     QStringList written;
     for (QLineEdit* field : fields())
@@ -93,36 +95,36 @@ void TestPaperSettings::resetYes() {
                 [&written](const QString& t) { written << t; });
     QList<double> widths;
     connect(&m_form->design(), &CardDesign::cardSizeChanged, this, [&] {
-        widths << m_form->Picture1()->outerWidthMm() << m_form->Picture1()->outerHeightMm();
+        widths << m_form->cardCanvas()->outerWidthMm() << m_form->cardCanvas()->outerHeightMm();
     });
 
     m_dialogs->answer(platform::Answer::Yes);
-    QTest::mouseClick(m_form->PictureOption()->Command2(), Qt::LeftButton);
+    QTest::mouseClick(m_form->paperSettings()->resetButton(), Qt::LeftButton);
 
     QCOMPARE(m_dialogs->messages().size(), size_t(1));
     const platform::MessageRequest& asked = m_dialogs->messages().front();
     QCOMPARE(asked.text, QStringLiteral("用紙設定を初期設定に戻しますか？"));
-    QCOMPARE(asked.title, Form1::caption());
+    QCOMPARE(asked.title, MainWindow::caption());
     QCOMPARE(asked.icon, platform::MessageIcon::Question);
     QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
 
     QCOMPARE(written, (QStringList{"91", "55", "0", "0", "0", "0", "5"}));
-    QVERIFY(!m_form->CheckWaku()->isChecked());
+    QVERIFY(!m_form->frameCheckBox()->isChecked());
     // The width comes first and takes effect with the old height, then the height.
     QCOMPARE(widths.size(), 4);
     QVERIFY(sameSize(widths[0], 91) && sameSize(widths[1], 60));
     QVERIFY(sameSize(widths[2], 91) && sameSize(widths[3], 55));
 
-    const CardCanvas* canvas = m_form->Picture1();
+    const CardCanvas* canvas = m_form->cardCanvas();
     QVERIFY(sameSize(canvas->outerWidthMm(), 91));
     QVERIFY(sameSize(canvas->outerHeightMm(), 55));
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
         const QPointF p = cardrules::defaultPlace(i, canvas->outerHeightMm());
-        QCOMPARE(m_form->Label1(i)->left(), float(p.x()));
-        QCOMPARE(m_form->Label1(i)->top(), float(p.y()));
+        QCOMPARE(m_form->itemLabel(i)->left(), float(p.x()));
+        QCOMPARE(m_form->itemLabel(i)->top(), float(p.y()));
     }
     // Nothing else of the design changes.
-    QCOMPARE(m_form->Text1(4)->text(), text);
+    QCOMPARE(m_form->itemInput(4)->text(), text);
     QCOMPARE(canvas->cardColour(), QColor(Qt::yellow));
 }
 
@@ -134,16 +136,16 @@ void TestPaperSettings::resetNo() {
         before << field->text();
 
     m_dialogs->answer(platform::Answer::No);
-    QTest::mouseClick(m_form->PictureOption()->Command2(), Qt::LeftButton);
+    QTest::mouseClick(m_form->paperSettings()->resetButton(), Qt::LeftButton);
 
     QCOMPARE(m_dialogs->messages().size(), size_t(1));
     QStringList after;
     for (QLineEdit* field : fields())
         after << field->text();
     QCOMPARE(after, before);
-    QVERIFY(m_form->CheckWaku()->isChecked());
-    QVERIFY(sameSize(m_form->Picture1()->outerWidthMm(), 100));
-    QCOMPARE(m_form->Label1(4)->left(), 30.f);
+    QVERIFY(m_form->frameCheckBox()->isChecked());
+    QVERIFY(sameSize(m_form->cardCanvas()->outerWidthMm(), 100));
+    QCOMPARE(m_form->itemLabel(4)->left(), 30.f);
 }
 
 namespace {
@@ -186,12 +188,12 @@ void TestPaperSettings::fullWidthNumbers() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     const std::map<QString, QLineEdit*> byName = {
-        {QStringLiteral("TextMS0"), m_form->TextMS(0)},
-        {QStringLiteral("TextMS2"), m_form->TextMS(2)},
-        {QStringLiteral("TextIchi0"), m_form->TextIchi(0)},
-        {QStringLiteral("TextIchi1"), m_form->TextIchi(1)},
-        {QStringLiteral("TextTK"), m_form->TextTK()},
-        {QStringLiteral("ComboFS"), m_form->ComboFS()->lineEdit()}};
+        {QStringLiteral("TextMS0"), m_form->paperField(PaperField::CardWidth)},
+        {QStringLiteral("TextMS2"), m_form->paperField(PaperField::GapAcross)},
+        {QStringLiteral("TextIchi0"), m_form->paperField(PaperField::MarginLeft)},
+        {QStringLiteral("TextIchi1"), m_form->paperField(PaperField::MarginTop)},
+        {QStringLiteral("TextTK"), m_form->paperField(PaperField::Rows)},
+        {QStringLiteral("ComboFS"), m_form->fontSizeBox()->lineEdit()}};
     QLineEdit* edit = byName.at(field);
     edit->clear();
     commitFromInputMethod(edit, typed);
@@ -200,7 +202,7 @@ void TestPaperSettings::fullWidthNumbers() {
     const PaperFields paper = m_form->paperFields();
     if (field == QLatin1String("TextMS0")) {
         QCOMPARE(paper.cardWidth, shown);
-        QVERIFY(sameSize(m_form->Picture1()->outerWidthMm(), 100));
+        QVERIFY(sameSize(m_form->cardCanvas()->outerWidthMm(), 100));
     } else if (field == QLatin1String("TextMS2")) {
         QCOMPARE(paper.gapAcross, shown);
     } else if (field == QLatin1String("TextIchi0")) {
@@ -210,13 +212,13 @@ void TestPaperSettings::fullWidthNumbers() {
     } else if (field == QLatin1String("TextTK")) {
         QCOMPARE(paper.rows, shown);
     } else {
-        QCOMPARE(m_form->Label1(m_form->state().selectedItem)->style().pointSize, 20.0f);
+        QCOMPARE(m_form->itemLabel(m_form->state().selectedItem)->style().pointSize, 20.0f);
     }
 }
 
 // The card size and gaps take five typed characters; what the program writes stays whole.
 void TestPaperSettings::typingLimit() {
-    QLineEdit* gap = m_form->TextMS(2);
+    QLineEdit* gap = m_form->paperField(PaperField::GapAcross);
     gap->clear();
     QTest::keyClicks(gap, QStringLiteral("123456"));
     QCOMPARE(gap->text(), QStringLiteral("12345"));
@@ -260,17 +262,17 @@ void TestPaperSettings::panelShowsDesign() {
     design.setPaperText(role, text);
     QCOMPARE(edit->text(), text);
     design.setFrame(true);
-    QVERIFY(m_form->CheckWaku()->isChecked());
+    QVERIFY(m_form->frameCheckBox()->isChecked());
 
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("8"));
     QCOMPARE(design.paperText(role), QStringLiteral("8"));
-    QTest::mouseClick(m_form->CheckWaku(), Qt::LeftButton);
+    QTest::mouseClick(m_form->frameCheckBox(), Qt::LeftButton);
     QVERIFY(!design.frame());
 }
 
 void TestPaperSettings::illustration() {
-    const QLabel* image = m_form->PictureOption()->Image2();
+    const QLabel* image = m_form->paperSettings()->sheetIllustration();
     const QPixmap pixmap = image->pixmap();
     QCOMPARE(pixmap.size(), image->size());
 

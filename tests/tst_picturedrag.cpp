@@ -2,9 +2,9 @@
 
 #include "CardCanvas.h"
 #include "CardDesign.h"
-#include "Form1.h"
 #include "ImageDrag.h"
 #include "ItemLabel.h"
+#include "MainWindow.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
 #include "Screen.h"
@@ -43,7 +43,7 @@ private:
     QPointF canvasPixels(double xMm, double yMm) const;
 
     QTemporaryDir m_dir;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
 namespace {
@@ -84,11 +84,11 @@ void TestPictureDrag::initTestCase() {
 
 void TestPictureDrag::init() {
     platform::installDialogs(std::make_unique<platform::ScriptedDialogs>());
-    m_form = std::make_unique<Form1>();
+    m_form = std::make_unique<MainWindow>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->onePointPicture().takeOnePointFile(m_dir.filePath("mark.bmp"));
-    QVERIFY(m_form->Image1()->isVisible());
+    QVERIFY(m_form->onePointImage()->isVisible());
 }
 
 void TestPictureDrag::cleanup() {
@@ -98,12 +98,12 @@ void TestPictureDrag::cleanup() {
 void TestPictureDrag::placeImage(double left, double top) {
     m_form->design().setOnePointPositionText(0, QString::number(left));
     m_form->design().setOnePointPositionText(1, QString::number(top));
-    QCOMPARE(m_form->Image1()->left(), float(left));
-    QCOMPARE(m_form->Image1()->top(), float(top));
+    QCOMPARE(m_form->onePointImage()->left(), float(left));
+    QCOMPARE(m_form->onePointImage()->top(), float(top));
 }
 
 QPointF TestPictureDrag::canvasPixels(double xMm, double yMm) const {
-    return QPointF(m_form->Picture1()->contentsRect().topLeft()) + QPointF(xMm, yMm) * ppm;
+    return QPointF(m_form->cardCanvas()->contentsRect().topLeft()) + QPointF(xMm, yMm) * ppm;
 }
 
 void TestPictureDrag::pressAndReleaseInPlace_data() {
@@ -116,7 +116,7 @@ void TestPictureDrag::pressAndReleaseInPlace_data() {
 void TestPictureDrag::pressAndReleaseInPlace() {
     QFETCH(Qt::MouseButton, button);
     placeImage(12.5, 7.25);
-    OnePointImage* image = m_form->Image1();
+    OnePointImage* image = m_form->onePointImage();
     const QRectF before = image->rectMm();
 
     QTest::mousePress(image, button, {}, QPoint(5, 3));
@@ -128,7 +128,7 @@ void TestPictureDrag::pressAndReleaseInPlace() {
     QVERIFY(image->isVisible());
     QCOMPARE(m_form->design().onePointLeftText(), QStringLiteral("12.5"));
     QCOMPARE(m_form->design().onePointTopText(), QStringLiteral("7.25"));
-    QCOMPARE(guideRect(m_form->Picture1()), before);
+    QCOMPARE(guideRect(m_form->cardCanvas()), before);
 }
 
 void TestPictureDrag::dropOnCanvas_data() {
@@ -158,8 +158,8 @@ void TestPictureDrag::dropOnCanvas() {
     QFETCH(QString, left);
     QFETCH(QString, top);
     placeImage(5, 5);
-    OnePointImage* image = m_form->Image1();
-    CardCanvas* canvas = m_form->Picture1();
+    OnePointImage* image = m_form->onePointImage();
+    CardCanvas* canvas = m_form->cardCanvas();
 
     pressAt(image, grab);
     const QPointF onCanvas = canvasPixels(pointerMm.x(), pointerMm.y());
@@ -185,9 +185,9 @@ void TestPictureDrag::dropOnCanvas() {
 
 void TestPictureDrag::dropOverLabelUsesLabelPosition() {
     placeImage(65, 42);
-    OnePointImage* image = m_form->Image1();
-    CardCanvas* canvas = m_form->Picture1();
-    ItemLabel* label = m_form->Label1(11);
+    OnePointImage* image = m_form->onePointImage();
+    CardCanvas* canvas = m_form->cardCanvas();
+    ItemLabel* label = m_form->itemLabel(11);
     QVERIFY(label->isVisible() && label->rect().contains(QPoint(6, 3)));
 
     QTest::mousePress(image, Qt::LeftButton, {}, QPoint(4, 2));
@@ -206,12 +206,12 @@ void TestPictureDrag::dropOverLabelUsesLabelPosition() {
 
 void TestPictureDrag::dragOverImageItself() {
     placeImage(10, 10);
-    OnePointImage* image = m_form->Image1();
+    OnePointImage* image = m_form->onePointImage();
     QTest::mousePress(image, Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseMove(image, QPoint(13, 8));
     const float left = float(10 + 150 / 1000.0 * 17.639);
     const float top = float(10 + 75 / 1000.0 * 17.639);
-    QCOMPARE(guideRect(m_form->Picture1()).topLeft(), QPointF(left, top));
+    QCOMPARE(guideRect(m_form->cardCanvas()).topLeft(), QPointF(left, top));
     QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(13, 8));
     QCOMPARE(image->left(), left);
     QCOMPARE(image->top(), top);
@@ -219,8 +219,8 @@ void TestPictureDrag::dragOverImageItself() {
 
 void TestPictureDrag::dropHangingOverEdgeStays() {
     placeImage(5, 5);
-    OnePointImage* image = m_form->Image1();
-    CardCanvas* canvas = m_form->Picture1();
+    OnePointImage* image = m_form->onePointImage();
+    CardCanvas* canvas = m_form->cardCanvas();
     const double innerWidth = canvas->innerWidthMm();
     QVERIFY(image->widthMm() > 10);
 
@@ -236,8 +236,8 @@ void TestPictureDrag::dropHangingOverEdgeStays() {
 
 void TestPictureDrag::releaseOutsideKeepsImageAndNextDragWorks() {
     placeImage(8, 6);
-    OnePointImage* image = m_form->Image1();
-    CardCanvas* canvas = m_form->Picture1();
+    OnePointImage* image = m_form->onePointImage();
+    CardCanvas* canvas = m_form->cardCanvas();
 
     QTest::mousePress(image, Qt::LeftButton, {}, QPoint(1, 1));
     moveTo(canvas, canvasPixels(40, 30));

@@ -5,8 +5,8 @@
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
 #include "CardDesign.h"
-#include "Form1.h"
 #include "ItemLabel.h"
+#include "MainWindow.h"
 #include "MmPlacement.h"
 #include "NumberRules.h"
 #include "OnePointImage.h"
@@ -118,7 +118,7 @@ QByteArray hugeBmpHeader() {
 }
 
 QString caption() {
-    return Form1::caption();
+    return MainWindow::caption();
 }
 
 QString refusal() {
@@ -204,25 +204,25 @@ void TestPictureWindow::scaleAndWarning() {
     QFETCH(double, width);
     QFETCH(double, height);
     QFETCH(bool, warning);
-    dropFile(m_form->Picture1(), writePicture("wide.bmp", pattern(200, 100), "BMP"));
-    QVERIFY(m_form->CheckImg1()->isChecked());
+    dropFile(m_form->cardCanvas(), writePicture("wide.bmp", pattern(200, 100), "BMP"));
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
 
-    m_form->ComboIbai()->setCurrentIndex(index);
-    const OnePointImage* image = m_form->Image1();
+    m_form->imageScaleBox()->setCurrentIndex(index);
+    const OnePointImage* image = m_form->onePointImage();
     QVERIFY2(std::abs(image->widthMm() - width) < 0.001,
              qPrintable(QString::number(image->widthMm())));
     QVERIFY2(std::abs(image->heightMm() - height) < 0.001,
              qPrintable(QString::number(image->heightMm())));
-    QCOMPARE(m_form->PictureIbai()->isVisible(), warning);
+    QCOMPARE(m_form->scaleNote()->isVisible(), warning);
     if (warning)
-        QCOMPARE(m_form->PictureIbai()->pos(),
+        QCOMPARE(m_form->scaleNote()->pos(),
                  QPoint(mmplacement::toPixels(99.5), mmplacement::toPixels(36)));
 }
 
 void TestPictureWindow::warningFollowsTheBox() {
-    dropFile(m_form->Picture1(), writePicture("wide.bmp", pattern(200, 100), "BMP"));
-    QComboBox* scale = m_form->ComboIbai();
-    QFrame* panel = m_form->PictureIbai();
+    dropFile(m_form->cardCanvas(), writePicture("wide.bmp", pattern(200, 100), "BMP"));
+    QComboBox* scale = m_form->imageScaleBox();
+    QFrame* panel = m_form->scaleNote();
     scale->setCurrentIndex(3);
     QVERIFY(panel->isVisible());
     scale->setCurrentIndex(11);
@@ -231,7 +231,7 @@ void TestPictureWindow::warningFollowsTheBox() {
     QVERIFY(panel->isVisible());
 
     // With the box unticked the panel stays as it was.
-    m_form->CheckImg1()->setChecked(false);
+    m_form->onePointCheckBox()->setChecked(false);
     scale->setCurrentIndex(11);
     QVERIFY(!panel->isVisible());
     scale->setCurrentIndex(0);
@@ -241,10 +241,10 @@ void TestPictureWindow::warningFollowsTheBox() {
 
 void TestPictureWindow::rotation() {
     const QImage source = pattern(300, 200);
-    dropFile(m_form->Picture1(), writePicture("turn.bmp", source, "BMP"));
+    dropFile(m_form->cardCanvas(), writePicture("turn.bmp", source, "BMP"));
     m_form->design().setOnePointPositionText(0, "12");
     m_form->design().setOnePointPositionText(1, "7");
-    OnePointImage* image = m_form->Image1();
+    OnePointImage* image = m_form->onePointImage();
 
     onePoint()->rotate();
     QCOMPARE(image->picture().size(), QSize(200, 300));
@@ -278,7 +278,7 @@ void TestPictureWindow::rotationWithoutImage() {
     QCOMPARE(m.title, caption());
     QVERIFY(!QFile::exists(userFile("velmOPic")));
     QVERIFY(m_form->design().onePointPath().isEmpty());
-    QVERIFY(!m_form->Image1()->isVisible());
+    QVERIFY(!m_form->onePointImage()->isVisible());
 }
 
 void TestPictureWindow::loadOutcomes_data() {
@@ -329,13 +329,13 @@ void TestPictureWindow::loadOutcomes() {
     }
 
     m_form->design().setOnePointPath(path);
-    m_form->CheckImg1()->setChecked(true);
+    m_form->onePointCheckBox()->setChecked(true);
 
-    QCOMPARE(m_form->CheckImg1()->isChecked(), ticked);
-    QCOMPARE(m_form->Image1()->isVisible(), ticked);
+    QCOMPARE(m_form->onePointCheckBox()->isChecked(), ticked);
+    QCOMPARE(m_form->onePointImage()->isVisible(), ticked);
     QCOMPARE(m_form->design().onePointPath(), ticked ? relocated : QString());
     if (ticked)
-        QCOMPARE(m_form->Image1()->picture().size(), QSize(30, 20));
+        QCOMPARE(m_form->onePointImage()->picture().size(), QSize(30, 20));
     if (invalidMessage) {
         QCOMPARE(m_dialogs->messages().size(), size_t(1));
         QCOMPARE(m_dialogs->messages().front().text, QStringLiteral("画像ファイルは不正です"));
@@ -370,12 +370,12 @@ void TestPictureWindow::dropEndings() {
     QFETCH(QString, target);
     QFETCH(bool, taken);
     const QString path = writePicture(name, pattern(64, 48), name.endsWith("bmp") ? "BMP" : "JPG");
-    OnePointImage* image = m_form->Image1();
-    QWidget* receiver = m_form->Picture1();
+    OnePointImage* image = m_form->onePointImage();
+    QWidget* receiver = m_form->cardCanvas();
     if (target == "label") {
-        receiver = m_form->Label1(3);
+        receiver = m_form->itemLabel(3);
     } else if (target == "image") {
-        dropFile(m_form->Picture1(), writePicture("first.bmp", pattern(10, 10), "BMP"));
+        dropFile(m_form->cardCanvas(), writePicture("first.bmp", pattern(10, 10), "BMP"));
         QVERIFY(image->isVisible());
         receiver = image;
     }
@@ -386,7 +386,7 @@ void TestPictureWindow::dropEndings() {
 
     if (taken) {
         QVERIFY(m_dialogs->messages().empty());
-        QVERIFY(m_form->CheckImg1()->isChecked());
+        QVERIFY(m_form->onePointCheckBox()->isChecked());
         QVERIFY(image->isVisible());
         QCOMPARE(image->picture().size(), QSize(64, 48));
         QCOMPARE(m_form->design().onePointPath(), userFile("velmOPic"));
@@ -404,18 +404,18 @@ void TestPictureWindow::dropTakesFirstFileOnly() {
     const QString a = writePicture("a.bmp", pattern(10, 12), "BMP");
     const QString b = writePicture("b.bmp", pattern(20, 22), "BMP");
     const QString c = writePicture("c.jpeg", pattern(30, 32), "JPG");
-    drop(m_form->Picture1(),
+    drop(m_form->cardCanvas(),
          {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b), QUrl::fromLocalFile(c)});
-    QCOMPARE(m_form->Image1()->picture().size(), QSize(10, 12));
+    QCOMPARE(m_form->onePointImage()->picture().size(), QSize(10, 12));
     QVERIFY(m_dialogs->messages().empty());
 }
 
 void TestPictureWindow::dropWithoutFilesDoesNothing() {
-    drop(m_form->Picture1(), {}, QStringLiteral("some dragged text"));
-    drop(m_form->Label1(0), {QUrl(QStringLiteral("https://example.org/photo.JPG"))});
+    drop(m_form->cardCanvas(), {}, QStringLiteral("some dragged text"));
+    drop(m_form->itemLabel(0), {QUrl(QStringLiteral("https://example.org/photo.JPG"))});
     QVERIFY(m_dialogs->messages().empty());
     QVERIFY(m_dialogs->fileRequests().empty());
-    QVERIFY(!m_form->CheckImg1()->isChecked());
+    QVERIFY(!m_form->onePointCheckBox()->isChecked());
     QVERIFY(m_form->design().onePointPath().isEmpty());
 }
 
@@ -427,7 +427,7 @@ void TestPictureWindow::pngConvertedToBmp() {
     QCOMPARE(head.mid(18, 2), QByteArray("\x02\x80", 2));
     QCOMPARE(head.mid(22, 2), QByteArray("\x01\xe0", 2));
 
-    dropFile(m_form->Label1(0), path);
+    dropFile(m_form->itemLabel(0), path);
     QVERIFY(m_dialogs->messages().empty());
     QByteArray format;
     const QImage converted = readFile(userFile("pngtmp"), &format);
@@ -437,7 +437,7 @@ void TestPictureWindow::pngConvertedToBmp() {
     QCOMPARE(m_form->design().onePointPath(), userFile("velmOPic"));
     QCOMPARE(readFile(userFile("velmOPic"), &format).size(), QSize(640, 480));
     QCOMPARE(format, QByteArray("bmp"));
-    QCOMPARE(m_form->Image1()->picture().size(), QSize(640, 480));
+    QCOMPARE(m_form->onePointImage()->picture().size(), QSize(640, 480));
 }
 
 void TestPictureWindow::pngRefused_data() {
@@ -453,41 +453,41 @@ void TestPictureWindow::pngRefused_data() {
 void TestPictureWindow::pngRefused() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, reloadReports);
-    dropFile(m_form->Picture1(), writePicture("ok.bmp", pattern(40, 30), "BMP"));
+    dropFile(m_form->cardCanvas(), writePicture("ok.bmp", pattern(40, 30), "BMP"));
     m_form->design().setOnePointPositionText(0, "3");
     m_form->design().setOnePointPositionText(1, "4");
     const QString refused = writeBytes("logo.png", bytes);
 
-    dropFile(m_form->Picture1(), refused);
+    dropFile(m_form->cardCanvas(), refused);
     QCOMPARE(m_dialogs->messageTexts(), QStringList{refusal()});
     QCOMPARE(m_form->design().onePointPath(), refused);
     QVERIFY(!QFile::exists(userFile("pngtmp")));
     // The image on the card is unchanged until its next reload, which reads the file.
-    QCOMPARE(m_form->Image1()->picture().size(), QSize(40, 30));
-    QVERIFY(m_form->Image1()->isVisible());
-    QCOMPARE(m_form->Image1()->left(), 3.0f);
+    QCOMPARE(m_form->onePointImage()->picture().size(), QSize(40, 30));
+    QVERIFY(m_form->onePointImage()->isVisible());
+    QCOMPARE(m_form->onePointImage()->left(), 3.0f);
 
-    m_form->ComboIbai()->setCurrentIndex(9);
+    m_form->imageScaleBox()->setCurrentIndex(9);
     if (reloadReports) {
         QCOMPARE(m_dialogs->messageTexts(),
                  (QStringList{refusal(), QStringLiteral("画像ファイルは不正です")}));
-        QVERIFY(!m_form->CheckImg1()->isChecked());
-        QVERIFY(!m_form->Image1()->isVisible());
+        QVERIFY(!m_form->onePointCheckBox()->isChecked());
+        QVERIFY(!m_form->onePointImage()->isVisible());
         QVERIFY(m_form->design().onePointPath().isEmpty());
     } else {
         QCOMPARE(m_dialogs->messageTexts(), QStringList{refusal()});
-        QCOMPARE(m_form->Image1()->picture().size(), QSize(50, 40));
+        QCOMPARE(m_form->onePointImage()->picture().size(), QSize(50, 40));
     }
 }
 
 void TestPictureWindow::unreadableContentOpensDialog() {
     // An accepted ending with no picture inside: reported, then the box asks for a file.
-    dropFile(m_form->Picture1(), writeBytes("junk.jpg", QByteArray(300, 'x')));
+    dropFile(m_form->cardCanvas(), writeBytes("junk.jpg", QByteArray(300, 'x')));
     QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("画像ファイルは不正です")});
     QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
     QVERIFY(m_form->design().onePointPath().isEmpty());
-    QVERIFY(!m_form->Image1()->isVisible());
-    QVERIFY(m_form->CheckImg1()->isChecked());
+    QVERIFY(!m_form->onePointImage()->isVisible());
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
 }
 
 void TestPictureWindow::openImageCommand() {
@@ -495,15 +495,15 @@ void TestPictureWindow::openImageCommand() {
     QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
     QCOMPARE(m_dialogs->fileRequests().back().filter,
              QStringLiteral("ピクチャ (*.bmp *.jpg *.png *.gif *.ico)"));
-    QVERIFY(!m_form->CheckImg1()->isChecked());
+    QVERIFY(!m_form->onePointCheckBox()->isChecked());
     QVERIFY(m_form->design().onePointPath().isEmpty());
 
     // Through the dialog any ending is taken and read by its content.
     const QString jpeg = writePicture("logo.jpeg", pattern(33, 22), "JPG");
     m_dialogs->answerFile(jpeg);
     onePoint()->openImageCommand();
-    QVERIFY(m_form->CheckImg1()->isChecked());
-    QCOMPARE(m_form->Image1()->picture().size(), QSize(33, 22));
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
+    QCOMPARE(m_form->onePointImage()->picture().size(), QSize(33, 22));
     QCOMPARE(m_form->design().onePointPath(), userFile("velmOPic"));
 
     // A file gone before it is copied, or a folder, ends the command without a word; the
@@ -516,7 +516,7 @@ void TestPictureWindow::openImageCommand() {
     onePoint()->openImageCommand();
     QCOMPARE(m_dialogs->fileRequests().back().initialPath, m_dir.filePath("vanished.jpg"));
     QVERIFY(m_dialogs->messages().empty());
-    QCOMPARE(m_form->Image1()->picture().size(), QSize(33, 22));
+    QCOMPARE(m_form->onePointImage()->picture().size(), QSize(33, 22));
 }
 
 void TestPictureWindow::controlsShowTheDesign_data() {
@@ -537,7 +537,7 @@ void TestPictureWindow::controlsShowTheDesign() {
     QFETCH(int, scale);
     QFETCH(QString, leftText);
     QFETCH(float, left);
-    dropFile(m_form->Picture1(), writePicture("mark.bmp", pattern(40, 20), "BMP"));
+    dropFile(m_form->cardCanvas(), writePicture("mark.bmp", pattern(40, 20), "BMP"));
     CardDesign& design = m_form->design();
     const QSizeF size = design.onePointSizeMm();
 
@@ -547,28 +547,28 @@ void TestPictureWindow::controlsShowTheDesign() {
     design.setCardColour(QColor(10, 20, 30));
 
     const Qt::CheckState boxState[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
-    QCOMPARE(m_form->CheckImg1()->checkState(), boxState[shown]);
-    QCOMPARE(m_form->ComboIbai()->currentIndex(), scale);
+    QCOMPARE(m_form->onePointCheckBox()->checkState(), boxState[shown]);
+    QCOMPARE(m_form->imageScaleBox()->currentIndex(), scale);
     QCOMPARE(design.onePointLeftText(), QString::number(double(left)));
-    QCOMPARE(m_form->Image1()->left(), left);
-    QCOMPARE(m_form->Image1()->rectMm().size(), size);
-    QCOMPARE(m_form->Image1()->isVisible(), shown != 0);
-    QCOMPARE(m_form->Picture1()->cardColour(), QColor(10, 20, 30));
-    QVERIFY(m_form->PictureIbai()->isHidden());
+    QCOMPARE(m_form->onePointImage()->left(), left);
+    QCOMPARE(m_form->onePointImage()->rectMm().size(), size);
+    QCOMPARE(m_form->onePointImage()->isVisible(), shown != 0);
+    QCOMPARE(m_form->cardCanvas()->cardColour(), QColor(10, 20, 30));
+    QVERIFY(m_form->scaleNote()->isHidden());
     QCOMPARE(m_dialogs->fileRequests().size(), size_t(0));
     QVERIFY(m_dialogs->messages().empty());
 
     // The background box follows the design too, without asking for a file.
     design.setBackgroundShown(true);
-    QVERIFY(m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
     design.setBackgroundShown(false);
-    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(!m_form->backgroundCheckBox()->isChecked());
     QCOMPARE(m_dialogs->fileRequests().size(), size_t(0));
 }
 
 void TestPictureWindow::boxRules() {
-    QCheckBox* box = m_form->CheckImg1();
-    OnePointImage* image = m_form->Image1();
+    QCheckBox* box = m_form->onePointCheckBox();
+    OnePointImage* image = m_form->onePointImage();
 
     // No file set: the open-image dialog, and a cancel leaves the box ticked and empty,
     // until a reload takes it off quietly.
@@ -576,12 +576,12 @@ void TestPictureWindow::boxRules() {
     QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
     QVERIFY(box->isChecked());
     QVERIFY(!image->isVisible());
-    m_form->ComboIbai()->setCurrentIndex(7);
+    m_form->imageScaleBox()->setCurrentIndex(7);
     QVERIFY(!box->isChecked());
     QVERIFY(m_dialogs->messages().empty());
 
     // Unticking and ticking again reloads the same file without a dialog.
-    dropFile(m_form->Picture1(), writePicture("first.bmp", pattern(40, 40), "BMP"));
+    dropFile(m_form->cardCanvas(), writePicture("first.bmp", pattern(40, 40), "BMP"));
     box->setChecked(false);
     QVERIFY(!image->isVisible());
     QCOMPARE(m_form->design().onePointPath(), userFile("velmOPic"));
@@ -605,12 +605,12 @@ void TestPictureWindow::boxRules() {
 }
 
 void TestPictureWindow::intakeKeepsPlaceAndScale() {
-    dropFile(m_form->Picture1(), writePicture("first.bmp", pattern(40, 40), "BMP"));
+    dropFile(m_form->cardCanvas(), writePicture("first.bmp", pattern(40, 40), "BMP"));
     m_form->design().setOnePointPositionText(0, "20.5");
     m_form->design().setOnePointPositionText(1, "10");
-    m_form->ComboIbai()->setCurrentIndex(3);
-    dropFile(m_form->Picture1(), writePicture("second.bmp", pattern(80, 60), "BMP"));
-    const OnePointImage* image = m_form->Image1();
+    m_form->imageScaleBox()->setCurrentIndex(3);
+    dropFile(m_form->cardCanvas(), writePicture("second.bmp", pattern(80, 60), "BMP"));
+    const OnePointImage* image = m_form->onePointImage();
     QCOMPARE(image->left(), 20.5f);
     QCOMPARE(image->top(), 10.0f);
     QVERIFY(std::abs(image->widthMm() - 40 * 25.4 / 96) < 1e-3);
@@ -618,8 +618,8 @@ void TestPictureWindow::intakeKeepsPlaceAndScale() {
 }
 
 void TestPictureWindow::backgroundBox() {
-    QCheckBox* box = m_form->CheckImg2();
-    CardCanvas* canvas = m_form->Picture1();
+    QCheckBox* box = m_form->backgroundCheckBox();
+    CardCanvas* canvas = m_form->cardCanvas();
 
     box->setChecked(true);
     QVERIFY(!box->isChecked());
@@ -653,9 +653,9 @@ void TestPictureWindow::backgroundBox() {
 void TestPictureWindow::backgroundBoxTakesPngUnconverted() {
     const QString png = writePicture("typed.png", pattern(30, 30), "PNG");
     m_dialogs->answerFile(png);
-    m_form->CheckImg2()->setChecked(true);
-    QVERIFY(!m_form->CheckImg2()->isChecked());
-    QVERIFY(m_form->Picture1()->surface().isNull());
+    m_form->backgroundCheckBox()->setChecked(true);
+    QVERIFY(!m_form->backgroundCheckBox()->isChecked());
+    QVERIFY(m_form->cardCanvas()->surface().isNull());
     QFile copy(userFile("背景"));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QVERIFY(copy.read(8).startsWith("\x89PNG"));
@@ -663,8 +663,8 @@ void TestPictureWindow::backgroundBoxTakesPngUnconverted() {
 }
 
 void TestPictureWindow::backgroundCommand() {
-    QCheckBox* box = m_form->CheckImg2();
-    CardCanvas* canvas = m_form->Picture1();
+    QCheckBox* box = m_form->backgroundCheckBox();
+    CardCanvas* canvas = m_form->cardCanvas();
 
     background()->backgroundCommand();
     QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
@@ -703,13 +703,13 @@ void TestPictureWindow::backgroundCommand() {
 void TestPictureWindow::cardColourRedrawsSurface() {
     const QImage picture = solid(40, 40, QColor(10, 200, 30));
     m_dialogs->answerFile(writePicture("green.bmp", picture, "BMP"));
-    m_form->CheckImg2()->setChecked(true);
-    dropFile(m_form->Picture1(), writePicture("red.bmp", solid(20, 20, Qt::red), "BMP"));
+    m_form->backgroundCheckBox()->setChecked(true);
+    dropFile(m_form->cardCanvas(), writePicture("red.bmp", solid(20, 20, Qt::red), "BMP"));
     m_form->design().setOnePointPositionText(0, "30");
     m_form->design().setOnePointPositionText(1, "30");
     m_dialogs->answer(platform::Answer::Yes);
     background()->pasteIntoBackground();
-    CardCanvas* canvas = m_form->Picture1();
+    CardCanvas* canvas = m_form->cardCanvas();
     const int at = mmplacement::toPixels(30) + 5;
     QCOMPARE(canvas->surface().pixel(at, at), qRgb(255, 0, 0));
 
@@ -720,9 +720,9 @@ void TestPictureWindow::cardColourRedrawsSurface() {
 
 void TestPictureWindow::pasteWithBoxUnticked() {
     const QImage mark = pattern(80, 40);
-    dropFile(m_form->Picture1(), writePicture("mark.bmp", mark, "BMP"));
-    CardCanvas* canvas = m_form->Picture1();
-    OnePointImage* image = m_form->Image1();
+    dropFile(m_form->cardCanvas(), writePicture("mark.bmp", mark, "BMP"));
+    CardCanvas* canvas = m_form->cardCanvas();
+    OnePointImage* image = m_form->onePointImage();
     // Hanging 10 mm over the right edge.
     const double innerWidth = canvas->innerWidthMm();
     m_form->design().setOnePointPositionText(0, numbers::shortestSingle(float(innerWidth - 10)));
@@ -740,7 +740,7 @@ void TestPictureWindow::pasteWithBoxUnticked() {
     QCOMPARE(question.buttons, platform::MessageButtons::YesNo);
     QCOMPARE(question.title, caption());
 
-    QVERIFY(m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
     QCOMPARE(m_form->design().backgroundPath(), userFile("背景"));
     const QImage stored = readFile(userFile("背景"));
     QCOMPARE(stored.size(), canvas->contentsRect().size());
@@ -757,14 +757,14 @@ void TestPictureWindow::pasteWithBoxUnticked() {
     QCOMPARE(m_form->design().onePointLeftText(), numbers::shortestSingle(middleLeft));
     QCOMPARE(m_form->design().onePointTopText(), numbers::shortestSingle(middleTop));
     QVERIFY(image->isVisible());
-    QVERIFY(m_form->CheckImg1()->isChecked());
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
 }
 
 void TestPictureWindow::pasteIntoTickedBackground() {
     const QImage back = solid(30, 30, QColor(200, 100, 0));
     m_dialogs->answerFile(writePicture("orange.bmp", back, "BMP"));
-    m_form->CheckImg2()->setChecked(true);
-    dropFile(m_form->Picture1(), writePicture("blue.bmp", solid(10, 10, Qt::blue), "BMP"));
+    m_form->backgroundCheckBox()->setChecked(true);
+    dropFile(m_form->cardCanvas(), writePicture("blue.bmp", solid(10, 10, Qt::blue), "BMP"));
     m_form->design().setOnePointPositionText(0, "20");
     m_form->design().setOnePointPositionText(1, "2");
     m_dialogs->answer(platform::Answer::Yes);
@@ -783,41 +783,41 @@ void TestPictureWindow::pasteRefusedOrDeclined() {
              QStringList{QStringLiteral("先にワンポイント画像を読み込んで下さい")});
     QCOMPARE(m_dialogs->messages().front().icon, MessageIcon::Warning);
 
-    dropFile(m_form->Picture1(), writePicture("mark.bmp", pattern(20, 20), "BMP"));
+    dropFile(m_form->cardCanvas(), writePicture("mark.bmp", pattern(20, 20), "BMP"));
     m_form->design().setOnePointPositionText(0, "4");
     m_dialogs->answer(platform::Answer::No);
     background()->pasteIntoBackground();
     QCOMPARE(m_dialogs->messages().size(), size_t(2));
     QVERIFY(!QFile::exists(userFile("背景")));
-    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(!m_form->backgroundCheckBox()->isChecked());
     QVERIFY(!m_form->design().background().hasDrawingSurface());
-    QCOMPARE(m_form->Image1()->left(), 4.0f);
+    QCOMPARE(m_form->onePointImage()->left(), 4.0f);
 }
 
 void TestPictureWindow::backgroundFromPath() {
     const QImage picture = pattern(20, 10);
     m_form->design().setBackgroundPath(writePicture("resume.bmp", picture, "BMP"));
     background()->showBackgroundFromPath();
-    QVERIFY(m_form->CheckImg2()->isChecked());
-    QCOMPARE(m_form->Picture1()->surface().pixel(19, 9), picture.pixel(19, 9));
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
+    QCOMPARE(m_form->cardCanvas()->surface().pixel(19, 9), picture.pixel(19, 9));
 
     // Already ticked: read afresh. A file that is no picture leaves no background.
     const QString broken = writeBytes("resume-broken.bmp", hugeBmpHeader());
     m_form->design().setBackgroundPath(broken);
     background()->showBackgroundFromPath();
-    QVERIFY(!m_form->CheckImg2()->isChecked());
-    QVERIFY(m_form->Picture1()->surface().isNull());
+    QVERIFY(!m_form->backgroundCheckBox()->isChecked());
+    QVERIFY(m_form->cardCanvas()->surface().isNull());
     QCOMPARE(m_form->design().backgroundPath(), broken);
     QVERIFY(m_dialogs->messages().empty());
     QVERIFY(m_dialogs->fileRequests().empty());
 
     m_form->design().setBackgroundPath(m_dir.filePath("resume.bmp"));
     background()->showBackgroundFromPath();
-    QVERIFY(m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
     background()->clearBackground();
-    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(!m_form->backgroundCheckBox()->isChecked());
     QVERIFY(m_form->design().backgroundPath().isEmpty());
-    QVERIFY(m_form->Picture1()->surface().isNull());
+    QVERIFY(m_form->cardCanvas()->surface().isNull());
 }
 
 VELMO_TEST_MAIN(TestPictureWindow)

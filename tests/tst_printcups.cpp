@@ -2,7 +2,7 @@
 #include "tst_printpdf.h"
 
 #include "CardPrinter.h"
-#include "FormPrt.h"
+#include "PrintDialog.h"
 #include "PrinterOutput.h"
 #include "PrinterPapers.h"
 #include "ScriptedDialogs.h"
@@ -71,7 +71,7 @@ void TestPrintCups::cardPaperOffered() {
 }
 
 void TestPrintCups::dialogFindsCardPaper() {
-    FormPrt form(m_dir.filePath(QStringLiteral("oxprtvelmo")));
+    PrintDialog form(m_dir.filePath(QStringLiteral("oxprtvelmo")));
     QVERIFY(form.findChild<QComboBox*>(QStringLiteral("ComboPrt"))->findText(queue) >= 0);
     QCOMPARE(form.currentPrinterName(), queue);
     QCOMPARE(form.printer().printerName(), queue);
@@ -121,7 +121,7 @@ void TestPrintCups::printsThroughQueue() {
     QFETCH(int, paperKind);
     QFETCH(QString, copies);
     QFETCH(QSizeF, pagePoints);
-    FormPrt form(m_dir.filePath(QStringLiteral("oxprtvelmo")));
+    PrintDialog form(m_dir.filePath(QStringLiteral("oxprtvelmo")));
     PrintJob job;
     job.items[0].text = QStringLiteral("Velmo");
     job.items[0].style.fontName = QStringLiteral("DejaVu Sans");

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
 #include "Cp932Codec.h"
-#include "FormPrt.h"
+#include "PrintDialog.h"
 #include "PrintSettingsFile.h"
 #include "ScriptedDialogs.h"
 
@@ -45,7 +45,7 @@ private Q_SLOTS:
     void propertiesButton();
 
 private:
-    std::unique_ptr<FormPrt> makeForm(const QByteArray* settings = nullptr);
+    std::unique_ptr<PrintDialog> makeForm(const QByteArray* settings = nullptr);
     QByteArray settingsBytes() const;
     static QByteArray fileFor(const QString& printer, const QString& code);
 
@@ -98,14 +98,14 @@ void TestPrintDialog::init() {
     platform::installDialogs(std::move(dialogs));
 }
 
-std::unique_ptr<FormPrt> TestPrintDialog::makeForm(const QByteArray* settings) {
+std::unique_ptr<PrintDialog> TestPrintDialog::makeForm(const QByteArray* settings) {
     if (settings) {
         QFile file(m_settings);
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot write the settings file");
         file.write(*settings);
     }
-    return std::make_unique<FormPrt>(m_settings, fakeSource());
+    return std::make_unique<PrintDialog>(m_settings, fakeSource());
 }
 
 QByteArray TestPrintDialog::settingsBytes() const {
@@ -408,7 +408,7 @@ void TestPrintDialog::noPrinter() {
     none.names = [] { return QStringList(); };
     none.defaultName = [] { return QString(); };
     none.papers = [](const QString&) { return std::vector<Paper>(); };
-    FormPrt form(m_settings, none);
+    PrintDialog form(m_settings, none);
     QCOMPARE(m_dialogs->messages().size(), size_t(1));
     const platform::MessageRequest& message = m_dialogs->messages().front();
     QCOMPARE(message.text,

@@ -7,12 +7,12 @@
 #include "tst_printpdf.h"
 
 #include "CommandButton.h"
-#include "Form1.h"
-#include "FormPrt.h"
 #include "ItemLabel.h"
+#include "MainWindow.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
 #include "PrintCommand.h"
+#include "PrintDialog.h"
 #include "ScriptedDialogs.h"
 #include "StyleBar.h"
 
@@ -62,7 +62,7 @@ void TestPrintFromWindow::cleanup() {
 
 void TestPrintFromWindow::pressInDialog(const QString& button) {
     QTimer::singleShot(0, this, [this, button] {
-        auto* prt = qobject_cast<FormPrt*>(QApplication::activeModalWidget());
+        auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
         if (!prt) {
             QTimer::singleShot(10, this, [this, button] { pressInDialog(button); });
             return;
@@ -75,16 +75,16 @@ void TestPrintFromWindow::printsWhatTheCardShows() {
     if (!PdfProbe::available())
         QSKIP("poppler-utils is not installed");
     const QString pdf = QDir::homePath() + QStringLiteral("/card.pdf");
-    m_form->Text1(0)->setText(QStringLiteral("YAMADA"));
+    m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
     m_form->design().setItemPlace(0, 20, 30);
-    m_form->TextMS(0)->setText(QStringLiteral("5"));
-    m_form->TextTK()->setText(QStringLiteral("1"));
+    m_form->paperField(PaperField::CardWidth)->setText(QStringLiteral("5"));
+    m_form->paperField(PaperField::Rows)->setText(QStringLiteral("1"));
     m_dialogs->answerFile(pdf);
     pressInDialog(QStringLiteral("CommandPdf"));
-    QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
 
     // A width below 10 is put back to 91 before anything is drawn.
-    QCOMPARE(m_form->TextMS(0)->text(), QStringLiteral("91"));
+    QCOMPARE(m_form->paperField(PaperField::CardWidth)->text(), QStringLiteral("91"));
     QVERIFY(QFile::exists(pdf));
     const PdfProbe probe(pdf);
     QCOMPARE(probe.pageCount(), 1);
@@ -135,8 +135,8 @@ void TestPrintFromWindow::samePrintEverywhere() {
     }
     QVERIFY(mark.save(home + QStringLiteral("/mark.png"), "PNG"));
     m_form->onePointPicture().takeOnePointFile(home + QStringLiteral("/mark.png"));
-    QVERIFY(m_form->Image1()->isVisible());
-    m_form->Text1(0)->setText(QStringLiteral("YAMADA"));
+    QVERIFY(m_form->onePointImage()->isVisible());
+    m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
     m_form->styleBar().setCardColour(QColor(255, 250, 200));
     const QString document = home + QStringLiteral("/card");
     QVERIFY(m_form->writeCardDocument(document));
@@ -144,7 +144,7 @@ void TestPrintFromWindow::samePrintEverywhere() {
     const QString fromButton = home + QStringLiteral("/button.pdf");
     m_dialogs->answerFile(fromButton);
     pressInDialog(QStringLiteral("CommandPdf"));
-    QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
     QVERIFY(QFile::exists(fromButton));
 
     const QString fromPrinter = home + QStringLiteral("/printer.pdf");
@@ -154,7 +154,7 @@ void TestPrintFromWindow::samePrintEverywhere() {
     // A printer that can print to the paper's edge, as the PDF writer does.
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     pressInDialog(QStringLiteral("CommandPrt0"));
-    QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
     QVERIFY(QFile::exists(fromPrinter));
 
     const QString fromTool = home + QStringLiteral("/tool.pdf");
@@ -173,8 +173,8 @@ void TestPrintFromWindow::samePrintEverywhere() {
 
 void TestPrintFromWindow::cancelPrintsNothing() {
     pressInDialog(QStringLiteral("CommandPrt1"));
-    QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
-    FormPrt& prt = m_form->printCommand().dialog();
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+    PrintDialog& prt = m_form->printCommand().dialog();
     QVERIFY(prt.lastRequest() && !prt.lastRequest()->print);
     QVERIFY(prt.isHidden());
     // The dialog is kept for the run: the next print shows the same one.
@@ -202,7 +202,7 @@ void TestPrintFromWindow::pdfFailureIsTold() {
         std::optional<FileSizeLimit> full;
         if (!fifo)
             full.emplace(64);
-        QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
+        QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
     }
     // Without a printer the dialog has said so first.
     const QStringList told = m_dialogs->messageTexts();

@@ -6,7 +6,7 @@
 #include "CardDesign.h"
 #include "CardDocument.h"
 #include "CardDocumentReader.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "OnePointImage.h"
 #include "ResumeState.h"
 #include "Screen.h"
@@ -54,7 +54,7 @@ private:
     void runProgramUntilTerminated(rlim_t fileSizeLimit = RLIM_INFINITY,
                                    const QStringList& arguments = {});
 
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     platform::ScriptedDialogs* m_dialogs = nullptr;
     QByteArray m_programErrors;
 };
@@ -63,7 +63,7 @@ void TestResume::init() {
     auto dialogs = std::make_unique<platform::ScriptedDialogs>();
     m_dialogs = dialogs.get();
     platform::installDialogs(std::move(dialogs));
-    m_form = std::make_unique<Form1>();
+    m_form = std::make_unique<MainWindow>();
     removeResumeFiles();
 }
 
@@ -78,9 +78,9 @@ void TestResume::removeResumeFiles() {
 }
 
 void TestResume::firstStart() {
-    m_form = std::make_unique<Form1>();
+    m_form = std::make_unique<MainWindow>();
     QCOMPARE(firstDifference(DesignContent(), designOf(*m_form)), QString());
-    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(!m_form->backgroundCheckBox()->isChecked());
     QVERIFY(m_form->design().backgroundPath().isEmpty());
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
 }
@@ -92,35 +92,35 @@ void TestResume::closeAndStartAgain() {
     QVERIFY(QFileInfo(userFile(ResumeState::documentName())).isFile());
     QVERIFY(!QFileInfo::exists(userFile(ResumeState::bitmapName())));
 
-    m_form = std::make_unique<Form1>();
+    m_form = std::make_unique<MainWindow>();
     QCOMPARE(firstDifference(before, designOf(*m_form)), QString());
-    QVERIFY(m_form->CheckImg1()->isChecked());
-    QCOMPARE(m_form->Image1()->left(), 20.5f);
-    QVERIFY(!m_form->CheckImg2()->isChecked());
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
+    QCOMPARE(m_form->onePointImage()->left(), 20.5f);
+    QVERIFY(!m_form->backgroundCheckBox()->isChecked());
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
 }
 
 void TestResume::backgroundBitmap() {
     m_form->design().setBackgroundPath(
         writePicture(userFile(QStringLiteral("背景")), QColor(0, 0, 120), {25, 25}));
-    m_form->CheckImg2()->setChecked(true);
+    m_form->backgroundCheckBox()->setChecked(true);
     const QImage surface = m_form->design().background().image();
     m_form->close();
     const QImage saved(userFile(ResumeState::bitmapName()));
     QCOMPARE(saved.size(), surface.size());
     QCOMPARE(saved.pixelColor(0, 0), QColor(0, 0, 120));
 
-    m_form = std::make_unique<Form1>();
-    QVERIFY(m_form->CheckImg2()->isChecked());
+    m_form = std::make_unique<MainWindow>();
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
     QCOMPARE(m_form->design().backgroundPath(), userFile(ResumeState::bitmapName()));
     QCOMPARE(m_form->design().background().image().pixelColor(0, 0), QColor(0, 0, 120));
 
     // Without a background at exit the old bitmap goes; deleted between runs, none comes back.
-    m_form->CheckImg2()->setChecked(false);
+    m_form->backgroundCheckBox()->setChecked(false);
     m_form->close();
     QVERIFY(!QFileInfo::exists(userFile(ResumeState::bitmapName())));
-    m_form = std::make_unique<Form1>();
-    QVERIFY(!m_form->CheckImg2()->isChecked());
+    m_form = std::make_unique<MainWindow>();
+    QVERIFY(!m_form->backgroundCheckBox()->isChecked());
     QVERIFY(m_form->design().backgroundPath().isEmpty());
 }
 
@@ -130,13 +130,13 @@ void TestResume::otherResolutionAtStartUp() {
     design.items[0].text = QStringLiteral("from 96");
     QVERIFY(CardDocument::save(design, userFile(ResumeState::documentName())).ok);
     screen::overrideDotsPerInch(120);
-    m_form = std::make_unique<Form1>();
-    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("from 96"));
+    m_form = std::make_unique<MainWindow>();
+    QCOMPARE(m_form->itemInput(0)->text(), QStringLiteral("from 96"));
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
 }
 
 void TestResume::savedOncePerRun() {
-    m_form->Text1(0)->setText(QStringLiteral("at close"));
+    m_form->itemInput(0)->setText(QStringLiteral("at close"));
     m_form->close();
     const QString path = userFile(ResumeState::documentName());
     QVERIFY(QFile::exists(path));
@@ -146,11 +146,11 @@ void TestResume::savedOncePerRun() {
     QVERIFY(!QFile::exists(path));
 
     // Quitting without a close keeps the design too.
-    m_form = std::make_unique<Form1>();
-    m_form->Text1(0)->setText(QStringLiteral("at quit"));
+    m_form = std::make_unique<MainWindow>();
+    m_form->itemInput(0)->setText(QStringLiteral("at quit"));
     QMetaObject::invokeMethod(qApp, "aboutToQuit");
-    m_form = std::make_unique<Form1>();
-    QCOMPARE(m_form->Text1(0)->text(), QStringLiteral("at quit"));
+    m_form = std::make_unique<MainWindow>();
+    QCOMPARE(m_form->itemInput(0)->text(), QStringLiteral("at quit"));
 }
 
 void TestResume::longGapSurvivesRestarts_data() {
@@ -168,14 +168,14 @@ void TestResume::longGapSurvivesRestarts_data() {
 void TestResume::longGapSurvivesRestarts() {
     QFETCH(QString, gap);
     QFETCH(QString, readBack);
-    m_form->TextMS(2)->setText(gap);
-    m_form->TextMS(3)->setText(readBack);
-    QCOMPARE(m_form->TextMS(2)->text(), gap);
+    m_form->paperField(PaperField::GapAcross)->setText(gap);
+    m_form->paperField(PaperField::GapDown)->setText(readBack);
+    QCOMPARE(m_form->paperField(PaperField::GapAcross)->text(), gap);
     for (int run = 0; run < 2; ++run) {
         m_form->close();
-        m_form = std::make_unique<Form1>();
-        QCOMPARE(m_form->TextMS(2)->text(), readBack);
-        QCOMPARE(m_form->TextMS(3)->text(), readBack);
+        m_form = std::make_unique<MainWindow>();
+        QCOMPARE(m_form->paperField(PaperField::GapAcross)->text(), readBack);
+        QCOMPARE(m_form->paperField(PaperField::GapDown)->text(), readBack);
     }
 }
 

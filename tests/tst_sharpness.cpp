@@ -3,7 +3,7 @@
 
 #include "CardCanvas.h"
 #include "CommandButton.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "Ruler.h"
 
 #include <QImage>
@@ -69,14 +69,14 @@ void TestSharpness::rulerZeroMeetsCanvas_data() {
 
 void TestSharpness::rulerZeroMeetsCanvas() {
     QFETCH(bool, horizontal);
-    const Ruler* ruler = horizontal ? m_form->PictureH() : m_form->PictureV();
+    const Ruler* ruler = horizontal ? m_form->horizontalRuler() : m_form->verticalRuler();
     const QImage image = windowImage();
     const qreal ratio = image.devicePixelRatio();
     QCOMPARE(ratio, m_form->devicePixelRatioF());
     const QList<QRgb> edge = rulerEdge(image, ruler);
     const qsizetype zero = edge.indexOf(ink() & 0xFFFFFF);
     QVERIFY(zero >= 0);
-    const QRect canvas = m_form->Picture1()->geometry();
+    const QRect canvas = m_form->cardCanvas()->geometry();
     const int rulerStart = horizontal ? ruler->x() : ruler->y();
     const int canvasInner = (horizontal ? canvas.x() : canvas.y()) + CardCanvas::borderPixels;
     QCOMPARE(int(rulerStart * ratio) + int(zero), int(canvasInner * ratio));
@@ -89,7 +89,7 @@ void TestSharpness::rulerLinesOneDevicePixel_data() {
 void TestSharpness::rulerLinesOneDevicePixel() {
     QFETCH(bool, horizontal);
     const QList<QRgb> edge =
-        rulerEdge(windowImage(), horizontal ? m_form->PictureH() : m_form->PictureV());
+        rulerEdge(windowImage(), horizontal ? m_form->horizontalRuler() : m_form->verticalRuler());
     int ticks = 0;
     for (qsizetype i = 0; i < edge.size(); ++i) {
         if (edge[i] != (ink() & 0xFFFFFF))
@@ -104,7 +104,7 @@ void TestSharpness::rulerLinesOneDevicePixel() {
 
 // The ALL button's frame is a hairline: one device pixel, then the face.
 void TestSharpness::buttonFaceHairline() {
-    CommandButton* all = m_form->CommandOption(15);
+    CommandButton* all = m_form->commandButton(Command::FontToAll);
     const QImage face = all->grab().toImage();
     QCOMPARE(face.devicePixelRatio(), m_form->devicePixelRatioF());
     const QRgb frame = qRgb(120, 150, 120);

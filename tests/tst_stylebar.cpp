@@ -7,10 +7,10 @@
 #include "CardDocumentReader.h"
 #include "CommandButton.h"
 #include "FontCatalogue.h"
-#include "Form1.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
 #include "LibraryPanel.h"
+#include "MainWindow.h"
 #include "ResumeState.h"
 #include "ScriptedDialogs.h"
 #include "StyleBar.h"
@@ -70,12 +70,12 @@ void TestStyleBar::cleanup() {
 }
 
 ItemLabel* TestStyleBar::selectItem(int index) {
-    m_form->Text1(index)->setFocus(Qt::MouseFocusReason);
-    return m_form->Label1(index);
+    m_form->itemInput(index)->setFocus(Qt::MouseFocusReason);
+    return m_form->itemLabel(index);
 }
 
 QString TestStyleBar::fontWithVariant() const {
-    const QComboBox* fonts = m_form->ComboFont();
+    const QComboBox* fonts = m_form->fontList();
     for (int i = 0; i < fonts->count(); ++i) {
         const QString name = fonts->itemText(i);
         if (!name.startsWith(u'@') &&
@@ -86,7 +86,7 @@ QString TestStyleBar::fontWithVariant() const {
 }
 
 QString TestStyleBar::fontWithoutVariant() const {
-    const QComboBox* fonts = m_form->ComboFont();
+    const QComboBox* fonts = m_form->fontList();
     for (int i = 0; i < fonts->count(); ++i) {
         const QString name = fonts->itemText(i);
         if (!name.startsWith(u'@') &&
@@ -98,8 +98,8 @@ QString TestStyleBar::fontWithoutVariant() const {
 
 void TestStyleBar::fontBoxListsCatalogue() {
     QStringList listed;
-    for (int i = 0; i < m_form->ComboFont()->count(); ++i)
-        listed << m_form->ComboFont()->itemText(i);
+    for (int i = 0; i < m_form->fontList()->count(); ++i)
+        listed << m_form->fontList()->itemText(i);
     QCOMPARE(listed, FontCatalogue::names());
     QVERIFY2(!fontWithVariant().isEmpty(),
              "a Japanese font with its vertical variant is installed");
@@ -108,10 +108,10 @@ void TestStyleBar::fontBoxListsCatalogue() {
 void TestStyleBar::fontSelection() {
     ItemLabel* label = selectItem(3);
     const QString name = fontWithoutVariant();
-    m_form->ComboFont()->setCurrentText(name);
+    m_form->fontList()->setCurrentText(name);
     QCOMPARE(label->style().fontName, name);
     QCOMPARE(label->style().pointSize, 14.f);
-    QCOMPARE(m_form->Label1(0)->style().fontName, m_form->Text1(0)->font().family());
+    QCOMPARE(m_form->itemLabel(0)->style().fontName, m_form->itemInput(0)->font().family());
 }
 
 void TestStyleBar::typedSize_data() {
@@ -133,7 +133,7 @@ void TestStyleBar::typedSize() {
     QFETCH(QList<float>, sizeAfterEachKey);
 
     ItemLabel* label = selectItem(0);
-    QComboBox* box = m_form->ComboFS();
+    QComboBox* box = m_form->fontSizeBox();
     QCOMPARE(box->currentText(), QStringLiteral("9"));
     box->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
@@ -163,19 +163,19 @@ void TestStyleBar::largeSizeShownInDecimals() {
     QFETCH(float, size);
     QFETCH(QString, shown);
     ItemLabel* label = selectItem(0);
-    QLineEdit* box = m_form->ComboFS()->lineEdit();
+    QLineEdit* box = m_form->fontSizeBox()->lineEdit();
     box->setFocus(Qt::MouseFocusReason);
     box->clear();
     QTest::keyClicks(box, typed);
     QCOMPARE(label->style().pointSize, size);
     selectItem(1);
     selectItem(0);
-    QCOMPARE(m_form->ComboFS()->currentText(), shown);
+    QCOMPARE(m_form->fontSizeBox()->currentText(), shown);
 }
 
 void TestStyleBar::sizeFromList() {
     ItemLabel* label = selectItem(1);
-    QComboBox* box = m_form->ComboFS();
+    QComboBox* box = m_form->fontSizeBox();
     box->setFocus(Qt::MouseFocusReason);
     box->setCurrentIndex(box->findText(QStringLiteral("20")));
     QTest::keyClick(box, Qt::Key_Down);
@@ -197,84 +197,84 @@ void TestStyleBar::flags() {
     };
     ItemLabel* label = selectItem(7);
     const ItemStyle before = label->style();
-    QTest::mouseClick(m_form->Check1(toggle), Qt::LeftButton);
+    QTest::mouseClick(m_form->styleToggle(StyleToggle(toggle)), Qt::LeftButton);
     QVERIFY(flag(label->style()));
     ItemStyle expected = before;
     (toggle == 0 ? expected.bold : toggle == 1 ? expected.italic : expected.underline) = true;
     QCOMPARE(label->style(), expected); // nothing else changed
-    QTest::mouseClick(m_form->Check1(toggle), Qt::LeftButton);
+    QTest::mouseClick(m_form->styleToggle(StyleToggle(toggle)), Qt::LeftButton);
     QCOMPARE(label->style(), before);
 }
 
 void TestStyleBar::selectionDoesNotWriteStyle() {
     ItemLabel* first = selectItem(0);
-    QTest::mouseClick(m_form->Check1(0), Qt::LeftButton);
+    QTest::mouseClick(m_form->styleToggle(StyleToggle::Bold), Qt::LeftButton);
     const QString name = fontWithVariant();
-    m_form->ComboFont()->setCurrentText(u'@' + name);
-    QTest::keyClicks(m_form->ComboFS()->lineEdit(), QStringLiteral("1"));
+    m_form->fontList()->setCurrentText(u'@' + name);
+    QTest::keyClicks(m_form->fontSizeBox()->lineEdit(), QStringLiteral("1"));
     const ItemStyle firstStyle = first->style();
 
     // Loading the second item's style into the bar leaves both labels as they were.
     ItemLabel* second = selectItem(1);
     const ItemStyle secondStyle = second->style();
-    QVERIFY(!m_form->Check1(0)->isChecked());
-    QCOMPARE(m_form->ComboFS()->currentText(), QStringLiteral("12"));
+    QVERIFY(!m_form->styleToggle(StyleToggle::Bold)->isChecked());
+    QCOMPARE(m_form->fontSizeBox()->currentText(), QStringLiteral("12"));
     QCOMPARE(second->style(), secondStyle);
     QCOMPARE(first->style(), firstStyle);
 
     // Coming back shows the first item's style, the vertical font with the toggle down.
     selectItem(0);
-    QVERIFY(m_form->Check1(0)->isChecked());
-    QVERIFY(m_form->Check1(3)->isChecked());
-    QCOMPARE(m_form->ComboFont()->currentText(), u'@' + name);
+    QVERIFY(m_form->styleToggle(StyleToggle::Bold)->isChecked());
+    QVERIFY(m_form->styleToggle(StyleToggle::Vertical)->isChecked());
+    QCOMPARE(m_form->fontList()->currentText(), u'@' + name);
     QCOMPARE(first->style(), firstStyle);
 }
 
 void TestStyleBar::verticalToggleWithVariant() {
     const QString name = fontWithVariant();
     ItemLabel* label = selectItem(3);
-    m_form->ComboFont()->setCurrentText(name);
-    QPushButton* vertical = m_form->Check1(3);
+    m_form->fontList()->setCurrentText(name);
+    QPushButton* vertical = m_form->styleToggle(StyleToggle::Vertical);
 
     QTest::mouseClick(vertical, Qt::LeftButton);
     QVERIFY(vertical->isChecked());
-    QCOMPARE(m_form->ComboFont()->currentText(), u'@' + name);
+    QCOMPARE(m_form->fontList()->currentText(), u'@' + name);
     QCOMPARE(label->style().fontName, u'@' + name);
     QVERIFY(label->style().isVertical());
 
     QTest::mouseClick(vertical, Qt::LeftButton);
     QVERIFY(!vertical->isChecked());
-    QCOMPARE(m_form->ComboFont()->currentText(), name);
+    QCOMPARE(m_form->fontList()->currentText(), name);
     QCOMPARE(label->style().fontName, name);
 }
 
 void TestStyleBar::verticalToggleWithoutVariant() {
     const QString name = fontWithoutVariant();
     ItemLabel* label = selectItem(3);
-    m_form->ComboFont()->setCurrentText(name);
-    QTest::mouseClick(m_form->Check1(3), Qt::LeftButton);
-    QVERIFY(!m_form->Check1(3)->isChecked());
+    m_form->fontList()->setCurrentText(name);
+    QTest::mouseClick(m_form->styleToggle(StyleToggle::Vertical), Qt::LeftButton);
+    QVERIFY(!m_form->styleToggle(StyleToggle::Vertical)->isChecked());
     QCOMPARE(label->style().fontName, name);
-    QCOMPARE(m_form->ComboFont()->currentText(), name);
+    QCOMPARE(m_form->fontList()->currentText(), name);
 
     // A vertical font chosen in the box leaves the toggle up; pressing it then finds no
     // "@@" font and it springs back, keeping the vertical font.
     const QString withVariant = u'@' + fontWithVariant();
-    m_form->ComboFont()->setCurrentText(withVariant);
-    QVERIFY(!m_form->Check1(3)->isChecked());
-    QTest::mouseClick(m_form->Check1(3), Qt::LeftButton);
-    QVERIFY(!m_form->Check1(3)->isChecked());
+    m_form->fontList()->setCurrentText(withVariant);
+    QVERIFY(!m_form->styleToggle(StyleToggle::Vertical)->isChecked());
+    QTest::mouseClick(m_form->styleToggle(StyleToggle::Vertical), Qt::LeftButton);
+    QVERIFY(!m_form->styleToggle(StyleToggle::Vertical)->isChecked());
     QCOMPARE(label->style().fontName, withVariant);
 }
 
 void TestStyleBar::verticalLookupIsExact() {
-    QComboBox* fonts = m_form->ComboFont();
+    QComboBox* fonts = m_form->fontList();
     fonts->addItem(QStringLiteral("Velmo Test"));
     fonts->addItem(QStringLiteral("@velmo test"));
     ItemLabel* label = selectItem(2);
     fonts->setCurrentText(QStringLiteral("Velmo Test"));
-    QTest::mouseClick(m_form->Check1(3), Qt::LeftButton);
-    QVERIFY(!m_form->Check1(3)->isChecked());
+    QTest::mouseClick(m_form->styleToggle(StyleToggle::Vertical), Qt::LeftButton);
+    QVERIFY(!m_form->styleToggle(StyleToggle::Vertical)->isChecked());
     QCOMPARE(label->style().fontName, QStringLiteral("Velmo Test"));
 }
 
@@ -284,9 +284,9 @@ void TestStyleBar::verticalOnDefaultFont() {
     // Item ① holds the focus at start-up and has the default font.
     const int first = itemnumbering::indexOfNumber(1);
     ItemLabel* label = selectItem(first);
-    QCOMPARE(m_form->ComboFont()->currentText(), fontaliases::defaultFamily());
-    QTest::mouseClick(m_form->Check1(3), Qt::LeftButton);
-    QVERIFY(m_form->Check1(3)->isChecked());
+    QCOMPARE(m_form->fontList()->currentText(), fontaliases::defaultFamily());
+    QTest::mouseClick(m_form->styleToggle(StyleToggle::Vertical), Qt::LeftButton);
+    QVERIFY(m_form->styleToggle(StyleToggle::Vertical)->isChecked());
     const QString vertical = u'@' + fontaliases::defaultFamily();
     QCOMPARE(label->style().fontName, vertical);
 
@@ -310,14 +310,14 @@ void TestStyleBar::missingNameSortsLikeStartUp_data() {
 void TestStyleBar::missingNameSortsLikeStartUp() {
     QFETCH(QString, fontName);
     QFETCH(QString, added);
-    ItemLabel* label = m_form->Label1(4);
+    ItemLabel* label = m_form->itemLabel(4);
     ItemStyle style = label->style();
     style.fontName = fontName;
     m_form->design().setItemStyle(label->index(), style);
     selectItem(4);
     if (fontName != added)
-        QTest::mouseClick(m_form->Check1(3), Qt::LeftButton);
-    QCOMPARE(m_form->ComboFont()->currentText(), added);
+        QTest::mouseClick(m_form->styleToggle(StyleToggle::Vertical), Qt::LeftButton);
+    QCOMPARE(m_form->fontList()->currentText(), added);
     QCOMPARE(label->style().fontName, added);
 
     QStringList expected = FontCatalogue::names();
@@ -326,8 +326,8 @@ void TestStyleBar::missingNameSortsLikeStartUp() {
         expected.append(added);
     std::sort(expected.begin(), expected.end(), FontCatalogue::lessThan);
     QStringList listed;
-    for (int i = 0; i < m_form->ComboFont()->count(); ++i)
-        listed << m_form->ComboFont()->itemText(i);
+    for (int i = 0; i < m_form->fontList()->count(); ++i)
+        listed << m_form->fontList()->itemText(i);
     QCOMPARE(listed, expected);
 }
 
@@ -364,41 +364,42 @@ void TestStyleBar::styleAfterOpen() {
                              QStringLiteral("marked"), QStringLiteral("plain")};
     for (const QString& name : names) {
         m_form->showLibraryPanel(10);
-        library->TextAlb()->setText(name);
+        library->nameField()->setText(name);
         if (focus == QLatin1String("name")) {
-            QTest::keyClick(library->TextAlb(), Qt::Key_Return);
+            QTest::keyClick(library->nameField(), Qt::Key_Return);
         } else if (focus == QLatin1String("button")) {
-            QTest::mouseClick(library->Command1(0), Qt::LeftButton);
+            QTest::mouseClick(library->button(LibraryButton::Main), Qt::LeftButton);
         } else if (focus == QLatin1String("list")) {
-            QListWidget* list = library->FileAlb();
+            QListWidget* list = library->designList();
             const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
             QCOMPARE(found.size(), 1);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualItemRect(found.front()).center());
-            QCOMPARE(library->TextAlb()->text(), name);
-            QTest::keyClick(library->TextAlb(), Qt::Key_Return);
+            QCOMPARE(library->nameField()->text(), name);
+            QTest::keyClick(library->nameField(), Qt::Key_Return);
         } else {
-            QWidget* holder = m_form->ComboFont();
+            QWidget* holder = m_form->fontList();
             if (focus == QLatin1String("item"))
-                holder = m_form->Text1(selected);
+                holder = m_form->itemInput(selected);
             else if (focus == QLatin1String("other item"))
-                holder = m_form->Text1(2);
+                holder = m_form->itemInput(2);
             holder->setFocus(Qt::OtherFocusReason);
-            library->Command1(0)->click();
+            library->button(LibraryButton::Main)->click();
         }
         QCoreApplication::processEvents();
-        QVERIFY(m_form->PictureM()->isHidden());
+        QVERIFY(m_form->libraryFrame()->isHidden());
 
         const int item = m_form->state().selectedItem;
-        const ItemStyle& style = m_form->Label1(item)->style();
+        const ItemStyle& style = m_form->itemLabel(item)->style();
         const DesignContent& opened = name == QLatin1String("plain") ? plain : marked;
         QCOMPARE(style, opened.items[item].style);
-        QCOMPARE(m_form->ComboFont()->currentText(), style.fontName);
-        QCOMPARE(m_form->Check1(3)->isChecked(), style.isVertical());
-        QCOMPARE(m_form->Check1(0)->isChecked(), style.bold);
-        QCOMPARE(m_form->Check1(1)->isChecked(), style.italic);
-        QCOMPARE(m_form->ComboFS()->currentText(), QString::number(style.pointSize));
-        QCOMPARE(m_form->CommandCo(0)->property("colour").value<QColor>(), style.colour);
+        QCOMPARE(m_form->fontList()->currentText(), style.fontName);
+        QCOMPARE(m_form->styleToggle(StyleToggle::Vertical)->isChecked(), style.isVertical());
+        QCOMPARE(m_form->styleToggle(StyleToggle::Bold)->isChecked(), style.bold);
+        QCOMPARE(m_form->styleToggle(StyleToggle::Italic)->isChecked(), style.italic);
+        QCOMPARE(m_form->fontSizeBox()->currentText(), QString::number(style.pointSize));
+        QCOMPARE(m_form->colourSwatch(ColourSwatch::Text)->property("colour").value<QColor>(),
+                 style.colour);
     }
 }
 
@@ -406,27 +407,28 @@ void TestStyleBar::colourPickerMemory() {
     const QColor red(200, 10, 30);
     ItemLabel* first = selectItem(0);
     m_dialogs->answerColour(red);
-    QTest::mouseClick(m_form->CommandCo(0), Qt::LeftButton);
+    QTest::mouseClick(m_form->colourSwatch(ColourSwatch::Text), Qt::LeftButton);
     QCOMPARE(m_dialogs->colourRequests().back(), QColor(Qt::black)); // starts black
     QCOMPARE(first->style().colour, red);
-    QCOMPARE(m_form->CommandCo(0)->property("colour").value<QColor>(), red);
+    QCOMPARE(m_form->colourSwatch(ColourSwatch::Text)->property("colour").value<QColor>(), red);
 
     // Another item, still black: the picker opens on the colour chosen last. Cancelling
     // leaves the item and the swatch.
     ItemLabel* second = selectItem(1);
     const ItemStyle secondStyle = second->style();
     m_dialogs->cancel();
-    QTest::mouseClick(m_form->CommandCo(0), Qt::LeftButton);
+    QTest::mouseClick(m_form->colourSwatch(ColourSwatch::Text), Qt::LeftButton);
     QCOMPARE(m_dialogs->colourRequests().back(), red);
     QCOMPARE(second->style(), secondStyle);
-    QCOMPARE(m_form->CommandCo(0)->property("colour").value<QColor>(), QColor(Qt::black));
+    QCOMPARE(m_form->colourSwatch(ColourSwatch::Text)->property("colour").value<QColor>(),
+             QColor(Qt::black));
     QCOMPARE(m_form->styleBar().pickerColour(), red);
 
     // The colour buttons work even while the bar is being filled.
     const QColor green(0, 140, 60);
     m_form->state().suppressStyleEvents = 1;
     m_dialogs->answerColour(green);
-    QTest::mouseClick(m_form->CommandCo(0), Qt::LeftButton);
+    QTest::mouseClick(m_form->colourSwatch(ColourSwatch::Text), Qt::LeftButton);
     m_form->state().suppressStyleEvents = 0;
     QCOMPARE(second->style().colour, green);
     QCOMPARE(first->style().colour, red);
@@ -434,20 +436,22 @@ void TestStyleBar::colourPickerMemory() {
 
 void TestStyleBar::cardColour() {
     const QColor blue(180, 200, 255);
-    CardCanvas* canvas = m_form->Picture1();
+    CardCanvas* canvas = m_form->cardCanvas();
     const ItemStyle itemStyle = selectItem(4)->style();
     m_dialogs->cancel();
-    QTest::mouseClick(m_form->CommandCo(1), Qt::LeftButton);
+    QTest::mouseClick(m_form->colourSwatch(ColourSwatch::Card), Qt::LeftButton);
     QCOMPARE(canvas->cardColour(), QColor(Qt::white));
-    QCOMPARE(m_form->CommandCo(1)->property("colour").value<QColor>(), QColor(Qt::white));
+    QCOMPARE(m_form->colourSwatch(ColourSwatch::Card)->property("colour").value<QColor>(),
+             QColor(Qt::white));
 
     m_dialogs->answerColour(blue);
-    QTest::mouseClick(m_form->CommandCo(1), Qt::LeftButton);
+    QTest::mouseClick(m_form->colourSwatch(ColourSwatch::Card), Qt::LeftButton);
     QCOMPARE(canvas->cardColour(), blue);
-    QCOMPARE(m_form->CommandCo(1)->property("colour").value<QColor>(), blue);
-    QCOMPARE(m_form->Label1(4)->style(), itemStyle);
+    QCOMPARE(m_form->colourSwatch(ColourSwatch::Card)->property("colour").value<QColor>(), blue);
+    QCOMPARE(m_form->itemLabel(4)->style(), itemStyle);
     // The text colour swatch keeps showing the item's colour.
-    QCOMPARE(m_form->CommandCo(0)->property("colour").value<QColor>(), QColor(Qt::black));
+    QCOMPARE(m_form->colourSwatch(ColourSwatch::Text)->property("colour").value<QColor>(),
+             QColor(Qt::black));
     QCOMPARE(m_form->styleBar().pickerColour(), blue);
 }
 
@@ -460,18 +464,18 @@ void TestStyleBar::applyFontToAll_data() {
 void TestStyleBar::applyFontToAll() {
     QFETCH(bool, yes);
     const QString name = fontWithoutVariant();
-    const QString before = m_form->Label1(5)->style().fontName;
+    const QString before = m_form->itemLabel(5)->style().fontName;
     selectItem(3);
-    m_form->ComboFont()->setCurrentText(name);
+    m_form->fontList()->setCurrentText(name);
     m_form->design().setItemStyle(6, [&] {
-        ItemStyle s = m_form->Label1(6)->style();
+        ItemStyle s = m_form->itemLabel(6)->style();
         s.bold = true;
         s.colour = Qt::red;
         return s;
     }());
     std::vector<ItemStyle> styles;
     for (int i = 0; i < itemnumbering::itemCount; ++i)
-        styles.push_back(m_form->Label1(i)->style());
+        styles.push_back(m_form->itemLabel(i)->style());
 
     m_dialogs->answer(yes ? platform::Answer::Yes : platform::Answer::No);
     m_form->styleBar().applyFontToAll();
@@ -480,17 +484,17 @@ void TestStyleBar::applyFontToAll() {
     const platform::MessageRequest& asked = m_dialogs->messages().front();
     QCOMPARE(asked.text,
              QStringLiteral("すべての入力欄を ") + name + QStringLiteral(" に変更しますか？"));
-    QCOMPARE(asked.title, Form1::caption());
+    QCOMPARE(asked.title, MainWindow::caption());
     QCOMPARE(asked.icon, platform::MessageIcon::Question);
     QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
         ItemStyle expected = styles[i];
         if (yes)
             expected.fontName = name;
-        QCOMPARE(m_form->Label1(i)->style(), expected);
+        QCOMPARE(m_form->itemLabel(i)->style(), expected);
     }
     if (!yes)
-        QCOMPARE(m_form->Label1(5)->style().fontName, before);
+        QCOMPARE(m_form->itemLabel(5)->style().fontName, before);
 
     // Nothing is asked while the bar is being filled.
     m_form->state().suppressStyleEvents = 1;

@@ -7,11 +7,11 @@
 #include "CardDesign.h"
 #include "CommandButton.h"
 #include "Cp932Codec.h"
-#include "Form1.h"
-#include "FormPrt.h"
 #include "ItemLabel.h"
 #include "LibraryPanel.h"
+#include "MainWindow.h"
 #include "OnePointImage.h"
+#include "PrintDialog.h"
 #include "RecordingLauncher.h"
 #include "ScriptedDialogs.h"
 
@@ -50,7 +50,7 @@ private:
     QString makePicture(const QString& name, const QSize& size, const QColor& colour,
                         const char* format);
 
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     platform::ScriptedDialogs* m_dialogs = nullptr;
     platform::RecordingLauncher* m_launcher = nullptr;
     QString m_pictures;
@@ -83,7 +83,7 @@ void TestUserRoad::initTestCase() {
 }
 
 void TestUserRoad::start() {
-    m_form = std::make_unique<Form1>();
+    m_form = std::make_unique<MainWindow>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 }
@@ -112,7 +112,7 @@ void TestUserRoad::dropFiles(QWidget* target, const QStringList& paths) {
 
 void TestUserRoad::pressInPrintDialog(const QString& button) {
     QTimer::singleShot(0, this, [this, button] {
-        auto* prt = qobject_cast<FormPrt*>(QApplication::activeModalWidget());
+        auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
         if (!prt) {
             QTimer::singleShot(10, this, [this, button] { pressInPrintDialog(button); });
             return;
@@ -124,34 +124,34 @@ void TestUserRoad::pressInPrintDialog(const QString& button) {
 void TestUserRoad::road() {
     // An empty home: the first start shows a new card.
     start();
-    QCOMPARE(m_form->Text1(11)->text(), QStringLiteral("①"));
+    QCOMPARE(m_form->itemInput(11)->text(), QStringLiteral("①"));
 
     step(QStringLiteral("start"));
 
     // A name and a company, styled.
-    m_form->Text1(11)->setText(QStringLiteral("株式会社オルバン"));
-    m_form->Text1(0)->setText(QStringLiteral("山田 "));
-    QTest::keyClicks(m_form->Text1(0), QStringLiteral("Taro"));
-    QTest::mouseClick(m_form->Label1(0), Qt::LeftButton, {}, QPoint(2, 2));
+    m_form->itemInput(11)->setText(QStringLiteral("株式会社オルバン"));
+    m_form->itemInput(0)->setText(QStringLiteral("山田 "));
+    QTest::keyClicks(m_form->itemInput(0), QStringLiteral("Taro"));
+    QTest::mouseClick(m_form->itemLabel(0), Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(m_form->state().selectedItem, std::int16_t(0));
-    QTest::mouseClick(m_form->Check1(0), Qt::LeftButton);
-    m_form->ComboFS()->lineEdit()->selectAll();
-    QTest::keyClicks(m_form->ComboFS()->lineEdit(), QStringLiteral("14"));
-    QCOMPARE(m_form->Label1(0)->text(), QStringLiteral("山田 Taro"));
-    QVERIFY(m_form->Label1(0)->style().bold);
-    QCOMPARE(m_form->Label1(0)->style().pointSize, 14.0f);
+    QTest::mouseClick(m_form->styleToggle(StyleToggle::Bold), Qt::LeftButton);
+    m_form->fontSizeBox()->lineEdit()->selectAll();
+    QTest::keyClicks(m_form->fontSizeBox()->lineEdit(), QStringLiteral("14"));
+    QCOMPARE(m_form->itemLabel(0)->text(), QStringLiteral("山田 Taro"));
+    QVERIFY(m_form->itemLabel(0)->style().bold);
+    QCOMPARE(m_form->itemLabel(0)->style().pointSize, 14.0f);
 
     step(QStringLiteral("styled"));
 
     // A background through its command, a one-point picture dropped on the card.
     m_dialogs->answerFile(
         makePicture(QStringLiteral("back.bmp"), {300, 200}, QColor(230, 240, 255), "BMP"));
-    QTest::mouseClick(m_form->CommandOption(12), Qt::LeftButton);
-    QVERIFY(m_form->CheckImg2()->isChecked());
-    dropFiles(m_form->Picture1(),
+    QTest::mouseClick(m_form->commandButton(Command::OpenBackground), Qt::LeftButton);
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
+    dropFiles(m_form->cardCanvas(),
               {makePicture(QStringLiteral("logo.png"), {64, 48}, Qt::red, "PNG")});
-    QVERIFY(m_form->CheckImg1()->isChecked());
-    QVERIFY(m_form->Image1()->isVisibleTo(m_form.get()));
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
+    QVERIFY(m_form->onePointImage()->isVisibleTo(m_form.get()));
     const QString userFolder = m_form->state().userFolder;
     QCOMPARE(m_form->design().onePointPath(), userFolder + QStringLiteral("/velmOPic"));
 
@@ -159,12 +159,12 @@ void TestUserRoad::road() {
 
     // Saved to the library with a submission bundle on the desktop.
     LibraryPanel* library = &m_form->libraryPanel();
-    QTest::mouseClick(m_form->CommandOption(9), Qt::LeftButton);
-    QVERIFY(m_form->PictureM()->isVisible());
-    library->TextAlb()->setText(QStringLiteral("山田"));
-    library->CheckOXU()->setChecked(true);
-    QTest::mouseClick(library->Command1(0), Qt::LeftButton);
-    QVERIFY(m_form->PictureM()->isHidden());
+    QTest::mouseClick(m_form->commandButton(Command::Save), Qt::LeftButton);
+    QVERIFY(m_form->libraryFrame()->isVisible());
+    library->nameField()->setText(QStringLiteral("山田"));
+    library->bundleCheckBox()->setChecked(true);
+    QTest::mouseClick(library->button(LibraryButton::Main), Qt::LeftButton);
+    QVERIFY(m_form->libraryFrame()->isHidden());
     const QString libraryFolder = m_form->state().libraryFolder;
     const QString design = libraryFolder + QStringLiteral("/山田");
     QVERIFY(QFile::exists(design));
@@ -186,26 +186,26 @@ void TestUserRoad::road() {
     m_form.reset();
     QVERIFY(QFile::exists(userFolder + QStringLiteral("/velmora.ini")));
     start();
-    QCOMPARE(m_form->Text1(11)->text(), QStringLiteral("株式会社オルバン"));
-    QCOMPARE(m_form->Label1(0)->text(), QStringLiteral("山田 Taro"));
-    QVERIFY(m_form->Label1(0)->style().bold);
-    QVERIFY(m_form->CheckImg2()->isChecked());
-    QVERIFY(m_form->CheckImg1()->isChecked());
+    QCOMPARE(m_form->itemInput(11)->text(), QStringLiteral("株式会社オルバン"));
+    QCOMPARE(m_form->itemLabel(0)->text(), QStringLiteral("山田 Taro"));
+    QVERIFY(m_form->itemLabel(0)->style().bold);
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
 
     step(QStringLiteral("restarted"));
 
     // A new card, then the design opened from the library.
     m_dialogs->answer(platform::Answer::Yes);
-    QTest::mouseClick(m_form->CommandOption(11), Qt::LeftButton);
-    QCOMPARE(m_form->Text1(11)->text(), QStringLiteral("①"));
-    QTest::mouseClick(m_form->CommandOption(10), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::NewCard), Qt::LeftButton);
+    QCOMPARE(m_form->itemInput(11)->text(), QStringLiteral("①"));
+    QTest::mouseClick(m_form->commandButton(Command::Open), Qt::LeftButton);
     QVERIFY(library = &m_form->libraryPanel());
-    const auto listed = library->FileAlb()->findItems(QStringLiteral("山田"), Qt::MatchExactly);
+    const auto listed = library->designList()->findItems(QStringLiteral("山田"), Qt::MatchExactly);
     QCOMPARE(int(listed.size()), 1);
-    library->TextAlb()->setText(QStringLiteral("山田"));
-    QTest::keyClick(library->TextAlb(), Qt::Key_Return);
-    QVERIFY(m_form->PictureM()->isHidden());
-    QCOMPARE(m_form->Text1(11)->text(), QStringLiteral("株式会社オルバン"));
+    library->nameField()->setText(QStringLiteral("山田"));
+    QTest::keyClick(library->nameField(), Qt::Key_Return);
+    QVERIFY(m_form->libraryFrame()->isHidden());
+    QCOMPARE(m_form->itemInput(11)->text(), QStringLiteral("株式会社オルバン"));
     QCOMPARE(m_form->design().onePointPath(), design + QStringLiteral(".files/velmOPic"));
 
     step(QStringLiteral("opened"));
@@ -215,7 +215,7 @@ void TestUserRoad::road() {
         const QString pdf = QDir::homePath() + QStringLiteral("/山田.pdf");
         m_dialogs->answerFile(pdf);
         pressInPrintDialog(QStringLiteral("CommandPdf"));
-        QTest::mouseClick(m_form->CommandOption(4), Qt::LeftButton);
+        QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
         QVERIFY(QFile::exists(pdf));
         const PdfProbe probe(pdf);
         QCOMPARE(probe.pageCount(), 1);
@@ -226,11 +226,11 @@ void TestUserRoad::road() {
 
     // The bundle dropped back in through the open panel.
     m_dialogs->answer(platform::Answer::Yes);
-    QTest::mouseClick(m_form->CommandOption(11), Qt::LeftButton);
-    QTest::mouseClick(m_form->CommandOption(10), Qt::LeftButton);
-    dropFiles(library->TextAlb(), {bundle});
-    QVERIFY(m_form->PictureM()->isHidden());
-    QCOMPARE(m_form->Text1(11)->text(), QStringLiteral("株式会社オルバン"));
+    QTest::mouseClick(m_form->commandButton(Command::NewCard), Qt::LeftButton);
+    QTest::mouseClick(m_form->commandButton(Command::Open), Qt::LeftButton);
+    dropFiles(library->nameField(), {bundle});
+    QVERIFY(m_form->libraryFrame()->isHidden());
+    QCOMPARE(m_form->itemInput(11)->text(), QStringLiteral("株式会社オルバン"));
     QCOMPARE(m_form->design().onePointPath(), userFolder + QStringLiteral("/velmOPic"));
     QCOMPARE(m_form->design().backgroundPath(), userFolder + QStringLiteral("/velmora.bmp"));
     QVERIFY(!QFile::exists(libraryFolder + QStringLiteral("/velmora_oxu_000")));
@@ -252,8 +252,8 @@ void TestUserRoad::road() {
     sender.waitForBytesWritten(2000);
     sender.disconnectFromServer();
     QTRY_COMPARE(m_form->design().onePointPath(), userFolder + QStringLiteral("/velmora.sys"));
-    QVERIFY(m_form->Image1()->isVisibleTo(m_form.get()));
-    QCOMPARE(m_form->Image1()->picture().pixelColor(5, 5), QColor(Qt::green));
+    QVERIFY(m_form->onePointImage()->isVisibleTo(m_form.get()));
+    QCOMPARE(m_form->onePointImage()->picture().pixelColor(5, 5), QColor(Qt::green));
     step(QStringLiteral("handed-over"));
 }
 

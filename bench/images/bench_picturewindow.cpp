@@ -1,5 +1,5 @@
 #include "BackgroundPicture.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
 #include "ScriptedDialogs.h"
@@ -79,7 +79,7 @@ double peakMb() {
 // One intake through the window, as the child process of a budget: prints its seconds,
 // its peak resident memory in MB and whether the box came on.
 int budgetChild(const QString& kind, const QString& file, platform::ScriptedDialogs& dialogs) {
-    Form1 form;
+    MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     const bool background = kind == QStringLiteral("background");
@@ -93,7 +93,8 @@ int budgetChild(const QString& kind, const QString& file, platform::ScriptedDial
     }
     QCoreApplication::processEvents();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    const bool taken = background ? form.CheckImg2()->isChecked() : form.CheckImg1()->isChecked();
+    const bool taken =
+        background ? form.backgroundCheckBox()->isChecked() : form.onePointCheckBox()->isChecked();
     std::printf("%.3f %.1f %d\n", seconds, peakMb(), taken ? 1 : 0);
     return 0;
 }
@@ -142,13 +143,13 @@ int main(int argc, char** argv) {
     std::printf("%d x %d pictures: JPEG %lld bytes, PNG %lld bytes\n", width, height,
                 QFileInfo(jpeg).size(), QFileInfo(png).size());
 
-    Form1 form;
+    MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     OnePointPicture* onePoint = &form.onePointPicture();
     const auto untick = [&] { form.newCard(); };
     const auto tick = [&] {
-        if (!form.CheckImg1()->isChecked())
+        if (!form.onePointCheckBox()->isChecked())
             onePoint->takeOnePointFile(jpeg);
     };
 

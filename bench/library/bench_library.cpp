@@ -3,7 +3,7 @@
 #include "BackgroundPicture.h"
 #include "CardDesign.h"
 #include "DesignDocument.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "ItemLabel.h"
 #include "LibraryPanel.h"
 #include "ResumeState.h"
@@ -29,7 +29,7 @@
 namespace {
 
 // Every item filled and styled, a one-point image and a background larger than the card.
-void makeFullDesign(Form1& form) {
+void makeFullDesign(MainWindow& form) {
     const QString folder = form.state().userFolder;
     QImage picture(160, 120, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -39,8 +39,8 @@ void makeFullDesign(Form1& form) {
     background.save(folder + QStringLiteral("/背景"), "BMP");
 
     for (int i = 0; i < 13; ++i) {
-        form.Text1(i)->setText(QStringLiteral("株式会社オルヴァ 営業部,第%1課，山田 太郎").arg(i));
-        ItemStyle style = form.Label1(i)->style();
+        form.itemInput(i)->setText(QStringLiteral("株式会社オルヴァ 営業部,第%1課，山田 太郎").arg(i));
+        ItemStyle style = form.itemLabel(i)->style();
         style.pointSize = 8.5f + float(i);
         style.bold = i % 2 == 1;
         style.colour = QColor(i * 10, 20, 200);
@@ -48,9 +48,9 @@ void makeFullDesign(Form1& form) {
         form.design().setItemPlace(i, 2.5f + float(i), 1.25f + 3 * float(i));
     }
     form.design().setOnePointPath(folder + QStringLiteral("/velmOPic"));
-    form.CheckImg1()->setChecked(true);
+    form.onePointCheckBox()->setChecked(true);
     form.design().setBackgroundPath(folder + QStringLiteral("/背景"));
-    form.CheckImg2()->setChecked(true);
+    form.backgroundCheckBox()->setChecked(true);
     form.styleBar().setCardColour(QColor(255, 250, 230));
 }
 
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     auto dialogs = std::make_unique<platform::ScriptedDialogs>();
     platform::installDialogs(std::move(dialogs)); // every question takes its default, Yes
 
-    Form1 form;
+    MainWindow form;
     makeFullDesign(form);
     LibraryPanel* panel = &form.libraryPanel();
 
@@ -106,11 +106,11 @@ int main(int argc, char** argv) {
     const QString second = home.filePath(QStringLiteral("second"));
     measure("writeCardDocument (full design)", iterations,
             [&](int) { form.writeCardDocument(first); });
-    form.TextMS(0)->setText(QStringLiteral("100"));
-    form.TextMS(1)->setText(QStringLiteral("60"));
+    form.paperField(PaperField::CardWidth)->setText(QStringLiteral("100"));
+    form.paperField(PaperField::CardHeight)->setText(QStringLiteral("60"));
     for (int i = 0; i < 13; ++i) {
-        form.Text1(i)->setText(QStringLiteral("Orvantex Co., Ltd. %1").arg(i));
-        ItemStyle style = form.Label1(i)->style();
+        form.itemInput(i)->setText(QStringLiteral("Orvantex Co., Ltd. %1").arg(i));
+        ItemStyle style = form.itemLabel(i)->style();
         style.pointSize += 2;
         form.design().setItemStyle(i, style);
     }
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     measure("open panel shown, 10,000 designs", std::min(iterations, 20), [&](int) {
         panel->showLibraryPanel(LibraryPanel::openMode);
         QCoreApplication::processEvents();
-        form.PictureM()->hide();
+        form.libraryFrame()->hide();
     });
     return 0;
 }

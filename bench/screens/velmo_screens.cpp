@@ -5,12 +5,12 @@
 #include "CommandButton.h"
 #include "Folders.h"
 #include "FontAliases.h"
-#include "Form1.h"
-#include "FormPrt.h"
 #include "ItemLabel.h"
 #include "LibraryPanel.h"
+#include "MainWindow.h"
 #include "OnePointPicture.h"
 #include "PrintCommand.h"
+#include "PrintDialog.h"
 #include "ScriptedDialogs.h"
 #include "StartUp.h"
 #include "StyleBar.h"
@@ -108,24 +108,24 @@ QString makeLogo(const QString& folder) {
 }
 
 // Selects an item through its input field and styles it through the style bar.
-void styleItem(Form1& form, int index, const QString& text, const QString& font,
+void styleItem(MainWindow& form, int index, const QString& text, const QString& font,
                const QString& size, bool bold, const QColor& colour = Qt::black) {
-    form.Text1(index)->setFocus();
+    form.itemInput(index)->setFocus();
     form.selectItem(index);
-    form.Text1(index)->setText(text);
+    form.itemInput(index)->setText(text);
     if (!font.isEmpty()) {
-        const int at = form.ComboFont()->findText(font);
+        const int at = form.fontList()->findText(font);
         if (at >= 0)
-            form.ComboFont()->setCurrentIndex(at);
+            form.fontList()->setCurrentIndex(at);
         else
             std::printf("font not listed: %s\n", qPrintable(font));
     }
     if (!size.isEmpty())
-        form.ComboFS()->setCurrentText(size);
-    if (form.Check1(0)->isChecked() != bold)
-        form.Check1(0)->click();
+        form.fontSizeBox()->setCurrentText(size);
+    if (form.styleToggle(StyleToggle::Bold)->isChecked() != bold)
+        form.styleToggle(StyleToggle::Bold)->click();
     if (colour != Qt::black) {
-        ItemStyle style = form.Label1(index)->style();
+        ItemStyle style = form.itemLabel(index)->style();
         style.colour = colour;
         form.design().setItemStyle(index, style);
     }
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     auto scripted = std::make_unique<platform::ScriptedDialogs>();
     platform::installDialogs(std::move(scripted)); // every question takes its default
 
-    Form1 form;
+    MainWindow form;
     form.show();
     settle();
 
@@ -184,41 +184,41 @@ int main(int argc, char** argv) {
     form.onePointPicture().takeOnePointFile(makeLogo(pictures));
     form.design().setOnePointPositionText(0, QStringLiteral("70"));
     form.design().setOnePointPositionText(1, QStringLiteral("4"));
-    form.Text1(1)->setFocus();
+    form.itemInput(1)->setFocus();
     form.selectItem(1);
 
     shoot(&form, outDir, QStringLiteral("01-main"));
 
-    form.CommandOption(0)->click();
+    form.commandButton(Command::PaperSettings)->click();
     shoot(&form, outDir, QStringLiteral("02-settings"));
-    form.CommandOption(6)->click();
+    form.commandButton(Command::ClosePaperSettings)->click();
 
     LibraryPanel* library = &form.libraryPanel();
     library->saveDesign(QStringLiteral("山田 太郎"));
     library->saveDesign(QStringLiteral("見本 営業部"));
-    library->TextAlb()->setText(QStringLiteral("新しい名刺"));
+    library->nameField()->setText(QStringLiteral("新しい名刺"));
     form.libraryPanel().showLibraryPanel(LibraryPanel::saveMode);
     shoot(&form, outDir, QStringLiteral("03-library-save"));
-    form.CommandOption(20)->click();
+    form.commandButton(Command::CloseLibrary)->click();
 
-    library->TextAlb()->setText(QStringLiteral("山田 太郎"));
+    library->nameField()->setText(QStringLiteral("山田 太郎"));
     form.libraryPanel().showLibraryPanel(LibraryPanel::openMode);
     shoot(&form, outDir, QStringLiteral("04-library-open"));
-    form.CommandOption(20)->click();
+    form.commandButton(Command::CloseLibrary)->click();
 
     // A scale far from 1.0 brings up the scale warning.
-    form.ComboIbai()->setCurrentIndex(3);
+    form.imageScaleBox()->setCurrentIndex(3);
     shoot(&form, outDir, QStringLiteral("08-scale-warning"));
-    form.ComboIbai()->setCurrentIndex(8);
+    form.imageScaleBox()->setCurrentIndex(8);
 
     // A line too long for the card brings up the overflow warning.
-    form.Text1(2)->setFocus();
-    form.Text1(2)->setText(
+    form.itemInput(2)->setFocus();
+    form.itemInput(2)->setText(
         QStringLiteral("〒100-0001 東京都千代田区丸の内一丁目2番3号 オルバンテックスビル 12階"));
     shoot(&form, outDir, QStringLiteral("09-overflow"));
-    form.Text1(2)->setText(QStringLiteral("〒100-0001 東京都千代田区1-2-3"));
+    form.itemInput(2)->setText(QStringLiteral("〒100-0001 東京都千代田区1-2-3"));
 
-    FormPrt& dialog = form.printCommand().dialog();
+    PrintDialog& dialog = form.printCommand().dialog();
     dialog.enableCopies();
     dialog.show();
     shoot(&dialog, outDir, QStringLiteral("05-print"));
@@ -233,25 +233,25 @@ int main(int argc, char** argv) {
     source.papers = [](const QString&) {
         return std::vector<PrinterSource::Paper>{{9, QSizeF(210, 297)}, {137, QSizeF(55, 91)}};
     };
-    FormPrt withPrinter(home.filePath(QStringLiteral("oxprt-screens")), source, &form);
+    PrintDialog withPrinter(home.filePath(QStringLiteral("oxprt-screens")), source, &form);
     withPrinter.enableCopies();
     withPrinter.show();
     shoot(&withPrinter, outDir, QStringLiteral("06-print-sheet"));
     // The second drop-down is the paper kind.
-    withPrinter.findChildren<QComboBox*>().at(1)->setCurrentIndex(FormPrt::cutPaper);
+    withPrinter.findChildren<QComboBox*>().at(1)->setCurrentIndex(PrintDialog::cutPaper);
     shoot(&withPrinter, outDir, QStringLiteral("07-print-cut"));
     withPrinter.hide();
 
     // Qt's own windows, which the program shows in Japanese whatever the locale.
-    form.Text1(11)->setFocus();
-    form.ComboFont()->showPopup();
+    form.itemInput(11)->setFocus();
+    form.fontList()->showPopup();
     shootScreen(outDir, QStringLiteral("10-font-box"));
     // The vertical "@" names sort first.
-    form.ComboFont()->view()->scrollToTop();
+    form.fontList()->view()->scrollToTop();
     shootScreen(outDir, QStringLiteral("10-font-box-top"));
-    form.ComboFont()->hidePopup();
+    form.fontList()->hidePopup();
 
-    QMessageBox question(QMessageBox::Question, Form1::caption(),
+    QMessageBox question(QMessageBox::Question, MainWindow::caption(),
                          QStringLiteral("すべての入力欄を ＭＳ Ｐゴシック に変更しますか？"),
                          QMessageBox::Yes | QMessageBox::No, &form);
     question.show();

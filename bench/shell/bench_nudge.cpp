@@ -1,8 +1,8 @@
 #include "CardCanvas.h"
 #include "Folders.h"
 #include "FontAliases.h"
-#include "Form1.h"
 #include "ItemLabel.h"
+#include "MainWindow.h"
 #include "PaperSettingsPanel.h"
 #include "PositionButtons.h"
 
@@ -71,12 +71,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setFont(QFont(fontaliases::defaultFamily(), 9));
 
-    Form1 form;
+    MainWindow form;
     form.show();
     QApplication::processEvents();
     for (int i = 0; i < 13; ++i)
-        form.Text1(i)->setText(QString::fromUtf16(cardTexts[i]));
-    form.Text1(2)->setFocus();
+        form.itemInput(i)->setText(QString::fromUtf16(cardTexts[i]));
+    form.itemInput(2)->setFocus();
     QApplication::processEvents();
 
     auto* buttons = &form.positionButtons();
@@ -98,23 +98,23 @@ int main(int argc, char** argv) {
     });
     state.nudgeButton = 0;
 
-    ItemLabel* label = form.Label1(2);
-    const QString verticalFont = form.ComboFont()->findText(QStringLiteral("@ＭＳ 明朝")) >= 0
+    ItemLabel* label = form.itemLabel(2);
+    const QString verticalFont = form.fontList()->findText(QStringLiteral("@ＭＳ 明朝")) >= 0
                                      ? QStringLiteral("@ＭＳ 明朝")
                                      : QStringLiteral("@IPAPGothic");
-    form.ComboFont()->setCurrentText(verticalFont);
+    form.fontList()->setCurrentText(verticalFont);
     std::printf("vertical item font: %s (label has it: %s)\n", qPrintable(verticalFont),
                 label->style().fontName == verticalFont ? "yes" : "no");
     const QString texts[2] = {QStringLiteral("山田 太郎"),
                               QStringLiteral("山田 太郎（やまだ たろう）")};
     report("vertical item: text change (relayout)", 2000,
-           [&](int i) { form.Text1(2)->setText(texts[i % 2]); });
+           [&](int i) { form.itemInput(2)->setText(texts[i % 2]); });
     report("vertical item: text change + paint of changes", 500, [&](int i) {
-        form.Text1(2)->setText(texts[i % 2]);
+        form.itemInput(2)->setText(texts[i % 2]);
         QApplication::processEvents();
     });
     report("vertical item: text change + whole repaint", 500, [&](int i) {
-        form.Text1(2)->setText(texts[i % 2]);
+        form.itemInput(2)->setText(texts[i % 2]);
         form.repaint();
     });
     report("window repaint alone", 500, [&](int) { form.repaint(); });
@@ -125,13 +125,13 @@ int main(int argc, char** argv) {
     const int show = args.indexOf(QStringLiteral("--show"));
     if (show < 0 || show + 1 >= args.size())
         return 0;
-    form.Text1(0)->setFocus();
-    form.ComboFont()->setCurrentText(QStringLiteral("ＭＳ 明朝"));
-    form.ComboFS()->setEditText(QStringLiteral("16"));
-    form.Check1(2)->setChecked(true);
-    form.Text1(2)->setFocus();
+    form.itemInput(0)->setFocus();
+    form.fontList()->setCurrentText(QStringLiteral("ＭＳ 明朝"));
+    form.fontSizeBox()->setEditText(QStringLiteral("16"));
+    form.styleToggle(StyleToggle::Underline)->setChecked(true);
+    form.itemInput(2)->setFocus();
     if (args.contains(QStringLiteral("--panel")))
-        form.PictureOption()->show();
+        form.paperSettings()->show();
     QTimer::singleShot(args.at(show + 1).toInt() * 1000, &app, &QApplication::quit);
     return app.exec();
 }

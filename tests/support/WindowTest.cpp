@@ -9,7 +9,7 @@ bool WindowTest::openWindow(bool show) {
     auto launcher = std::make_unique<platform::RecordingLauncher>();
     m_launcher = launcher.get();
     platform::installLauncher(std::move(launcher));
-    m_form = std::make_unique<Form1>();
+    m_form = std::make_unique<MainWindow>();
     if (!show)
         return true;
     m_form->show();

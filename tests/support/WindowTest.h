@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form1.h"
+#include "MainWindow.h"
 #include "RecordingLauncher.h"
 #include "ScriptedDialogs.h"
 
@@ -18,7 +18,7 @@ protected:
     bool openWindow(bool show = true);
     void closeWindow();
 
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     platform::ScriptedDialogs* m_dialogs = nullptr;
     platform::RecordingLauncher* m_launcher = nullptr;
 };

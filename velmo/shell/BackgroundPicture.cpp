@@ -3,8 +3,8 @@
 #include "CardCanvas.h"
 #include "CardDesign.h"
 #include "Dialogs.h"
-#include "Form1.h"
 #include "ImageTexts.h"
+#include "MainWindow.h"
 #include "OnePointImage.h"
 #include "PictureFiles.h"
 #include "PictureIntake.h"
@@ -13,18 +13,18 @@
 #include <QCheckBox>
 #include <QSignalBlocker>
 
-BackgroundPicture::BackgroundPicture(Form1& form, CardDesign& design)
+BackgroundPicture::BackgroundPicture(MainWindow& form, CardDesign& design)
     : QObject(&form)
     , m_form(form)
     , m_design(design) {
     connect(&design, &CardDesign::backgroundChanged, this, &BackgroundPicture::showDesign);
-    connect(form.CheckImg2(), &QCheckBox::toggled, this, &BackgroundPicture::onBoxToggled);
+    connect(form.backgroundCheckBox(), &QCheckBox::toggled, this, &BackgroundPicture::onBoxToggled);
     showDesign();
 }
 
 void BackgroundPicture::showDesign() {
-    m_form.Picture1()->showCard(m_design.cardColour(), m_design.canvasSurface());
-    QCheckBox* box = m_form.CheckImg2();
+    m_form.cardCanvas()->showCard(m_design.cardColour(), m_design.canvasSurface());
+    QCheckBox* box = m_form.backgroundCheckBox();
     const QSignalBlocker quiet(box);
     box->setChecked(m_design.backgroundShown());
 }
@@ -77,8 +77,8 @@ void BackgroundPicture::backgroundCommand() {
             .takeBackground(*chosen, PictureIntake::PngStep::Convert);
     switch (taken.outcome) {
     case PictureIntake::Outcome::Refused:
-        platform::dialogs().inform(PictureIntake::refusalMessage(Form1::caption()),
-                                   Form1::caption(), platform::MessageIcon::Warning);
+        platform::dialogs().inform(PictureIntake::refusalMessage(MainWindow::caption()),
+                                   MainWindow::caption(), platform::MessageIcon::Warning);
         return;
     case PictureIntake::Outcome::Failed:
         return;
@@ -95,16 +95,16 @@ void BackgroundPicture::backgroundCommand() {
 
 void BackgroundPicture::pasteIntoBackground() {
     if (!m_design.onePointTicked()) {
-        platform::dialogs().inform(imagetexts::loadImageFirst(), Form1::caption(),
+        platform::dialogs().inform(imagetexts::loadImageFirst(), MainWindow::caption(),
                                    platform::MessageIcon::Warning);
         return;
     }
-    if (!platform::dialogs().askYesNo(imagetexts::pasteQuestion(), Form1::caption(),
+    if (!platform::dialogs().askYesNo(imagetexts::pasteQuestion(), MainWindow::caption(),
                                       platform::MessageIcon::None, platform::Answer::Yes))
         return;
 
     // The picture as the card shows it, over the window colour.
-    m_design.pasteIntoBackground(m_form.Image1()->picture(), m_design.onePointRectMm());
+    m_design.pasteIntoBackground(m_form.onePointImage()->picture(), m_design.onePointRectMm());
 
     if (m_design.backgroundShown() && !m_design.backgroundPath().isEmpty()) {
         m_design.background().saveBmp(m_design.backgroundPath());

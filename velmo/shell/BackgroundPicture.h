@@ -9,7 +9,7 @@
 #include <optional>
 
 class CardDesign;
-class Form1;
+class MainWindow;
 
 // The card's background controller: its check box, the command that chooses a new
 // background file, loading the picture into the design's drawing surface (card colour,
@@ -20,7 +20,7 @@ class BackgroundPicture : public QObject {
     Q_OBJECT
 
 public:
-    BackgroundPicture(Form1& form, CardDesign& design);
+    BackgroundPicture(MainWindow& form, CardDesign& design);
 
     // The background command: the file dialog with PNG, the working copy, the box ticked.
     void backgroundCommand();
@@ -45,7 +45,7 @@ private:
     bool loadPicture(const QImage& known = QImage());
     void showDesign();
 
-    Form1& m_form;
+    MainWindow& m_form;
     CardDesign& m_design;
     FileStamp m_stamp; // the file of the surface's picture
 };

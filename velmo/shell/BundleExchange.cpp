@@ -9,9 +9,9 @@
 #include "Dialogs.h"
 #include "DroppedFiles.h"
 #include "Folders.h"
-#include "Form1.h"
 #include "Launcher.h"
 #include "LibraryPanel.h"
+#include "MainWindow.h"
 #include "NumberRules.h"
 #include "OnePointPicture.h"
 #include "PictureFiles.h"
@@ -48,7 +48,7 @@ constexpr int scratchLockWaitMs = 10000;
 
 } // namespace
 
-BundleExchange::BundleExchange(Form1& form, CardDesign& design, LibraryPanel& panel,
+BundleExchange::BundleExchange(MainWindow& form, CardDesign& design, LibraryPanel& panel,
                                DesignDocument& document, OnePointPicture& onePoint,
                                BackgroundPicture& background)
     : QObject(&form)
@@ -59,7 +59,7 @@ BundleExchange::BundleExchange(Form1& form, CardDesign& design, LibraryPanel& pa
     , m_onePoint(onePoint)
     , m_background(background) {
     connect(m_panel, &LibraryPanel::bundleRequested, this, &BundleExchange::exportBundle);
-    m_panel->TextAlb()->installEventFilter(this);
+    m_panel->nameField()->installEventFilter(this);
 }
 
 QString BundleExchange::stagingName() {
@@ -73,7 +73,7 @@ QString BundleExchange::unpackedName(const QString& storedName) {
 }
 
 bool BundleExchange::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_panel->TextAlb())
+    if (watched != m_panel->nameField())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -284,7 +284,7 @@ BundleExchange::ReadOutcome BundleExchange::readBundle(const QString& arguments)
 
     m_stage = 13;
     m_readDesign = design;
-    m_form.PictureM()->hide();
+    m_form.libraryFrame()->hide();
     safefiles::removeTree(scratch);
     m_scratchLock.reset();
     return ReadOutcome::Read;

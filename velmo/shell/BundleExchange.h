@@ -9,7 +9,7 @@
 class BackgroundPicture;
 class CardDesign;
 class DesignDocument;
-class Form1;
+class MainWindow;
 class LibraryPanel;
 class OnePointPicture;
 
@@ -31,8 +31,9 @@ public:
         Declined,   // every design in it would have replaced one the user kept
     };
 
-    BundleExchange(Form1& form, CardDesign& design, LibraryPanel& panel, DesignDocument& document,
-                   OnePointPicture& onePoint, BackgroundPicture& background);
+    BundleExchange(MainWindow& form, CardDesign& design, LibraryPanel& panel,
+                   DesignDocument& document, OnePointPicture& onePoint,
+                   BackgroundPicture& background);
 
     // The name under which a saved document enters the bundle, and a bundle's design
     // is unpacked into the library.
@@ -64,7 +65,7 @@ private:
     ReadOutcome failRead(int stage);
     void removeStagingDesign() const;
 
-    Form1& m_form;
+    MainWindow& m_form;
     CardDesign& m_design;
     LibraryPanel* m_panel;
     DesignDocument& m_document;

@@ -4,10 +4,10 @@
 #include "CommandButton.h"
 #include "Dialogs.h"
 #include "Folders.h"
-#include "Form1.h"
 #include "HoverMask.h"
 #include "Launcher.h"
 #include "LibraryPanel.h"
+#include "MainWindow.h"
 #include "OnePointPicture.h"
 #include "PaperSettingsPanel.h"
 #include "PrintCommand.h"
@@ -24,27 +24,27 @@
 
 #include <algorithm>
 
-CommandBar::CommandBar(Form1& form, const Parts& parts)
+CommandBar::CommandBar(MainWindow& form, const Parts& parts)
     : QObject(&form)
     , m_form(form)
     , m_parts(parts) {
     m_masks[0] = new HoverMask(&form);
-    m_masks[1] = new HoverMask(form.PictureOption());
-    m_masks[2] = new HoverMask(form.PictureM());
+    m_masks[1] = new HoverMask(form.paperSettings());
+    m_masks[2] = new HoverMask(form.libraryFrame());
 
     for (int i = 0; i <= 20; ++i) {
-        CommandButton* button = form.CommandOption(i);
+        CommandButton* button = form.commandButton(Command(i));
         connect(button, &CommandButton::commandClicked, this, &CommandBar::dispatch);
         connect(button, &CommandButton::mouseMoved, this, &CommandBar::hoverOver);
     }
     // The backdrops: crossing any of them takes the highlight away.
     m_backdrops = {&form,
-                   form.Label3(),
-                   form.LabelVVer(0),
-                   form.LabelVVer(1),
-                   form.LabelVVer(2),
-                   form.PictureOption(),
-                   form.PictureM()};
+                   form.styleBand(),
+                   form.versionBand(),
+                   form.paperSettingsTitle(),
+                   form.libraryTitle(),
+                   form.paperSettings(),
+                   form.libraryFrame()};
     for (QWidget* backdrop : m_backdrops) {
         backdrop->setMouseTracking(true);
         backdrop->installEventFilter(this);
@@ -59,7 +59,7 @@ QString CommandBar::homePageAddress() {
 
 QString CommandBar::logoToolQuestion() {
     return QStringLiteral("装飾文字（ロゴ）") + QStringLiteral(" Ver") +
-           QString::number(Form1::majorVersion) +
+           QString::number(MainWindow::majorVersion) +
            QStringLiteral(" をインストールする必要があります。") + QStringLiteral("\r\n") +
            QStringLiteral("インストールしますか？");
 }
@@ -86,7 +86,7 @@ void CommandBar::dispatch(int index) {
         startLogoTool();
         break;
     case 6:
-        m_form.PictureOption()->hide();
+        m_form.paperSettings()->hide();
         break;
     case 9:
     case 10:
@@ -108,7 +108,7 @@ void CommandBar::dispatch(int index) {
         m_parts.background.pasteIntoBackground();
         break;
     case 20:
-        m_form.PictureM()->hide();
+        m_form.libraryFrame()->hide();
         break;
     default:
         // The position buttons act on the press.
@@ -117,7 +117,7 @@ void CommandBar::dispatch(int index) {
 }
 
 void CommandBar::toggleSettingsPanel() {
-    QWidget* panel = m_form.PictureOption();
+    QWidget* panel = m_form.paperSettings();
     panel->setVisible(panel->isHidden());
     if (panel->isVisible())
         panel->raise();
@@ -138,11 +138,11 @@ void CommandBar::startLogoTool() {
     if (QFileInfo(tool).isFile()) {
         // The tool finds its own files relative to the current folder.
         platform::launcher().startDetached(tool, {QStringLiteral("velmora")}, folder);
-    } else if (platform::dialogs().askYesNo(logoToolQuestion(), Form1::caption(),
+    } else if (platform::dialogs().askYesNo(logoToolQuestion(), MainWindow::caption(),
                                             platform::MessageIcon::None)) {
         openHomePage();
     }
-    m_form.CheckImg1()->setChecked(true);
+    m_form.onePointCheckBox()->setChecked(true);
 }
 
 void CommandBar::askNewCard() {
@@ -153,7 +153,7 @@ void CommandBar::askNewCard() {
 }
 
 void CommandBar::hoverOver(int index) {
-    CommandButton* button = m_form.CommandOption(index);
+    CommandButton* button = m_form.commandButton(Command(index));
     const std::int16_t mask = index == 6 ? 1 : index == 20 ? 2 : 0;
     m_form.state().hoverMaskIndex = mask;
     HoverMask* shape = m_masks[mask];

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ControlRoles.h"
+
 #include <QObject>
 #include <QString>
 
 #include <array>
 
 class BackgroundPicture;
-class Form1;
+class MainWindow;
 class HoverMask;
 class LibraryPanel;
 class OnePointPicture;
@@ -30,7 +32,7 @@ public:
         StyleBar& styleBar;
     };
 
-    CommandBar(Form1& form, const Parts& parts);
+    CommandBar(MainWindow& form, const Parts& parts);
 
     // A click on CommandOption(index).
     void dispatch(int index);
@@ -42,7 +44,7 @@ public:
     void askNewCard();
 
     // The highlight in use and the one shown over a button.
-    HoverMask* ShapeCMask(int i) const { return m_masks.at(i); }
+    HoverMask* hoverMask(HoverLayer layer) const { return m_masks.at(std::size_t(layer)); }
     void hoverOver(int index);
     void hideHover();
 
@@ -55,7 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Form1& m_form;
+    MainWindow& m_form;
     Parts m_parts;
     std::array<HoverMask*, 3> m_masks{};
     std::array<QWidget*, 7> m_backdrops{};

@@ -4,14 +4,14 @@
 #include "CardDesign.h"
 #include "CardDocumentReader.h"
 #include "Dialogs.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "OnePointPicture.h"
 #include "PictureFiles.h"
 #include "StyleBar.h"
 
 #include <QCheckBox>
 
-DesignDocument::DesignDocument(Form1& form, CardDesign& design, OnePointPicture& onePoint,
+DesignDocument::DesignDocument(MainWindow& form, CardDesign& design, OnePointPicture& onePoint,
                                BackgroundPicture& background)
     : QObject(&form)
     , m_form(form)
@@ -49,13 +49,13 @@ void DesignDocument::applyReading(const CardReading& reading) {
         [this](int index) { m_onePoint.chooseScale(index); });
     // A document's 0 or 1 takes the box out of the greyed state for good.
     if (reading.onePointShown && *reading.onePointShown != 2)
-        m_form.CheckImg1()->setTristate(false);
+        m_form.onePointCheckBox()->setTristate(false);
     if (reading.background)
-        StyleBar::setSwatch(m_form.CommandCo(1), m_design.cardColour());
+        StyleBar::setSwatch(m_form.colourSwatch(ColourSwatch::Card), m_design.cardColour());
 
     // Never while the window starts up: the resume state is read before it is shown.
     if (followUp.displayMessage && m_form.isVisible())
-        platform::dialogs().inform(*followUp.displayMessage, Form1::caption(),
+        platform::dialogs().inform(*followUp.displayMessage, MainWindow::caption(),
                                    platform::MessageIcon::Critical);
 
     // Whether an input field gains the focus after an open depends on where the focus

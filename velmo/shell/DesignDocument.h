@@ -9,7 +9,7 @@
 
 class BackgroundPicture;
 class CardDesign;
-class Form1;
+class MainWindow;
 class OnePointPicture;
 
 // The card document as the window meets it: the design handed to the writer, and a
@@ -20,7 +20,7 @@ class DesignDocument : public QObject {
     Q_OBJECT
 
 public:
-    DesignDocument(Form1& form, CardDesign& design, OnePointPicture& onePoint,
+    DesignDocument(MainWindow& form, CardDesign& design, OnePointPicture& onePoint,
                    BackgroundPicture& background);
 
     // The design as it is now.
@@ -41,7 +41,7 @@ public:
 private:
     void applyBackground(const QString& companionBackground);
 
-    Form1& m_form;
+    MainWindow& m_form;
     CardDesign& m_design;
     OnePointPicture& m_onePoint;
     BackgroundPicture& m_background;

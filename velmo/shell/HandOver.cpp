@@ -5,8 +5,8 @@
 #include "Cp932Codec.h"
 #include "Dialogs.h"
 #include "Folders.h"
-#include "Form1.h"
 #include "LibraryPanel.h"
+#include "MainWindow.h"
 #include "NumberRules.h"
 #include "OnePointPicture.h"
 
@@ -67,7 +67,7 @@ int shiftState(Qt::KeyboardModifiers modifiers) {
 
 } // namespace
 
-HandOver::HandOver(Form1& form, CardDesign& design, OnePointPicture& onePoint,
+HandOver::HandOver(MainWindow& form, CardDesign& design, OnePointPicture& onePoint,
                    LibraryPanel& library, BundleExchange& bundles)
     : QObject(&form)
     , m_form(form)

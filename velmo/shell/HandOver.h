@@ -9,7 +9,7 @@
 
 class BundleExchange;
 class CardDesign;
-class Form1;
+class MainWindow;
 class LibraryPanel;
 class OnePointPicture;
 class QLocalServer;
@@ -28,7 +28,7 @@ class HandOver : public QObject {
     Q_OBJECT
 
 public:
-    HandOver(Form1& form, CardDesign& design, OnePointPicture& onePoint, LibraryPanel& library,
+    HandOver(MainWindow& form, CardDesign& design, OnePointPicture& onePoint, LibraryPanel& library,
              BundleExchange& bundles);
     ~HandOver() override;
 
@@ -79,7 +79,7 @@ private:
     void onNewConnection();
     void bringToFront();
 
-    Form1& m_form;
+    MainWindow& m_form;
     CardDesign& m_design;
     OnePointPicture& m_onePoint;
     LibraryPanel& m_library;

@@ -2,9 +2,9 @@
 
 #include "CardCanvas.h"
 #include "CardDesign.h"
-#include "Form1.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
+#include "MainWindow.h"
 #include "MmPlacement.h"
 #include "NumberRules.h"
 #include "OnePointImage.h"
@@ -22,7 +22,7 @@ double pixelsToTwips(double pixels) {
 
 } // namespace
 
-ImageDrag::ImageDrag(Form1& form, CardDesign& design)
+ImageDrag::ImageDrag(MainWindow& form, CardDesign& design)
     : QObject(&form)
     , m_form(form)
     , m_design(design) {
@@ -33,10 +33,10 @@ ImageDrag::ImageDrag(Form1& form, CardDesign& design)
     outline->hide();
     m_outline = outline;
 
-    form.Image1()->installEventFilter(this);
-    form.Picture1()->installEventFilter(this);
+    form.onePointImage()->installEventFilter(this);
+    form.cardCanvas()->installEventFilter(this);
     for (int i = 0; i < itemnumbering::itemCount; ++i)
-        form.Label1(i)->installEventFilter(this);
+        form.itemLabel(i)->installEventFilter(this);
 }
 
 bool ImageDrag::eventFilter(QObject* watched, QEvent* event) {
@@ -45,7 +45,7 @@ bool ImageDrag::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick: {
         if (m_dragging)
             return true;
-        if (watched != m_form.Image1())
+        if (watched != m_form.onePointImage())
             return false;
         begin(static_cast<QMouseEvent*>(event)->position());
         return true;
@@ -70,11 +70,11 @@ ImageDrag::Hit ImageDrag::hitAt(const QPointF& globalPos) const {
     Hit hit;
     if (!w)
         return hit;
-    if (w == m_form.Image1())
+    if (w == m_form.onePointImage())
         hit.target = Target::Image;
-    else if (w == m_form.Picture1())
+    else if (w == m_form.cardCanvas())
         hit.target = Target::Canvas;
-    else if (qobject_cast<ItemLabel*>(w) && w->parentWidget() == m_form.Picture1())
+    else if (qobject_cast<ItemLabel*>(w) && w->parentWidget() == m_form.cardCanvas())
         hit.target = Target::Label;
     else
         return hit;
@@ -129,7 +129,7 @@ void ImageDrag::end(const QPointF& globalPos) {
 
 void ImageDrag::overCanvas(const QPointF& canvasPixels) {
     const QPointF mm =
-        (canvasPixels - m_form.Picture1()->contentsRect().topLeft()) / mmplacement::pixelsPerMm();
+        (canvasPixels - m_form.cardCanvas()->contentsRect().topLeft()) / mmplacement::pixelsPerMm();
     m_left = float(mm.x() - numbers::pointerTwipsToMm(m_offsetX));
     m_top = float(mm.y() - numbers::pointerTwipsToMm(m_offsetY));
     m_over = true;
@@ -191,7 +191,7 @@ void ImageDrag::trackImageAt(float left, float top) {
 
 void ImageDrag::moveOutline(const QPointF& globalPos) {
     const QPointF topLeft = m_form.mapFromGlobal(globalPos) - m_grabPixels;
-    m_outline->setGeometry(QRect(topLeft.toPoint(), m_form.Image1()->size()));
+    m_outline->setGeometry(QRect(topLeft.toPoint(), m_form.onePointImage()->size()));
     m_outline->show();
     m_outline->raise();
 }

@@ -4,7 +4,7 @@
 #include <QPointF>
 
 class CardDesign;
-class Form1;
+class MainWindow;
 class ItemLabel;
 class QMouseEvent;
 class QWidget;
@@ -19,7 +19,7 @@ class ImageDrag : public QObject {
     Q_OBJECT
 
 public:
-    ImageDrag(Form1& form, CardDesign& design);
+    ImageDrag(MainWindow& form, CardDesign& design);
 
     bool isDragging() const { return m_dragging; }
 
@@ -51,7 +51,7 @@ private:
     // over the card, the image itself otherwise.
     void writePosition();
 
-    Form1& m_form;
+    MainWindow& m_form;
     CardDesign& m_design;
     QWidget* m_outline = nullptr;
     bool m_dragging = false;

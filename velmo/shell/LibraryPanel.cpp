@@ -5,8 +5,8 @@
 #include "DesignDocument.h"
 #include "DesignGeometry.h"
 #include "Dialogs.h"
-#include "Form1.h"
 #include "LibraryNames.h"
+#include "MainWindow.h"
 #include "PictureFiles.h"
 #include "SafeFiles.h"
 
@@ -47,58 +47,59 @@ QFont panelFont(double points) {
 
 } // namespace
 
-LibraryPanel::LibraryPanel(Form1& form, CardDesign& design, DesignDocument& document)
+LibraryPanel::LibraryPanel(MainWindow& form, CardDesign& design, DesignDocument& document)
     : QObject(&form)
     , m_form(form)
     , m_design(design)
     , m_document(document) {
-    QFrame* panel = form.PictureM();
+    QFrame* panel = form.libraryFrame();
 
-    m_fileAlb = new QListWidget(panel);
-    place(m_fileAlb, 360, 1080, 2895, 2970);
-    m_fileAlb->setFont(panelFont(12));
-    m_fileAlb->setSortingEnabled(false);
+    m_designList = new QListWidget(panel);
+    place(m_designList, 360, 1080, 2895, 2970);
+    m_designList->setFont(panelFont(12));
+    m_designList->setSortingEnabled(false);
     // Every row is one line in one font: the rows are measured once, not one by one.
-    m_fileAlb->setUniformItemSizes(true);
+    m_designList->setUniformItemSizes(true);
 
     for (int i = 0; i < 2; ++i)
-        m_command1[i] = new QPushButton(panel);
-    m_command1[1]->setText(QStringLiteral("削除"));
-    place(m_command1[1], 3480, 1080, 855, 495);
+        m_buttons[i] = new QPushButton(panel);
+    m_buttons[1]->setText(QStringLiteral("削除"));
+    place(m_buttons[1], 3480, 1080, 855, 495);
 
-    m_labelM = new QLabel(QStringLiteral("ファイル名"), panel);
-    m_labelM->setFont(panelFont(9.75));
-    placeAuto(m_labelM, 360, 4200);
+    m_nameHeading = new QLabel(QStringLiteral("ファイル名"), panel);
+    m_nameHeading->setFont(panelFont(9.75));
+    placeAuto(m_nameHeading, 360, 4200);
 
-    m_textAlb = new QLineEdit(panel);
-    place(m_textAlb, 360, 4440, 2895, 270);
-    m_textAlb->installEventFilter(this);
+    m_nameField = new QLineEdit(panel);
+    place(m_nameField, 360, 4440, 2895, 270);
+    m_nameField->installEventFilter(this);
 
-    m_command1[0]->setText(QStringLiteral("開く"));
-    place(m_command1[0], 3480, 4320, 855, 495);
+    m_buttons[0]->setText(QStringLiteral("開く"));
+    place(m_buttons[0], 3480, 4320, 855, 495);
 
-    m_checkOXU = new QCheckBox(QStringLiteral("デスクトップに入稿用ファイルも作成する"), panel);
-    place(m_checkOXU, 360, 5040, 3375, 255);
-    m_checkOXU->hide();
+    m_bundleCheckBox =
+        new QCheckBox(QStringLiteral("デスクトップに入稿用ファイルも作成する"), panel);
+    place(m_bundleCheckBox, 360, 5040, 3375, 255);
+    m_bundleCheckBox->hide();
 
-    QWidget::setTabOrder(m_fileAlb, m_command1[1]);
-    QWidget::setTabOrder(m_command1[1], m_textAlb);
-    QWidget::setTabOrder(m_textAlb, m_command1[0]);
-    QWidget::setTabOrder(m_command1[0], m_checkOXU);
+    QWidget::setTabOrder(m_designList, m_buttons[1]);
+    QWidget::setTabOrder(m_buttons[1], m_nameField);
+    QWidget::setTabOrder(m_nameField, m_buttons[0]);
+    QWidget::setTabOrder(m_buttons[0], m_bundleCheckBox);
 
-    connect(m_fileAlb, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        m_textAlb->setText(item->text());
-        m_textAlb->setFocus(Qt::MouseFocusReason);
+    connect(m_designList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        m_nameField->setText(item->text());
+        m_nameField->setFocus(Qt::MouseFocusReason);
     });
-    connect(m_textAlb, &QLineEdit::returnPressed, m_command1[0], &QPushButton::click);
-    connect(m_command1[0], &QPushButton::clicked, this, &LibraryPanel::mainButton);
-    connect(m_command1[1], &QPushButton::clicked, this, &LibraryPanel::deleteDesign);
+    connect(m_nameField, &QLineEdit::returnPressed, m_buttons[0], &QPushButton::click);
+    connect(m_buttons[0], &QPushButton::clicked, this, &LibraryPanel::mainButton);
+    connect(m_buttons[1], &QPushButton::clicked, this, &LibraryPanel::deleteDesign);
 }
 
 bool LibraryPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_textAlb && event->type() == QEvent::FocusIn) {
+    if (watched == m_nameField && event->type() == QEvent::FocusIn) {
         // After the field's own focus handling, which places the cursor on a click.
-        QTimer::singleShot(0, m_textAlb, &QLineEdit::selectAll);
+        QTimer::singleShot(0, m_nameField, &QLineEdit::selectAll);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -112,7 +113,7 @@ QString LibraryPanel::documentPath(const QString& name) const {
 }
 
 bool LibraryPanel::isOpenMode() const {
-    return m_command1[0]->text().contains(QStringLiteral("開く"));
+    return m_buttons[0]->text().contains(QStringLiteral("開く"));
 }
 
 void LibraryPanel::refreshList() {
@@ -131,32 +132,33 @@ void LibraryPanel::refreshList() {
     names.reserve(qsizetype(entries.size()));
     for (auto& entry : entries)
         names.append(std::move(entry.second));
-    m_fileAlb->clear();
-    m_fileAlb->addItems(names);
+    m_designList->clear();
+    m_designList->addItems(names);
 }
 
 void LibraryPanel::showLibraryPanel(int mode) {
     refreshList();
     const bool open = mode == openMode;
-    m_form.LabelVVer(2)->setText(open ? QStringLiteral("　開く") : QStringLiteral("　保存"));
-    m_command1[0]->setText(open ? QStringLiteral("開く") : QStringLiteral("保存"));
-    m_form.PictureM()->resize(px(panelWidthTwips), px(open ? openHeightTwips : saveHeightTwips));
-    m_textAlb->setAcceptDrops(open);
-    m_checkOXU->setVisible(!open);
-    m_form.PictureM()->show();
-    m_form.PictureM()->raise();
-    m_textAlb->setFocus(Qt::OtherFocusReason);
+    m_form.libraryTitle()->setText(open ? QStringLiteral("　開く") : QStringLiteral("　保存"));
+    m_buttons[0]->setText(open ? QStringLiteral("開く") : QStringLiteral("保存"));
+    m_form.libraryFrame()->resize(px(panelWidthTwips),
+                                  px(open ? openHeightTwips : saveHeightTwips));
+    m_nameField->setAcceptDrops(open);
+    m_bundleCheckBox->setVisible(!open);
+    m_form.libraryFrame()->show();
+    m_form.libraryFrame()->raise();
+    m_nameField->setFocus(Qt::OtherFocusReason);
 }
 
 void LibraryPanel::mainButton() {
-    const QString name = m_textAlb->text();
+    const QString name = m_nameField->text();
     if (name.isEmpty())
         return;
     if (isOpenMode())
         openDesign(name);
     else
         saveDesign(name);
-    m_form.PictureM()->hide();
+    m_form.libraryFrame()->hide();
     refreshList();
 }
 
@@ -187,7 +189,7 @@ void LibraryPanel::reportSaveFailure(const QString& reason) const {
 bool LibraryPanel::saveDesign(const QString& typedName) {
     const QString name = LibraryNames::cleanSaveName(typedName);
     if (name != typedName)
-        m_textAlb->setText(name);
+        m_nameField->setText(name);
 
     // "." and ".." name folders: refused before the overwrite question, as nothing can be
     // saved under them.
@@ -241,13 +243,13 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
         return false;
     }
 
-    if (m_checkOXU->isChecked())
+    if (m_bundleCheckBox->isChecked())
         Q_EMIT bundleRequested(path);
     return true;
 }
 
 void LibraryPanel::deleteDesign() {
-    const QString name = m_textAlb->text();
+    const QString name = m_nameField->text();
     // Taken literally and only inside the library: a pattern or a path names no design.
     if (!LibraryNames::isFileName(name))
         return;

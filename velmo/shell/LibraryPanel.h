@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControlRoles.h"
+
 #include <QObject>
 #include <QString>
 
@@ -7,7 +9,7 @@
 
 class CardDesign;
 class DesignDocument;
-class Form1;
+class MainWindow;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -25,13 +27,13 @@ public:
     static constexpr int saveMode = 9;
     static constexpr int openMode = 10;
 
-    LibraryPanel(Form1& form, CardDesign& design, DesignDocument& document);
+    LibraryPanel(MainWindow& form, CardDesign& design, DesignDocument& document);
 
-    QListWidget* FileAlb() const { return m_fileAlb; }
-    QLineEdit* TextAlb() const { return m_textAlb; }
-    QPushButton* Command1(int i) const { return m_command1.at(i); }
-    QLabel* LabelM() const { return m_labelM; }
-    QCheckBox* CheckOXU() const { return m_checkOXU; }
+    QListWidget* designList() const { return m_designList; }
+    QLineEdit* nameField() const { return m_nameField; }
+    QPushButton* button(LibraryButton which) const { return m_buttons.at(std::size_t(which)); }
+    QLabel* nameHeading() const { return m_nameHeading; }
+    QCheckBox* bundleCheckBox() const { return m_bundleCheckBox; }
 
     // Shows the panel in save mode (9) or open mode (10), the list freshly read.
     void showLibraryPanel(int mode);
@@ -68,12 +70,12 @@ private:
     QString documentPath(const QString& name) const;
     void reportSaveFailure(const QString& reason) const;
 
-    Form1& m_form;
+    MainWindow& m_form;
     CardDesign& m_design;
     DesignDocument& m_document;
-    QListWidget* m_fileAlb = nullptr;
-    QLineEdit* m_textAlb = nullptr;
-    std::array<QPushButton*, 2> m_command1{};
-    QLabel* m_labelM = nullptr;
-    QCheckBox* m_checkOXU = nullptr;
+    QListWidget* m_designList = nullptr;
+    QLineEdit* m_nameField = nullptr;
+    std::array<QPushButton*, 2> m_buttons{};
+    QLabel* m_nameHeading = nullptr;
+    QCheckBox* m_bundleCheckBox = nullptr;
 };

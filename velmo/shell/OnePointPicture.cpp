@@ -5,11 +5,11 @@
 #include "Dialogs.h"
 #include "DroppedFiles.h"
 #include "FileStamp.h"
-#include "Form1.h"
 #include "ImageScale.h"
 #include "ImageTexts.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
+#include "MainWindow.h"
 #include "MmPlacement.h"
 #include "OnePointImage.h"
 #include "OnePointLoader.h"
@@ -34,20 +34,22 @@ constexpr double warningTopMm = 36;
 
 } // namespace
 
-OnePointPicture::OnePointPicture(Form1& form, CardDesign& design)
+OnePointPicture::OnePointPicture(MainWindow& form, CardDesign& design)
     : QObject(&form)
     , m_form(form)
     , m_design(design) {
-    connect(form.CheckImg1(), &QCheckBox::stateChanged, this, &OnePointPicture::onBoxStateChanged);
-    connect(form.CheckImg1(), &QCheckBox::toggled, this, &OnePointPicture::onBoxToggled);
-    connect(form.ComboIbai(), &QComboBox::currentIndexChanged, this, &OnePointPicture::chooseScale);
+    connect(form.onePointCheckBox(), &QCheckBox::stateChanged, this,
+            &OnePointPicture::onBoxStateChanged);
+    connect(form.onePointCheckBox(), &QCheckBox::toggled, this, &OnePointPicture::onBoxToggled);
+    connect(form.imageScaleBox(), &QComboBox::currentIndexChanged, this,
+            &OnePointPicture::chooseScale);
     connect(&design, &CardDesign::onePointChanged, this, &OnePointPicture::showDesign);
     showDesign();
 
-    form.Picture1()->installEventFilter(this);
-    form.Image1()->installEventFilter(this);
+    form.cardCanvas()->installEventFilter(this);
+    form.onePointImage()->installEventFilter(this);
     for (int i = 0; i < itemnumbering::itemCount; ++i)
-        form.Label1(i)->installEventFilter(this);
+        form.itemLabel(i)->installEventFilter(this);
 }
 
 bool OnePointPicture::eventFilter(QObject* watched, QEvent* event) {
@@ -76,7 +78,7 @@ bool OnePointPicture::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OnePointPicture::showDesign() {
-    QCheckBox* box = m_form.CheckImg1();
+    QCheckBox* box = m_form.onePointCheckBox();
     {
         // The box follows the design; its own rules run only when it is clicked.
         const QSignalBlocker quiet(box);
@@ -86,7 +88,7 @@ void OnePointPicture::showDesign() {
                                         : Qt::Unchecked);
     }
     {
-        QComboBox* scale = m_form.ComboIbai();
+        QComboBox* scale = m_form.imageScaleBox();
         const QSignalBlocker quiet(scale);
         scale->setCurrentIndex(m_design.onePointScaleIndex());
     }
@@ -99,7 +101,7 @@ void OnePointPicture::showDesign() {
                                    : picturetransforms::flattened(
                                          picture, QGuiApplication::palette().color(QPalette::Base));
     }
-    m_form.Image1()->present(m_shown, m_design.onePointRectMm(), m_design.onePointVisible());
+    m_form.onePointImage()->present(m_shown, m_design.onePointRectMm(), m_design.onePointVisible());
 }
 
 void OnePointPicture::loadOnePointImage() {
@@ -121,7 +123,7 @@ void OnePointPicture::loadOnePointImage() {
         return;
     case onepointloader::Outcome::Invalid:
         m_stamp = {};
-        platform::dialogs().inform(imagetexts::invalidPicture(), Form1::caption(),
+        platform::dialogs().inform(imagetexts::invalidPicture(), MainWindow::caption(),
                                    platform::MessageIcon::Critical);
         m_design.dropOnePoint();
         return;
@@ -145,12 +147,12 @@ void OnePointPicture::setShownFromReading(int shown) {
         return;
     }
     setTicked(shown == 1);
-    m_form.CheckImg1()->setTristate(false);
+    m_form.onePointCheckBox()->setTristate(false);
 }
 
 void OnePointPicture::rotate() {
     if (!m_design.onePointTicked()) {
-        platform::dialogs().inform(imagetexts::loadImageFirst(), Form1::caption(),
+        platform::dialogs().inform(imagetexts::loadImageFirst(), MainWindow::caption(),
                                    platform::MessageIcon::Warning);
         return;
     }
@@ -160,7 +162,7 @@ void OnePointPicture::rotate() {
 void OnePointPicture::rotateOnePointImage() {
     // A ticked box whose file dialog was cancelled has no picture of its own to turn.
     if (m_design.onePointPicture().isNull() || m_design.onePointPath().isEmpty()) {
-        platform::dialogs().inform(imagetexts::loadImageFirst(), Form1::caption(),
+        platform::dialogs().inform(imagetexts::loadImageFirst(), MainWindow::caption(),
                                    platform::MessageIcon::Warning);
         return;
     }
@@ -220,8 +222,8 @@ void OnePointPicture::takeIn(const QString& path) {
 }
 
 void OnePointPicture::refuse() {
-    platform::dialogs().inform(PictureIntake::refusalMessage(Form1::caption()), Form1::caption(),
-                               platform::MessageIcon::Warning);
+    platform::dialogs().inform(PictureIntake::refusalMessage(MainWindow::caption()),
+                               MainWindow::caption(), platform::MessageIcon::Warning);
 }
 
 void OnePointPicture::onBoxStateChanged(int state) {
@@ -248,7 +250,7 @@ void OnePointPicture::chooseScale(int index) {
         return;
     m_design.setOnePointScaleIndex(index);
     loadOnePointImage();
-    QFrame* panel = m_form.PictureIbai();
+    QFrame* panel = m_form.scaleNote();
     if (imagescale::hidesWarning(index)) {
         panel->hide();
         return;

@@ -7,7 +7,7 @@
 #include <QString>
 
 class CardDesign;
-class Form1;
+class MainWindow;
 
 // The one-point image's controller: its check box, its scale box with the warning panel,
 // loading it from its file, turning it, and taking picture files in as it, by a file
@@ -19,7 +19,7 @@ class OnePointPicture : public QObject {
     Q_OBJECT
 
 public:
-    OnePointPicture(Form1& form, CardDesign& design);
+    OnePointPicture(MainWindow& form, CardDesign& design);
 
     // (Re)loads the image from the design's path at the selected scale. A missing file is
     // looked for in the current card library; when it is not there the box comes off
@@ -63,7 +63,7 @@ private:
     void refuse();
     void showDesign();
 
-    Form1& m_form;
+    MainWindow& m_form;
     CardDesign& m_design;
     // The design's picture over the window colour, as the card shows it, and the picture
     // it was made from.

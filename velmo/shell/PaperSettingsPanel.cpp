@@ -4,7 +4,7 @@
 #include "CommandButton.h"
 #include "DesignGeometry.h"
 #include "Dialogs.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "NumberFieldValidator.h"
 #include "NumberRules.h"
 #include "SheetIllustration.h"
@@ -59,29 +59,30 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, QWidget* parent)
     place(m_close, 6000, 0, 720, 720);
     m_close->setToolTip(QStringLiteral("閉じる"));
 
-    m_image2 = new QLabel(this);
-    place(m_image2, 1800, 1320, 3450, 2235);
-    m_image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_image2->setPixmap(sheetillustration::draw(m_image2->size(), devicePixelRatioF()));
+    m_sheetIllustration = new QLabel(this);
+    place(m_sheetIllustration, 1800, 1320, 3450, 2235);
+    m_sheetIllustration->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_sheetIllustration->setPixmap(
+        sheetillustration::draw(m_sheetIllustration->size(), devicePixelRatioF()));
 
     const auto label = [this](int index, const QString& text, double left, double top) {
         auto* l = new QLabel(text, this);
         placeAuto(l, left, top);
-        m_labelF.at(index) = l;
+        m_fieldLabels.at(index) = l;
         return l;
     };
     label(1, QStringLiteral("余白（上）"), 2760, 960);
-    m_textIchi[1] = makeField(this, 2760, 1200, 615, QStringLiteral("上の余白"));
+    m_marginFields[1] = makeField(this, 2760, 1200, 615, QStringLiteral("上の余白"));
     label(11, QStringLiteral("間隔（横）"), 4560, 960);
-    m_textMS[2] = makeField(this, 4560, 1200, 615, QString());
-    m_textMS[0] = makeField(this, 3120, 1800, 615, QStringLiteral("名刺の横の長さ"));
+    m_sizeFields[2] = makeField(this, 4560, 1200, 615, QString());
+    m_sizeFields[0] = makeField(this, 3120, 1800, 615, QStringLiteral("名刺の横の長さ"));
     label(2, QStringLiteral("長さ（横）"), 3120, 2160);
     label(9, QStringLiteral("余白（左）"), 720, 2040);
-    m_textIchi[0] = makeField(this, 1560, 2040, 615, QStringLiteral("左の余白"));
-    m_textMS[1] = makeField(this, 2520, 2640, 615, QStringLiteral("名刺の縦の長さ"));
+    m_marginFields[0] = makeField(this, 1560, 2040, 615, QStringLiteral("左の余白"));
+    m_sizeFields[1] = makeField(this, 2520, 2640, 615, QStringLiteral("名刺の縦の長さ"));
     label(3, QStringLiteral("長さ（縦）"), 3240, 2640);
     label(12, QStringLiteral("間隔（縦）"), 600, 3120);
-    m_textMS[3] = makeField(this, 1440, 3120, 615, QString());
+    m_sizeFields[3] = makeField(this, 1440, 3120, 615, QString());
     label(6, QStringLiteral("単位はmm"), 5400, 3360);
 
     QLabel* noteBox = label(0, QString(), 840, 3720);
@@ -104,15 +105,15 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, QWidget* parent)
     note->setPalette(notePalette);
 
     label(5, QStringLiteral("縦のラベル枚数"), 840, 4800);
-    m_textTK = makeField(this, 2160, 4800, 735, QStringLiteral("縦方向のラベル枚数"));
+    m_rowsField = makeField(this, 2160, 4800, 735, QStringLiteral("縦方向のラベル枚数"));
     // Five typed characters for the card size and gaps; longer values the program
     // writes from a document ("0.0625", "-0.375") are kept whole.
-    for (QLineEdit* field : m_textMS)
+    for (QLineEdit* field : m_sizeFields)
         new NumberFieldValidator(field, 5);
-    for (QLineEdit* field : {m_textIchi[0], m_textIchi[1], m_textTK})
+    for (QLineEdit* field : {m_marginFields[0], m_marginFields[1], m_rowsField})
         new NumberFieldValidator(field);
-    m_checkWaku = new QCheckBox(QStringLiteral("枠線を印刷する"), this);
-    place(m_checkWaku, 4200, 4800, 1575, 255);
+    m_frameCheckBox = new QCheckBox(QStringLiteral("枠線を印刷する"), this);
+    place(m_frameCheckBox, 4200, 4800, 1575, 255);
 
     QLabel* columns =
         label(4, QStringLiteral("※横方向のラベル枚数は”２”枚の用紙を使用して下さい"), 1200, 5160);
@@ -120,29 +121,29 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, QWidget* parent)
     bluePalette.setColor(QPalette::WindowText, Qt::blue);
     columns->setPalette(bluePalette);
 
-    m_command2 = new QPushButton(QStringLiteral("用紙設定のリセット"), this);
-    place(m_command2, 4320, 5880, 2295, 375);
+    m_resetButton = new QPushButton(QStringLiteral("用紙設定のリセット"), this);
+    place(m_resetButton, 4320, 5880, 2295, 375);
 
-    setTabOrder(m_textIchi[1], m_textMS[2]);
-    setTabOrder(m_textMS[2], m_textIchi[0]);
-    setTabOrder(m_textIchi[0], m_textMS[0]);
-    setTabOrder(m_textMS[0], m_textMS[1]);
-    setTabOrder(m_textMS[1], m_textMS[3]);
-    setTabOrder(m_textMS[3], m_textTK);
-    setTabOrder(m_textTK, m_checkWaku);
-    setTabOrder(m_checkWaku, m_command2);
-    connect(m_command2, &QPushButton::clicked, this, &PaperSettingsPanel::resetSettings);
+    setTabOrder(m_marginFields[1], m_sizeFields[2]);
+    setTabOrder(m_sizeFields[2], m_marginFields[0]);
+    setTabOrder(m_marginFields[0], m_sizeFields[0]);
+    setTabOrder(m_sizeFields[0], m_sizeFields[1]);
+    setTabOrder(m_sizeFields[1], m_sizeFields[3]);
+    setTabOrder(m_sizeFields[3], m_rowsField);
+    setTabOrder(m_rowsField, m_frameCheckBox);
+    setTabOrder(m_frameCheckBox, m_resetButton);
+    connect(m_resetButton, &QPushButton::clicked, this, &PaperSettingsPanel::resetSettings);
 
     showPaperFields();
-    m_checkWaku->setChecked(design.frame());
+    m_frameCheckBox->setChecked(design.frame());
     for (int f = 0; f < PaperFields::fieldCount; ++f) {
         const auto role = PaperFields::Field(f);
         connect(field(role), &QLineEdit::textChanged, this,
                 [this, role](const QString& text) { m_design.setPaperText(role, text); });
     }
-    connect(m_checkWaku, &QCheckBox::toggled, &design, &CardDesign::setFrame);
+    connect(m_frameCheckBox, &QCheckBox::toggled, &design, &CardDesign::setFrame);
     connect(&design, &CardDesign::paperChanged, this, &PaperSettingsPanel::showPaperFields);
-    connect(&design, &CardDesign::frameChanged, m_checkWaku, &QCheckBox::setChecked);
+    connect(&design, &CardDesign::frameChanged, m_frameCheckBox, &QCheckBox::setChecked);
     hide();
 }
 
@@ -150,21 +151,21 @@ QLineEdit* PaperSettingsPanel::field(PaperFields::Field field) const {
     using Field = PaperFields::Field;
     switch (field) {
     case Field::CardWidth:
-        return m_textMS[0];
+        return m_sizeFields[0];
     case Field::CardHeight:
-        return m_textMS[1];
+        return m_sizeFields[1];
     case Field::GapAcross:
-        return m_textMS[2];
+        return m_sizeFields[2];
     case Field::GapDown:
-        return m_textMS[3];
+        return m_sizeFields[3];
     case Field::MarginLeft:
-        return m_textIchi[0];
+        return m_marginFields[0];
     case Field::MarginTop:
-        return m_textIchi[1];
+        return m_marginFields[1];
     case Field::Rows:
         break;
     }
-    return m_textTK;
+    return m_rowsField;
 }
 
 void PaperSettingsPanel::showPaperFields() {
@@ -178,9 +179,26 @@ void PaperSettingsPanel::showPaperFields() {
     }
 }
 
+QLineEdit* PaperSettingsPanel::paperField(PaperField field) const {
+    switch (field) {
+    case PaperField::CardWidth:
+    case PaperField::CardHeight:
+    case PaperField::GapAcross:
+    case PaperField::GapDown:
+        return m_sizeFields.at(std::size_t(field));
+    case PaperField::MarginLeft:
+        return m_marginFields[0];
+    case PaperField::MarginTop:
+        return m_marginFields[1];
+    case PaperField::Rows:
+        return m_rowsField;
+    }
+    return nullptr;
+}
+
 void PaperSettingsPanel::resetSettings() {
     if (!platform::dialogs().askYesNo(QStringLiteral("用紙設定を初期設定に戻しますか？"),
-                                      Form1::caption(), platform::MessageIcon::Question))
+                                      MainWindow::caption(), platform::MessageIcon::Question))
         return;
     m_design.resetPaperSettings();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlRoles.h"
 #include "PaperFields.h"
 
 #include <QFrame>
@@ -22,15 +23,13 @@ class PaperSettingsPanel : public QFrame {
 public:
     PaperSettingsPanel(CardDesign& design, QWidget* parent);
 
-    QLineEdit* TextMS(int j) const { return m_textMS.at(j); }
-    QLineEdit* TextIchi(int j) const { return m_textIchi.at(j); }
-    QLineEdit* TextTK() const { return m_textTK; }
-    QCheckBox* CheckWaku() const { return m_checkWaku; }
-    QPushButton* Command2() const { return m_command2; }
-    QLabel* LabelVVer1() const { return m_title; }
-    CommandButton* CommandOption6() const { return m_close; }
-    QLabel* Image2() const { return m_image2; }
-    QLabel* LabelF(int i) const { return m_labelF.at(i); }
+    QLineEdit* paperField(PaperField field) const;
+    QCheckBox* frameCheckBox() const { return m_frameCheckBox; }
+    QPushButton* resetButton() const { return m_resetButton; }
+    QLabel* title() const { return m_title; }
+    CommandButton* closeButton() const { return m_close; }
+    QLabel* sheetIllustration() const { return m_sheetIllustration; }
+    QLabel* fieldLabel(int i) const { return m_fieldLabels.at(i); }
 
     // Puts every value back to its default, after asking (the click of `Command2`).
     void resetSettings();
@@ -40,13 +39,13 @@ private:
     void showPaperFields();
 
     CardDesign& m_design;
-    std::array<QLineEdit*, 4> m_textMS{};
-    std::array<QLineEdit*, 2> m_textIchi{};
-    QLineEdit* m_textTK = nullptr;
-    QCheckBox* m_checkWaku = nullptr;
-    QPushButton* m_command2 = nullptr;
+    std::array<QLineEdit*, 4> m_sizeFields{};
+    std::array<QLineEdit*, 2> m_marginFields{};
+    QLineEdit* m_rowsField = nullptr;
+    QCheckBox* m_frameCheckBox = nullptr;
+    QPushButton* m_resetButton = nullptr;
     QLabel* m_title = nullptr;
     CommandButton* m_close = nullptr;
-    QLabel* m_image2 = nullptr;
-    std::array<QLabel*, 13> m_labelF{};
+    QLabel* m_sheetIllustration = nullptr;
+    std::array<QLabel*, 13> m_fieldLabels{};
 };

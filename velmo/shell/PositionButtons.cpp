@@ -4,7 +4,7 @@
 #include "CardRules.h"
 #include "CommandButton.h"
 #include "Dialogs.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "OverflowWarning.h"
 
 #include <QTimer>
@@ -34,7 +34,7 @@ std::optional<cardrules::NudgeDirection> directionOf(int button) {
 
 } // namespace
 
-PositionButtons::PositionButtons(Form1& form, CardDesign& design, OverflowWarning& overflow)
+PositionButtons::PositionButtons(MainWindow& form, CardDesign& design, OverflowWarning& overflow)
     : QObject(&form)
     , m_form(form)
     , m_design(design)
@@ -42,7 +42,7 @@ PositionButtons::PositionButtons(Form1& form, CardDesign& design, OverflowWarnin
     , m_timer(new QTimer(this)) {
     m_timer->setInterval(cardrules::firstRepeatInterval);
     for (int k = 0; k < commandCount; ++k) {
-        CommandButton* button = form.CommandOption(k);
+        CommandButton* button = form.commandButton(Command(k));
         if (!button)
             continue;
         connect(button, &CommandButton::mouseDown, this,
@@ -93,7 +93,7 @@ void PositionButtons::centreSelectedItem() {
 
 bool PositionButtons::resetPlaces() {
     if (!platform::dialogs().askYesNo(QStringLiteral("文字位置をリセットしますか？"),
-                                      Form1::caption(), platform::MessageIcon::Information))
+                                      MainWindow::caption(), platform::MessageIcon::Information))
         return false;
     // The centred marks stay: a centred item is centred again when its text changes.
     m_design.applyDefaultLayout();

@@ -3,7 +3,7 @@
 #include <QObject>
 
 class CardDesign;
-class Form1;
+class MainWindow;
 class OverflowWarning;
 class QTimer;
 
@@ -16,7 +16,7 @@ class PositionButtons : public QObject {
     Q_OBJECT
 
 public:
-    PositionButtons(Form1& form, CardDesign& design, OverflowWarning& overflow);
+    PositionButtons(MainWindow& form, CardDesign& design, OverflowWarning& overflow);
 
     // Mouse-down and mouse-up on `CommandOption`(index), whatever the mouse button.
     void press(int index);
@@ -32,7 +32,7 @@ public:
     QTimer* timer() const { return m_timer; }
 
 private:
-    Form1& m_form;
+    MainWindow& m_form;
     CardDesign& m_design;
     OverflowWarning& m_overflow;
     QTimer* m_timer;

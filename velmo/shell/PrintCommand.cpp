@@ -3,24 +3,24 @@
 #include "CardDesign.h"
 #include "CardPrinter.h"
 #include "Dialogs.h"
-#include "Form1.h"
-#include "FormPrt.h"
+#include "MainWindow.h"
+#include "PrintDialog.h"
 #include "PrintJobBuilder.h"
 #include "PrintSettingsFile.h"
 #include "PrinterOutput.h"
 
 #include <QCoreApplication>
 
-PrintCommand::PrintCommand(Form1& form, CardDesign& design)
+PrintCommand::PrintCommand(MainWindow& form, CardDesign& design)
     : QObject(&form)
     , m_form(form)
     , m_design(design) {}
 
 PrintCommand::~PrintCommand() = default;
 
-FormPrt& PrintCommand::dialog() {
+PrintDialog& PrintCommand::dialog() {
     if (!m_dialog) {
-        m_dialog = std::make_unique<FormPrt>(
+        m_dialog = std::make_unique<PrintDialog>(
             PrintSettingsFile::path(m_form.state().userFolder,
                                     QCoreApplication::applicationFilePath()),
             PrinterSource::system(), &m_form);
@@ -29,9 +29,9 @@ FormPrt& PrintCommand::dialog() {
 }
 
 void PrintCommand::print() {
-    FormPrt& prt = dialog();
+    PrintDialog& prt = dialog();
     prt.enableCopies();
-    const FormPrt::Request request = prt.ask();
+    const PrintDialog::Request request = prt.ask();
     if (!request.print)
         return;
     // A card side below 10 mm prints as 91 x 55: the design's fields say so first and

@@ -8,8 +8,8 @@
 #include <memory>
 
 class CardDesign;
-class Form1;
-class FormPrt;
+class MainWindow;
+class PrintDialog;
 
 // The print command: shows the print dialog (made on first use and kept for the run),
 // then prints the design with the dialog's choices on the chosen printer, or into the
@@ -18,17 +18,17 @@ class PrintCommand : public QObject {
     Q_OBJECT
 
 public:
-    PrintCommand(Form1& form, CardDesign& design);
+    PrintCommand(MainWindow& form, CardDesign& design);
     ~PrintCommand() override;
 
     void print();
     // The dialog, made on first use.
-    FormPrt& dialog();
+    PrintDialog& dialog();
     // The job the one builder makes of the design and the dialog's choices.
     PrintJob takeJob(const PrintChoices& choices = {});
 
 private:
-    Form1& m_form;
+    MainWindow& m_form;
     CardDesign& m_design;
-    std::unique_ptr<FormPrt> m_dialog;
+    std::unique_ptr<PrintDialog> m_dialog;
 };

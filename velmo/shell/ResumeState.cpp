@@ -5,7 +5,7 @@
 #include "CardReading.h"
 #include "DesignDocument.h"
 #include "Dialogs.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "PictureFiles.h"
 #include "TerminationSignals.h"
 
@@ -15,7 +15,7 @@
 
 #include <cstdio>
 
-ResumeState::ResumeState(Form1& form, CardDesign& design, DesignDocument& document,
+ResumeState::ResumeState(MainWindow& form, CardDesign& design, DesignDocument& document,
                          BackgroundPicture& background)
     : QObject(&form)
     , m_form(form)

@@ -6,7 +6,7 @@
 class BackgroundPicture;
 class CardDesign;
 class DesignDocument;
-class Form1;
+class MainWindow;
 
 // The design carried from one run to the next: "velmora.ini" (a card document) and
 // "velmora.bmp" (the drawing surface) in the per-user folder. Saved once per run, at
@@ -16,7 +16,7 @@ class ResumeState : public QObject {
     Q_OBJECT
 
 public:
-    ResumeState(Form1& form, CardDesign& design, DesignDocument& document,
+    ResumeState(MainWindow& form, CardDesign& design, DesignDocument& document,
                 BackgroundPicture& background);
 
     static QString documentName() { return QStringLiteral("velmora.ini"); }
@@ -34,7 +34,7 @@ public:
     bool lastSaveSucceeded() const { return m_lastSaveOk; }
 
 private:
-    Form1& m_form;
+    MainWindow& m_form;
     CardDesign& m_design;
     DesignDocument& m_document;
     BackgroundPicture& m_background;

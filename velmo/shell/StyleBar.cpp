@@ -4,8 +4,8 @@
 #include "CardDesign.h"
 #include "Dialogs.h"
 #include "FontCatalogue.h"
-#include "Form1.h"
 #include "ItemNumbering.h"
+#include "MainWindow.h"
 #include "NumberRules.h"
 #include "OverflowWarning.h"
 
@@ -24,22 +24,24 @@ constexpr Qt::MatchFlags exactName = Qt::MatchExactly | Qt::MatchCaseSensitive;
 
 } // namespace
 
-StyleBar::StyleBar(Form1& form, CardDesign& design, OverflowWarning& overflow)
+StyleBar::StyleBar(MainWindow& form, CardDesign& design, OverflowWarning& overflow)
     : QObject(&form)
     , m_form(form)
     , m_design(design)
     , m_overflow(overflow) {
     // Inline completion would turn a typed 1 into 10 before the 2 of 12 arrives.
-    form.ComboFS()->setCompleter(nullptr);
-    connect(form.ComboFont(), &QComboBox::currentIndexChanged, this, &StyleBar::onFontSelected);
-    connect(form.ComboFS(), &QComboBox::activated, this, &StyleBar::onSizeSelected);
-    connect(form.ComboFS(), &QComboBox::editTextChanged, this, &StyleBar::onSizeEdited);
+    form.fontSizeBox()->setCompleter(nullptr);
+    connect(form.fontList(), &QComboBox::currentIndexChanged, this, &StyleBar::onFontSelected);
+    connect(form.fontSizeBox(), &QComboBox::activated, this, &StyleBar::onSizeSelected);
+    connect(form.fontSizeBox(), &QComboBox::editTextChanged, this, &StyleBar::onSizeEdited);
     for (int flag = 0; flag < 3; ++flag)
-        connect(form.Check1(flag), &QPushButton::toggled, this,
+        connect(form.styleToggle(StyleToggle(flag)), &QPushButton::toggled, this,
                 [this, flag](bool pressed) { onFlagToggled(flag, pressed); });
-    connect(form.Check1(3), &QPushButton::toggled, this, &StyleBar::onVerticalToggled);
+    connect(form.styleToggle(StyleToggle::Vertical), &QPushButton::toggled, this,
+            &StyleBar::onVerticalToggled);
     for (int k = 0; k < 2; ++k)
-        connect(form.CommandCo(k), &QPushButton::clicked, this, [this, k] { onColourClicked(k); });
+        connect(form.colourSwatch(ColourSwatch(k)), &QPushButton::clicked, this,
+                [this, k] { onColourClicked(k); });
 }
 
 void StyleBar::setSwatch(QPushButton* button, const QColor& colour) {
@@ -65,15 +67,16 @@ void StyleBar::showStyle(int index) {
     WindowState& state = m_form.state();
     state.suppressStyleEvents = 1;
     const ItemStyle& style = m_design.itemStyle(index);
-    QComboBox* fonts = m_form.ComboFont();
+    QComboBox* fonts = m_form.fontList();
     // A font that is not installed keeps its name in the box, so the card keeps it.
     fonts->setCurrentIndex(listFontName(fonts, style.fontName));
-    m_form.Check1(0)->setChecked(style.bold);
-    m_form.Check1(1)->setChecked(style.italic);
-    m_form.Check1(2)->setChecked(style.underline);
-    m_form.Check1(3)->setChecked(fonts->currentText().startsWith(u'@'));
-    setSwatch(m_form.CommandCo(0), style.colour);
-    m_form.ComboFS()->setEditText(numbers::wholeNumberText(numbers::roundHalfUp(style.pointSize)));
+    m_form.styleToggle(StyleToggle::Bold)->setChecked(style.bold);
+    m_form.styleToggle(StyleToggle::Italic)->setChecked(style.italic);
+    m_form.styleToggle(StyleToggle::Underline)->setChecked(style.underline);
+    m_form.styleToggle(StyleToggle::Vertical)->setChecked(fonts->currentText().startsWith(u'@'));
+    setSwatch(m_form.colourSwatch(ColourSwatch::Text), style.colour);
+    m_form.fontSizeBox()->setEditText(
+        numbers::wholeNumberText(numbers::roundHalfUp(style.pointSize)));
     state.suppressStyleEvents = 0;
 }
 
@@ -88,14 +91,14 @@ template <typename Edit> void StyleBar::editSelectedStyle(Edit edit) {
 void StyleBar::onFontSelected() {
     if (m_form.state().suppressStyleEvents)
         return;
-    const QString name = m_form.ComboFont()->currentText();
+    const QString name = m_form.fontList()->currentText();
     editSelectedStyle([&](ItemStyle& style) { style.fontName = name; });
 }
 
 void StyleBar::onSizeSelected(int index) {
     if (m_form.state().suppressStyleEvents)
         return;
-    applySize(numbers::leadingNumber(m_form.ComboFS()->itemText(index)));
+    applySize(numbers::leadingNumber(m_form.fontSizeBox()->itemText(index)));
 }
 
 void StyleBar::onSizeEdited(const QString& text) {
@@ -125,7 +128,7 @@ void StyleBar::onVerticalToggled(bool pressed) {
     WindowState& state = m_form.state();
     if (state.suppressStyleEvents)
         return;
-    QComboBox* fonts = m_form.ComboFont();
+    QComboBox* fonts = m_form.fontList();
     const QString name = fonts->currentText();
     if (pressed) {
         const int vertical = fonts->findText(u'@' + name, exactName);
@@ -134,7 +137,7 @@ void StyleBar::onVerticalToggled(bool pressed) {
         } else {
             // No vertical variant: the toggle springs back and the font stays.
             state.suppressStyleEvents = 1;
-            m_form.Check1(3)->setChecked(false);
+            m_form.styleToggle(StyleToggle::Vertical)->setChecked(false);
             state.suppressStyleEvents = 0;
         }
     } else if (name.startsWith(u'@')) {
@@ -155,7 +158,7 @@ void StyleBar::onColourClicked(int k) {
         ItemStyle style = m_design.itemStyle(item);
         style.colour = *chosen;
         m_design.setItemStyle(item, style);
-        setSwatch(m_form.CommandCo(0), *chosen);
+        setSwatch(m_form.colourSwatch(ColourSwatch::Text), *chosen);
     } else {
         setCardColour(*chosen);
     }
@@ -163,16 +166,16 @@ void StyleBar::onColourClicked(int k) {
 
 void StyleBar::setCardColour(const QColor& colour) {
     m_design.setCardColour(colour);
-    setSwatch(m_form.CommandCo(1), m_design.cardColour());
+    setSwatch(m_form.colourSwatch(ColourSwatch::Card), m_design.cardColour());
 }
 
 void StyleBar::applyFontToAll() {
     if (m_form.state().suppressStyleEvents)
         return;
-    const QString font = m_form.ComboFont()->currentText();
+    const QString font = m_form.fontList()->currentText();
     if (!platform::dialogs().askYesNo(QStringLiteral("すべての入力欄を ") + font +
                                           QStringLiteral(" に変更しますか？"),
-                                      Form1::caption(), platform::MessageIcon::Question))
+                                      MainWindow::caption(), platform::MessageIcon::Question))
         return;
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
         ItemStyle style = m_design.itemStyle(i);

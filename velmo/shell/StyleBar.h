@@ -4,7 +4,7 @@
 #include <QObject>
 
 class CardDesign;
-class Form1;
+class MainWindow;
 class OverflowWarning;
 class QComboBox;
 class QPushButton;
@@ -18,7 +18,7 @@ class StyleBar : public QObject {
     Q_OBJECT
 
 public:
-    StyleBar(Form1& form, CardDesign& design, OverflowWarning& overflow);
+    StyleBar(MainWindow& form, CardDesign& design, OverflowWarning& overflow);
 
     // The controls take the style of the design's item index.
     void showStyle(int index);
@@ -52,7 +52,7 @@ private:
     // overflow warning is checked for it.
     template <typename Edit> void editSelectedStyle(Edit edit);
 
-    Form1& m_form;
+    MainWindow& m_form;
     CardDesign& m_design;
     OverflowWarning& m_overflow;
     QColor m_pickerColour = Qt::black;

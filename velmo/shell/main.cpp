@@ -1,8 +1,8 @@
 #include "CommandFaces.h"
 #include "Folders.h"
 #include "FontAliases.h"
-#include "Form1.h"
 #include "HandOver.h"
+#include "MainWindow.h"
 #include "StartUp.h"
 #include "TerminationSignals.h"
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         return 0;
     startup::loadQtTranslations();
     QApplication::setFont(QFont(fontaliases::defaultFamily(), 9));
-    Form1 window;
+    MainWindow window;
     startLock.unlock();
     new TerminationSignals(window);
     window.show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlRoles.h"
 #include "PaperFields.h"
 #include "WindowState.h"
 
@@ -40,7 +41,7 @@ class QTimer;
 // the item labels and input fields, the card canvas, the paper fields and the picture
 // boxes show the document and call its methods. The window makes the document first,
 // then its parts, handing each the collaborators it needs.
-class Form1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -48,8 +49,8 @@ public:
     static constexpr int minorVersion = 0;
 
     // Runs the start-up steps; the window is shown by the caller.
-    explicit Form1(QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     static QString caption();
     static QString versionText(int major, int minor);
@@ -63,41 +64,47 @@ public:
     // True while the start-up steps run and the window has not been shown yet.
     bool isLoading() const { return m_loading; }
 
-    // Controls, by their names.
-    QLabel* LabelVVer(int i) const;
-    CommandButton* CommandOption(int i) const { return m_commandOption.at(i); }
-    QLabel* Label2(int i) const { return m_label2.at(i); }
-    QLabel* Label3() const { return m_label3; }
-    QLabel* Label4() const { return m_label4; }
-    QLabel* Label5() const { return m_label5; }
-    QComboBox* ComboFont() const { return m_comboFont; }
-    QComboBox* ComboFS() const { return m_comboFS; }
-    QPushButton* Check1(int i) const { return m_check1.at(i); }
-    QPushButton* CommandCo(int i) const { return m_commandCo.at(i); }
-    QCheckBox* CheckImg1() const { return m_checkImg1; }
-    QCheckBox* CheckImg2() const { return m_checkImg2; }
-    QComboBox* ComboIbai() const { return m_comboIbai; }
-    CardCanvas* Picture1() const { return m_picture1; }
-    Ruler* PictureH() const { return m_pictureH; }
-    Ruler* PictureV() const { return m_pictureV; }
-    ItemLabel* Label1(int i) const { return m_label1.at(i); }
-    QLineEdit* Text1(int i) const { return m_text1.at(i); }
-    OnePointImage* Image1() const { return m_image1; }
-    PaperSettingsPanel* PictureOption() const { return m_pictureOption; }
-    QLineEdit* TextMS(int j) const;
-    QLineEdit* TextIchi(int j) const;
-    QLineEdit* TextTK() const;
-    QCheckBox* CheckWaku() const;
+    // Controls, by their roles.
+    QLabel* versionBand() const { return m_versionBand; }
+    QLabel* paperSettingsTitle() const;
+    QLabel* libraryTitle() const { return m_libraryTitle; }
+    CommandButton* commandButton(Command command) const {
+        return m_commandButtons.at(std::size_t(command));
+    }
+    QLabel* heading(StyleHeading heading) const { return m_headings.at(std::size_t(heading)); }
+    QLabel* styleBand() const { return m_styleBand; }
+    QLabel* cardShadow() const { return m_cardShadow; }
+    QLabel* placeReadout() const { return m_placeReadout; }
+    QComboBox* fontList() const { return m_fontList; }
+    QComboBox* fontSizeBox() const { return m_fontSizeBox; }
+    QPushButton* styleToggle(StyleToggle toggle) const {
+        return m_styleToggles.at(std::size_t(toggle));
+    }
+    QPushButton* colourSwatch(ColourSwatch swatch) const {
+        return m_colourSwatches.at(std::size_t(swatch));
+    }
+    QCheckBox* onePointCheckBox() const { return m_onePointCheckBox; }
+    QCheckBox* backgroundCheckBox() const { return m_backgroundCheckBox; }
+    QComboBox* imageScaleBox() const { return m_imageScaleBox; }
+    CardCanvas* cardCanvas() const { return m_cardCanvas; }
+    Ruler* horizontalRuler() const { return m_horizontalRuler; }
+    Ruler* verticalRuler() const { return m_verticalRuler; }
+    ItemLabel* itemLabel(int i) const { return m_itemLabels.at(i); }
+    QLineEdit* itemInput(int i) const { return m_itemInputs.at(i); }
+    OnePointImage* onePointImage() const { return m_onePointImage; }
+    PaperSettingsPanel* paperSettings() const { return m_paperSettings; }
+    QLineEdit* paperField(PaperField field) const;
+    QCheckBox* frameCheckBox() const;
     // The paper fields as the design holds them.
     PaperFields paperFields() const;
-    QFrame* PictureM() const { return m_pictureM; }
-    QFrame* PictureIbai() const { return m_pictureIbai; }
-    QLabel* LabelIbai() const { return m_labelIbai; }
-    QPushButton* CommandIbai() const { return m_commandIbai; }
-    QFrame* PicturelblOut() const { return m_picturelblOut; }
-    QLabel* LabellblOut() const { return m_labellblOut; }
-    QTimer* Timer1() const;
-    QLabel* LabelAlb() const { return m_labelAlb; }
+    QFrame* libraryFrame() const { return m_libraryFrame; }
+    QFrame* scaleNote() const { return m_scaleNote; }
+    QLabel* scaleNoteText() const { return m_scaleNoteText; }
+    QPushButton* scaleNoteClose() const { return m_scaleNoteClose; }
+    QFrame* overflowNote() const { return m_overflowNote; }
+    QLabel* overflowNoteText() const { return m_overflowNoteText; }
+    QTimer* nudgeTimer() const;
+    QLabel* libraryFolderLabel() const { return m_libraryFolderLabel; }
 
     OverflowWarning& overflowWarning() const { return *m_overflowWarning; }
 
@@ -192,31 +199,32 @@ private:
     bool m_shownOnce = false;
     bool m_closed = false;
 
-    std::array<QLabel*, 3> m_labelVVer{};
-    std::array<CommandButton*, 21> m_commandOption{};
-    std::array<QLabel*, 7> m_label2{};
-    QLabel* m_label3 = nullptr;
-    QLabel* m_label4 = nullptr;
-    QLabel* m_label5 = nullptr;
-    QComboBox* m_comboFont = nullptr;
-    QComboBox* m_comboFS = nullptr;
-    std::array<QPushButton*, 4> m_check1{};
-    std::array<QPushButton*, 2> m_commandCo{};
-    QCheckBox* m_checkImg1 = nullptr;
-    QCheckBox* m_checkImg2 = nullptr;
-    QComboBox* m_comboIbai = nullptr;
-    CardCanvas* m_picture1 = nullptr;
-    Ruler* m_pictureH = nullptr;
-    Ruler* m_pictureV = nullptr;
-    std::array<ItemLabel*, 13> m_label1{};
-    std::array<QLineEdit*, 13> m_text1{};
-    OnePointImage* m_image1 = nullptr;
-    PaperSettingsPanel* m_pictureOption = nullptr;
-    QFrame* m_pictureM = nullptr;
-    QLabel* m_labelAlb = nullptr;
-    QFrame* m_pictureIbai = nullptr;
-    QLabel* m_labelIbai = nullptr;
-    QPushButton* m_commandIbai = nullptr;
-    QFrame* m_picturelblOut = nullptr;
-    QLabel* m_labellblOut = nullptr;
+    QLabel* m_versionBand = nullptr;
+    QLabel* m_libraryTitle = nullptr;
+    std::array<CommandButton*, 21> m_commandButtons{};
+    std::array<QLabel*, 7> m_headings{};
+    QLabel* m_styleBand = nullptr;
+    QLabel* m_cardShadow = nullptr;
+    QLabel* m_placeReadout = nullptr;
+    QComboBox* m_fontList = nullptr;
+    QComboBox* m_fontSizeBox = nullptr;
+    std::array<QPushButton*, 4> m_styleToggles{};
+    std::array<QPushButton*, 2> m_colourSwatches{};
+    QCheckBox* m_onePointCheckBox = nullptr;
+    QCheckBox* m_backgroundCheckBox = nullptr;
+    QComboBox* m_imageScaleBox = nullptr;
+    CardCanvas* m_cardCanvas = nullptr;
+    Ruler* m_horizontalRuler = nullptr;
+    Ruler* m_verticalRuler = nullptr;
+    std::array<ItemLabel*, 13> m_itemLabels{};
+    std::array<QLineEdit*, 13> m_itemInputs{};
+    OnePointImage* m_onePointImage = nullptr;
+    PaperSettingsPanel* m_paperSettings = nullptr;
+    QFrame* m_libraryFrame = nullptr;
+    QLabel* m_libraryFolderLabel = nullptr;
+    QFrame* m_scaleNote = nullptr;
+    QLabel* m_scaleNoteText = nullptr;
+    QPushButton* m_scaleNoteClose = nullptr;
+    QFrame* m_overflowNote = nullptr;
+    QLabel* m_overflowNoteText = nullptr;
 };

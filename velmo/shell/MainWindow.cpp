@@ -1,4 +1,4 @@
-#include "Form1.h"
+#include "MainWindow.h"
 
 #include "BackgroundPicture.h"
 #include "BundleExchange.h"
@@ -78,7 +78,7 @@ void paint(QWidget* widget, const QColor& background, const QColor& text = QColo
 
 } // namespace
 
-Form1::Form1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent)
     , m_design(std::make_unique<CardDesign>()) {
     setWindowTitle(caption());
@@ -99,7 +99,7 @@ Form1::Form1(QWidget* parent)
     runStartUp();
 }
 
-Form1::~Form1() {
+MainWindow::~MainWindow() {
     // The controls go after this body, when the window is only a QWidget; a combo box
     // emptied then must not reach a part's handler, which calls into the window.
     for (QWidget* control : findChildren<QWidget*>())
@@ -111,51 +111,41 @@ Form1::~Form1() {
         delete children().constFirst();
 }
 
-QString Form1::caption() {
+QString MainWindow::caption() {
     return QStringLiteral("Velmora[Orvantexアプリ]");
 }
 
-QString Form1::versionText(int major, int minor) {
+QString MainWindow::versionText(int major, int minor) {
     return QStringLiteral("Ver. ") + QString::number(major) + u'.' +
            QStringLiteral("%1").arg(minor, 2, 10, QLatin1Char('0')) + QStringLiteral("     ");
 }
 
-QLabel* Form1::LabelVVer(int i) const {
-    if (i == 1)
-        return m_pictureOption->LabelVVer1();
-    return m_labelVVer.at(i);
+QLabel* MainWindow::paperSettingsTitle() const {
+    return m_paperSettings->title();
 }
 
-QLineEdit* Form1::TextMS(int j) const {
-    return m_pictureOption->TextMS(j);
+QLineEdit* MainWindow::paperField(PaperField field) const {
+    return m_paperSettings->paperField(field);
 }
 
-QLineEdit* Form1::TextIchi(int j) const {
-    return m_pictureOption->TextIchi(j);
-}
-
-QLineEdit* Form1::TextTK() const {
-    return m_pictureOption->TextTK();
-}
-
-PaperFields Form1::paperFields() const {
+PaperFields MainWindow::paperFields() const {
     return m_design->paperTexts();
 }
 
-QTimer* Form1::Timer1() const {
+QTimer* MainWindow::nudgeTimer() const {
     return m_positionButtons->timer();
 }
 
-QCheckBox* Form1::CheckWaku() const {
-    return m_pictureOption->CheckWaku();
+QCheckBox* MainWindow::frameCheckBox() const {
+    return m_paperSettings->frameCheckBox();
 }
 
-void Form1::buildTitleBand() {
+void MainWindow::buildTitleBand() {
     auto* band = new QLabel(this);
     place(band, 0, 0, 11339, 1020);
     band->setAlignment(Qt::AlignRight | Qt::AlignTop);
     paint(band, darkGrey, windowGreen);
-    m_labelVVer[0] = band;
+    m_versionBand = band;
 
     struct Button {
         int index;
@@ -179,19 +169,19 @@ void Form1::buildTitleBand() {
         place(button, b.left, 240, b.width, 720);
         button->setToolTip(QString::fromUtf16(b.toolTip));
         button->setCaption(QString::fromUtf16(b.caption));
-        m_commandOption[b.index] = button;
+        m_commandButtons[b.index] = button;
     }
 }
 
-void Form1::buildStyleBar() {
-    m_label3 = new QLabel(this);
-    place(m_label3, 0, 960, 12015, 1215);
-    paint(m_label3, bandGreen);
+void MainWindow::buildStyleBar() {
+    m_styleBand = new QLabel(this);
+    place(m_styleBand, 0, 960, 12015, 1215);
+    paint(m_styleBand, bandGreen);
 
     const auto heading = [this](int index, const QString& text, double left, double top) {
         auto* label = new QLabel(text, this);
         placeAuto(label, left, top);
-        m_label2[index] = label;
+        m_headings[index] = label;
     };
     heading(2, QStringLiteral("書体"), 240, 1080);
     heading(3, QStringLiteral("文字サイズ"), 3000, 1080);
@@ -200,15 +190,15 @@ void Form1::buildStyleBar() {
     heading(1, QStringLiteral("サイズ倍率"), 8400, 1800);
     heading(5, QStringLiteral("文字位置"), 240, 1800);
 
-    m_comboFont = new QComboBox(this);
-    place(m_comboFont, 240, 1320, 2175, 300);
-    m_comboFont->setInsertPolicy(QComboBox::InsertAlphabetically);
+    m_fontList = new QComboBox(this);
+    place(m_fontList, 240, 1320, 2175, 300);
+    m_fontList->setInsertPolicy(QComboBox::InsertAlphabetically);
 
-    m_comboFS = new QComboBox(this);
-    m_comboFS->setEditable(true);
-    m_comboFS->setInsertPolicy(QComboBox::NoInsert);
-    place(m_comboFS, 3120, 1320, 735, 300);
-    new NumberFieldValidator(m_comboFS->lineEdit());
+    m_fontSizeBox = new QComboBox(this);
+    m_fontSizeBox->setEditable(true);
+    m_fontSizeBox->setInsertPolicy(QComboBox::NoInsert);
+    place(m_fontSizeBox, 3120, 1320, 735, 300);
+    new NumberFieldValidator(m_fontSizeBox->lineEdit());
 
     const char16_t* faces[] = {u"B", u"I", u"U", u"縦"};
     for (int i = 0; i < 4; ++i) {
@@ -228,14 +218,14 @@ void Form1::buildStyleBar() {
             f.setPointSizeF(11.25);
         }
         toggle->setFont(f);
-        m_check1[i] = toggle;
+        m_styleToggles[i] = toggle;
     }
 
     for (int k = 0; k < 2; ++k) {
         auto* swatch = new QPushButton(this);
         place(swatch, k == 0 ? 5760 : 6360, 1320, 375, 375);
         StyleBar::setSwatch(swatch, k == 0 ? QColor(Qt::black) : QColor(Qt::white));
-        m_commandCo[k] = swatch;
+        m_colourSwatches[k] = swatch;
     }
 
     for (double x : {6960.0, 8280.0}) {
@@ -244,12 +234,12 @@ void Form1::buildStyleBar() {
         paint(divider, windowGreen);
     }
 
-    m_checkImg2 = new QCheckBox(QStringLiteral("背景画像"), this);
-    place(m_checkImg2, 7080, 1080, 1095, 255);
-    paint(m_checkImg2, bandGreen);
-    m_checkImg1 = new QCheckBox(QStringLiteral("ワンポイント画像"), this);
-    place(m_checkImg1, 8400, 1080, 1650, 255);
-    paint(m_checkImg1, bandGreen);
+    m_backgroundCheckBox = new QCheckBox(QStringLiteral("背景画像"), this);
+    place(m_backgroundCheckBox, 7080, 1080, 1095, 255);
+    paint(m_backgroundCheckBox, bandGreen);
+    m_onePointCheckBox = new QCheckBox(QStringLiteral("ワンポイント画像"), this);
+    place(m_onePointCheckBox, 8400, 1080, 1650, 255);
+    paint(m_onePointCheckBox, bandGreen);
 
     struct Button {
         int index;
@@ -278,39 +268,39 @@ void Form1::buildStyleBar() {
         place(button, b.left, b.top, b.width, b.height);
         button->setToolTip(QString::fromUtf16(b.toolTip));
         button->setCaption(QString::fromUtf16(b.caption));
-        m_commandOption[b.index] = button;
+        m_commandButtons[b.index] = button;
     }
 
-    m_comboIbai = new QComboBox(this);
-    place(m_comboIbai, 9360, 1800, 855, 300);
+    m_imageScaleBox = new QComboBox(this);
+    place(m_imageScaleBox, 9360, 1800, 855, 300);
 
-    m_label5 = new QLabel(this);
-    place(m_label5, 4800, 1800, 1215, 255);
-    m_label5->setFrameShape(QFrame::Box);
-    m_label5->setAlignment(Qt::AlignCenter);
+    m_placeReadout = new QLabel(this);
+    place(m_placeReadout, 4800, 1800, 1215, 255);
+    m_placeReadout->setFrameShape(QFrame::Box);
+    m_placeReadout->setAlignment(Qt::AlignCenter);
 }
 
-void Form1::buildCardArea() {
-    m_label4 = new QLabel(this);
-    paint(m_label4, teal);
-    m_picture1 = new CardCanvas(this);
-    place(m_picture1, 360, 2280, 5159, 3118);
-    m_picture1->setAcceptDrops(true);
-    m_pictureH = new Ruler(Qt::Horizontal, this);
-    m_pictureV = new Ruler(Qt::Vertical, this);
+void MainWindow::buildCardArea() {
+    m_cardShadow = new QLabel(this);
+    paint(m_cardShadow, teal);
+    m_cardCanvas = new CardCanvas(this);
+    place(m_cardCanvas, 360, 2280, 5159, 3118);
+    m_cardCanvas->setAcceptDrops(true);
+    m_horizontalRuler = new Ruler(Qt::Horizontal, this);
+    m_verticalRuler = new Ruler(Qt::Vertical, this);
 
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
-        auto* label = new ItemLabel(*m_design, i, m_picture1);
+        auto* label = new ItemLabel(*m_design, i, m_cardCanvas);
         label->setAcceptDrops(true);
         connect(label, &ItemLabel::clicked, this,
-                [this](int index) { m_text1[index]->setFocus(Qt::MouseFocusReason); });
-        m_label1[i] = label;
+                [this](int index) { m_itemInputs[index]->setFocus(Qt::MouseFocusReason); });
+        m_itemLabels[i] = label;
     }
-    m_image1 = new OnePointImage(m_picture1);
-    m_image1->setAcceptDrops(true);
+    m_onePointImage = new OnePointImage(m_cardCanvas);
+    m_onePointImage->setAcceptDrops(true);
 }
 
-void Form1::buildInputColumn() {
+void MainWindow::buildInputColumn() {
     static const double tops[] = {2400, 2760, 3120, 3480, 3960, 4320, 4800,
                                   5160, 5640, 6000, 6360, 6720, 7080};
     QWidget* previous = nullptr;
@@ -321,76 +311,76 @@ void Form1::buildInputColumn() {
         place(input, inputColumnLeftTwips, tops[n], 3135, 270);
         input->setText(m_design->itemText(i));
         connect(input, &QLineEdit::textChanged, this, [this, i] { onTextChanged(i); });
-        connect(input, &ItemInput::focused, this, &Form1::selectItem);
-        m_text1[i] = input;
+        connect(input, &ItemInput::focused, this, &MainWindow::selectItem);
+        m_itemInputs[i] = input;
         if (previous)
             setTabOrder(previous, input);
         previous = input;
     }
 }
 
-void Form1::buildPanels() {
-    m_pictureOption = new PaperSettingsPanel(*m_design, this);
-    m_commandOption[6] = m_pictureOption->CommandOption6();
+void MainWindow::buildPanels() {
+    m_paperSettings = new PaperSettingsPanel(*m_design, this);
+    m_commandButtons[6] = m_paperSettings->closeButton();
 
-    m_pictureM = new QFrame(this);
-    m_pictureM->setFrameShape(QFrame::Box);
-    m_pictureM->setAutoFillBackground(true);
-    m_pictureM->resize(px(4575), px(5415));
-    auto* libraryTitle = new QLabel(QStringLiteral("　開く"), m_pictureM);
+    m_libraryFrame = new QFrame(this);
+    m_libraryFrame->setFrameShape(QFrame::Box);
+    m_libraryFrame->setAutoFillBackground(true);
+    m_libraryFrame->resize(px(4575), px(5415));
+    auto* libraryTitle = new QLabel(QStringLiteral("　開く"), m_libraryFrame);
     place(libraryTitle, 0, 0, 4575, 720);
     paint(libraryTitle, darkGrey, windowGreen);
     QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));
     titleFont.setPointSize(12);
     libraryTitle->setFont(titleFont);
-    m_labelVVer[2] = libraryTitle;
-    m_commandOption[20] = new CommandButton(20, m_pictureM);
-    place(m_commandOption[20], 3840, 0, 720, 720);
-    m_commandOption[20]->setToolTip(QStringLiteral("閉じる"));
-    m_labelAlb = new QLabel(m_pictureM);
-    placeAuto(m_labelAlb, 360, 840);
-    m_pictureM->hide();
+    m_libraryTitle = libraryTitle;
+    m_commandButtons[20] = new CommandButton(20, m_libraryFrame);
+    place(m_commandButtons[20], 3840, 0, 720, 720);
+    m_commandButtons[20]->setToolTip(QStringLiteral("閉じる"));
+    m_libraryFolderLabel = new QLabel(m_libraryFrame);
+    placeAuto(m_libraryFolderLabel, 360, 840);
+    m_libraryFrame->hide();
 
-    m_pictureIbai = new QFrame(this);
-    place(m_pictureIbai, 6600, 2640, 4815, 1095);
-    paint(m_pictureIbai, lightYellow);
-    m_labelIbai =
+    m_scaleNote = new QFrame(this);
+    place(m_scaleNote, 6600, 2640, 4815, 1095);
+    paint(m_scaleNote, lightYellow);
+    m_scaleNoteText =
         new QLabel(QStringLiteral("※サイズ倍率を低倍率または高倍率に設定するとうまく印刷できない場"
                                   "合があります。その場合は読み込む画像のサイズを画像編集ソフトなど"
                                   "でなるべく1.0倍に近いサイズに作り直した画像をご利用下さい"),
-                   m_pictureIbai);
-    place(m_labelIbai, 120, 60, 4260, 975);
-    m_labelIbai->setWordWrap(true);
-    paint(m_labelIbai, lightYellow, Qt::red);
-    m_commandIbai = new QPushButton(QStringLiteral("×"), m_pictureIbai);
-    place(m_commandIbai, 4440, 720, 255, 255);
+                   m_scaleNote);
+    place(m_scaleNoteText, 120, 60, 4260, 975);
+    m_scaleNoteText->setWordWrap(true);
+    paint(m_scaleNoteText, lightYellow, Qt::red);
+    m_scaleNoteClose = new QPushButton(QStringLiteral("×"), m_scaleNote);
+    place(m_scaleNoteClose, 4440, 720, 255, 255);
     QFont closeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);
     closeFont.setBold(true);
-    m_commandIbai->setFont(closeFont);
-    connect(m_commandIbai, &QPushButton::clicked, m_pictureIbai, &QWidget::hide);
+    m_scaleNoteClose->setFont(closeFont);
+    connect(m_scaleNoteClose, &QPushButton::clicked, m_scaleNote, &QWidget::hide);
 
-    m_picturelblOut = new QFrame(this);
-    place(m_picturelblOut, 3240, 6600, 3135, 855);
-    paint(m_picturelblOut, lightYellow);
-    m_labellblOut =
+    m_overflowNote = new QFrame(this);
+    place(m_overflowNote, 3240, 6600, 3135, 855);
+    paint(m_overflowNote, lightYellow);
+    m_overflowNoteText =
         new QLabel(QStringLiteral("文字が用紙からはみ出ています！正しく印刷できないかもしれません"),
-                   m_picturelblOut);
-    place(m_labellblOut, 60, 60, 3015, 735);
-    m_labellblOut->setWordWrap(true);
-    paint(m_labellblOut, lightYellow, Qt::red);
-    m_picturelblOut->hide();
-    m_overflowWarning = new OverflowWarning(*m_design, *m_picturelblOut, this);
+                   m_overflowNote);
+    place(m_overflowNoteText, 60, 60, 3015, 735);
+    m_overflowNoteText->setWordWrap(true);
+    paint(m_overflowNoteText, lightYellow, Qt::red);
+    m_overflowNote->hide();
+    m_overflowWarning = new OverflowWarning(*m_design, *m_overflowNote, this);
 }
 
-void Form1::buildHiddenControls() {
-    m_label2[0] = new QLabel(QStringLiteral("座標(mm)"), this);
-    m_label2[0]->hide();
+void MainWindow::buildHiddenControls() {
+    m_headings[0] = new QLabel(QStringLiteral("座標(mm)"), this);
+    m_headings[0]->hide();
 
-    for (CommandButton* button : m_commandOption)
+    for (CommandButton* button : m_commandButtons)
         button->setFace(commandfaces::face(button->index()));
 }
 
-void Form1::attachParts() {
+void MainWindow::attachParts() {
     // Each part connects its handlers to the window's controls as it is made and is
     // given the collaborators it calls. The order is the order of their event filters on
     // the canvas and the labels.
@@ -417,35 +407,35 @@ void Form1::attachParts() {
     // A text the design took from elsewhere (a design read) shows in its input field,
     // whose change rule then runs as for typing.
     connect(m_design.get(), &CardDesign::itemChanged, this, [this](int index) {
-        if (m_text1[index]->text() != m_design->itemText(index))
-            m_text1[index]->setText(m_design->itemText(index));
+        if (m_itemInputs[index]->text() != m_design->itemText(index))
+            m_itemInputs[index]->setText(m_design->itemText(index));
     });
-    connect(m_design.get(), &CardDesign::cardSizeChanged, this, &Form1::showCardSize);
-    connect(m_design.get(), &CardDesign::changed, this, &Form1::onDesignChanged);
+    connect(m_design.get(), &CardDesign::cardSizeChanged, this, &MainWindow::showCardSize);
+    connect(m_design.get(), &CardDesign::changed, this, &MainWindow::onDesignChanged);
 }
 
-void Form1::runStartUp() {
+void MainWindow::runStartUp() {
     installWindowHook();
     resolveUserFolder();
-    m_labelVVer[0]->setGeometry(0, 0, width(), m_labelVVer[0]->height());
-    m_labelVVer[0]->setText(versionText(majorVersion, minorVersion));
+    m_versionBand->setGeometry(0, 0, width(), m_versionBand->height());
+    m_versionBand->setText(versionText(majorVersion, minorVersion));
     startup::nameApplication(caption());
 
-    m_pictureOption->move(mmplacement::toPixels(65), mmplacement::toPixels(17));
-    m_pictureM->move(0, 0);
+    m_paperSettings->move(mmplacement::toPixels(65), mmplacement::toPixels(17));
+    m_libraryFrame->move(0, 0);
 
-    m_comboFont->addItems(FontCatalogue::names());
-    m_comboFont->setCurrentText(font().family());
+    m_fontList->addItems(FontCatalogue::names());
+    m_fontList->setCurrentText(font().family());
 
     for (int size = 8; size <= 24; ++size)
-        m_comboFS->addItem(QString::number(size));
-    m_comboFS->setCurrentIndex(-1);
-    m_comboFS->setEditText(QString());
+        m_fontSizeBox->addItem(QString::number(size));
+    m_fontSizeBox->setCurrentIndex(-1);
+    m_fontSizeBox->setEditText(QString());
 
     for (int k = 2; k <= 20; ++k)
-        m_comboIbai->addItem(numbers::formatOneDecimal(k / 10.0));
-    m_comboIbai->setCurrentIndex(8);
-    m_pictureIbai->hide();
+        m_imageScaleBox->addItem(numbers::formatOneDecimal(k / 10.0));
+    m_imageScaleBox->setCurrentIndex(8);
+    m_scaleNote->hide();
 
     m_shownCardWidth = m_design->paperText(PaperFields::Field::CardWidth);
     m_shownCardHeight = m_design->paperText(PaperFields::Field::CardHeight);
@@ -453,50 +443,50 @@ void Form1::runStartUp() {
     trackSelectedItem();
 
     resolveLibraryFolder();
-    m_labelAlb->setText(m_state.libraryFolder + u'/');
-    m_labelAlb->adjustSize();
+    m_libraryFolderLabel->setText(m_state.libraryFolder + u'/');
+    m_libraryFolderLabel->adjustSize();
 
     restoreResumeState();
 }
 
-void Form1::resolveUserFolder() {
+void MainWindow::resolveUserFolder() {
     m_state.userFolder =
         folders::resolveUserFolder(folders::applicationDataFolder(), folders::programFolder());
 }
 
-void Form1::resolveLibraryFolder() {
+void MainWindow::resolveLibraryFolder() {
     m_state.libraryFolder = folders::resolveLibraryFolder(folders::driveRoot());
 }
 
-void Form1::installWindowHook() {
+void MainWindow::installWindowHook() {
     m_handOver->installWindowHook();
 }
 
-void Form1::removeWindowHook() {
+void MainWindow::removeWindowHook() {
     m_handOver->removeWindowHook();
 }
 
-void Form1::restoreResumeState() {
+void MainWindow::restoreResumeState() {
     m_resumeState->restore();
 }
 
-void Form1::saveResumeState() {
+void MainWindow::saveResumeState() {
     m_resumeState->save();
 }
 
-void Form1::showLibraryPanel(int mode) {
+void MainWindow::showLibraryPanel(int mode) {
     m_libraryPanel->showLibraryPanel(mode);
 }
 
-bool Form1::writeCardDocument(const QString& path) {
+bool MainWindow::writeCardDocument(const QString& path) {
     return m_designDocument->writeCardDocument(path).ok;
 }
 
-void Form1::readCardDocument(const QString& path) {
+void MainWindow::readCardDocument(const QString& path) {
     m_designDocument->readCardDocument(path);
 }
 
-void Form1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_shownOnce)
         return;
@@ -505,10 +495,10 @@ void Form1::showEvent(QShowEvent* event) {
         move(s->availableGeometry().center() - rect().center());
     m_loading = false;
     activateWindow();
-    m_text1[11]->setFocus(Qt::TabFocusReason);
+    m_itemInputs[11]->setFocus(Qt::TabFocusReason);
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
         removeWindowHook();
@@ -519,8 +509,8 @@ void Form1::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void Form1::onTextChanged(int index) {
-    QLineEdit* input = m_text1[index];
+void MainWindow::onTextChanged(int index) {
+    QLineEdit* input = m_itemInputs[index];
     const QString kept = m_design->setItemText(index, input->text());
     if (kept != input->text()) {
         // The field's own change event carries the kept text on.
@@ -530,54 +520,54 @@ void Form1::onTextChanged(int index) {
     m_overflowWarning->checkItem(index);
 }
 
-void Form1::selectItem(int index) {
-    QLineEdit* input = m_text1[index];
+void MainWindow::selectItem(int index) {
+    QLineEdit* input = m_itemInputs[index];
     input->setSelection(int(input->text().size()), -int(input->text().size()));
-    for (ItemLabel* label : m_label1)
+    for (ItemLabel* label : m_itemLabels)
         label->setOpaque(false);
-    m_label1[index]->setOpaque(true);
+    m_itemLabels[index]->setOpaque(true);
     m_state.selectedItem = std::int16_t(index);
     showSelectedStyle();
 }
 
-void Form1::showSelectedStyle() {
+void MainWindow::showSelectedStyle() {
     m_styleBar->showStyle(m_state.selectedItem);
     trackSelectedItem();
 }
 
-void Form1::newCard() {
+void MainWindow::newCard() {
     // The texts go through the input fields first, with their own rule (a centred item
     // is centred again, the warning checked), before the styles and places are reset.
     for (int i = 0; i < itemnumbering::itemCount; ++i)
-        m_text1[i]->setText(itemnumbering::itemNumber(i));
+        m_itemInputs[i]->setText(itemnumbering::itemNumber(i));
     m_design->newCard();
 
-    StyleBar::setSwatch(m_commandCo[1], m_design->cardColour());
+    StyleBar::setSwatch(m_colourSwatches[1], m_design->cardColour());
     trackSelectedItem();
 
     if (!m_loading) {
-        m_text1[8]->setFocus(Qt::OtherFocusReason);
-        m_text1[0]->setFocus(Qt::OtherFocusReason);
+        m_itemInputs[8]->setFocus(Qt::OtherFocusReason);
+        m_itemInputs[0]->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void Form1::showCardSize() {
-    m_picture1->resize(m_design->canvasOuterPixels());
-    const double outerW = m_picture1->outerWidthMm();
-    const double outerH = m_picture1->outerHeightMm();
+void MainWindow::showCardSize() {
+    m_cardCanvas->resize(m_design->canvasOuterPixels());
+    const double outerW = m_cardCanvas->outerWidthMm();
+    const double outerH = m_cardCanvas->outerHeightMm();
     const double ppm = mmplacement::pixelsPerMm();
     const double windowInnerHeight = height() / ppm;
     const double columnLeft = numbers::designTwipsToMm(inputColumnLeftTwips);
     const double top = (windowInnerHeight - 40 - outerH) / 2 + 40;
     const double left = (columnLeft - outerW) / 2;
-    m_picture1->move(mmplacement::toPixels(left), mmplacement::toPixels(top));
-    m_label4->setGeometry(mmplacement::toPixels(left + 1), mmplacement::toPixels(top + 1),
-                          m_picture1->width(), m_picture1->height());
-    m_label4->stackUnder(m_picture1);
+    m_cardCanvas->move(mmplacement::toPixels(left), mmplacement::toPixels(top));
+    m_cardShadow->setGeometry(mmplacement::toPixels(left + 1), mmplacement::toPixels(top + 1),
+                          m_cardCanvas->width(), m_cardCanvas->height());
+    m_cardShadow->stackUnder(m_cardCanvas);
     drawRulers();
 }
 
-void Form1::onDesignChanged() {
+void MainWindow::onDesignChanged() {
     // A card-size text the design accepted puts the items at their default places (even
     // at the same size): the image and the indicators follow.
     const QString& width = m_design->paperText(PaperFields::Field::CardWidth);
@@ -592,34 +582,34 @@ void Form1::onDesignChanged() {
     trackSelectedItem();
 }
 
-void Form1::drawRulers() {
-    m_pictureH->drawScale(m_picture1->outerWidthMm());
-    m_pictureV->drawScale(m_picture1->outerHeightMm());
+void MainWindow::drawRulers() {
+    m_horizontalRuler->drawScale(m_cardCanvas->outerWidthMm());
+    m_verticalRuler->drawScale(m_cardCanvas->outerHeightMm());
     const double ppm = mmplacement::pixelsPerMm();
-    const double canvasLeft = m_picture1->x() / ppm;
-    const double canvasTop = m_picture1->y() / ppm;
-    m_pictureH->move(m_picture1->x(),
-                     mmplacement::toPixels(canvasTop - m_pictureH->height() / ppm - 1));
-    m_pictureV->move(mmplacement::toPixels(canvasLeft - m_pictureV->width() / ppm - 1),
-                     m_picture1->y());
+    const double canvasLeft = m_cardCanvas->x() / ppm;
+    const double canvasTop = m_cardCanvas->y() / ppm;
+    m_horizontalRuler->move(m_cardCanvas->x(),
+                     mmplacement::toPixels(canvasTop - m_horizontalRuler->height() / ppm - 1));
+    m_verticalRuler->move(mmplacement::toPixels(canvasLeft - m_verticalRuler->width() / ppm - 1),
+                     m_cardCanvas->y());
 }
 
-void Form1::trackSelectedItem() {
+void MainWindow::trackSelectedItem() {
     const int index = m_state.selectedItem;
     const QRectF rect = m_design->itemRectMm(index);
-    m_picture1->setGuides(rect);
-    m_pictureH->setMarker(rect.left(), rect.width());
-    m_pictureV->setMarker(rect.top(), rect.height());
-    m_label5->setText(cardrules::itemReadout(m_design->itemLeft(index), m_design->itemTop(index)));
+    m_cardCanvas->setGuides(rect);
+    m_horizontalRuler->setMarker(rect.left(), rect.width());
+    m_verticalRuler->setMarker(rect.top(), rect.height());
+    m_placeReadout->setText(cardrules::itemReadout(m_design->itemLeft(index), m_design->itemTop(index)));
 }
 
-void Form1::trackObject(const QRectF& rect) {
-    m_picture1->setGuides(rect);
-    m_pictureH->setMarker(rect.left(), rect.width());
-    m_pictureV->setMarker(rect.top(), rect.height());
-    m_label5->setText(cardrules::readout(rect.left(), rect.top()));
+void MainWindow::trackObject(const QRectF& rect) {
+    m_cardCanvas->setGuides(rect);
+    m_horizontalRuler->setMarker(rect.left(), rect.width());
+    m_verticalRuler->setMarker(rect.top(), rect.height());
+    m_placeReadout->setText(cardrules::readout(rect.left(), rect.top()));
 }
 
-void Form1::clampImage() {
+void MainWindow::clampImage() {
     m_design->clampOnePoint();
 }

@@ -1,4 +1,4 @@
-#include "FormPrt.h"
+#include "PrintDialog.h"
 
 #include <algorithm>
 
@@ -100,7 +100,7 @@ QString numberText(double value) {
 
 } // namespace
 
-FormPrt::FormPrt(const QString& settingsPath, PrinterSource source, QWidget* parent)
+PrintDialog::PrintDialog(const QString& settingsPath, PrinterSource source, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint)
     , m_settingsPath(settingsPath)
@@ -119,111 +119,112 @@ FormPrt::FormPrt(const QString& settingsPath, PrinterSource source, QWidget* par
     load();
 }
 
-FormPrt::~FormPrt() = default;
+PrintDialog::~PrintDialog() = default;
 
-void FormPrt::buildControls() {
+void PrintDialog::buildControls() {
     auto* labelPrt0 = new QLabel(QStringLiteral("プリンタ名"), this);
     labelPrt0->setObjectName(QStringLiteral("LabelPrt0"));
     place(labelPrt0, 360, 360);
 
-    m_comboPrt = new QComboBox(this);
-    m_comboPrt->setObjectName(QStringLiteral("ComboPrt"));
-    m_comboPrt->setFont(listFont());
-    place(m_comboPrt, 360, 600, 4695, 405);
-    connect(m_comboPrt, &QComboBox::activated, this, &FormPrt::selectPrinter);
+    m_printerList = new QComboBox(this);
+    m_printerList->setObjectName(QStringLiteral("ComboPrt"));
+    m_printerList->setFont(listFont());
+    place(m_printerList, 360, 600, 4695, 405);
+    connect(m_printerList, &QComboBox::activated, this, &PrintDialog::selectPrinter);
 
-    m_labelF1 = new QLabel(
+    m_sheetPaperNote = new QLabel(
         QStringLiteral(
             "フチなし印刷機能・フィットページ印刷機能はOFFにしておいて下さい（標準印刷にする）→"),
         this);
-    m_labelF1->setObjectName(QStringLiteral("LabelF1"));
-    m_labelF1->setWordWrap(true);
-    setTextColour(m_labelF1, Qt::red);
-    place(m_labelF1, 360, 1080, 3450, 420);
-    m_labelF1->hide();
+    m_sheetPaperNote->setObjectName(QStringLiteral("LabelF1"));
+    m_sheetPaperNote->setWordWrap(true);
+    setTextColour(m_sheetPaperNote, Qt::red);
+    place(m_sheetPaperNote, 360, 1080, 3450, 420);
+    m_sheetPaperNote->hide();
 
-    m_command2 = new QPushButton(QStringLiteral("プロパティ"), this);
-    m_command2->setObjectName(QStringLiteral("Command2"));
-    m_command2->setAutoDefault(false);
-    place(m_command2, 3840, 1080, 1215, 300);
-    connect(m_command2, &QPushButton::clicked, this, &FormPrt::showProperties);
+    m_propertiesButton = new QPushButton(QStringLiteral("プロパティ"), this);
+    m_propertiesButton->setObjectName(QStringLiteral("Command2"));
+    m_propertiesButton->setAutoDefault(false);
+    place(m_propertiesButton, 3840, 1080, 1215, 300);
+    connect(m_propertiesButton, &QPushButton::clicked, this, &PrintDialog::showProperties);
 
     auto* labelPrt2 = new QLabel(QStringLiteral("用紙の種類"), this);
     labelPrt2->setObjectName(QStringLiteral("LabelPrt2"));
     place(labelPrt2, 360, 1560);
 
-    m_comboPaperType = new QComboBox(this);
-    m_comboPaperType->setObjectName(QStringLiteral("ComboPaperType"));
-    m_comboPaperType->setFont(listFont());
-    m_comboPaperType->addItem(QStringLiteral("シート用紙（2x5枚などの用紙）"));
-    m_comboPaperType->addItem(QStringLiteral("カット用紙（1枚ずつの用紙55x91mm）"));
-    m_comboPaperType->setCurrentIndex(-1);
-    m_comboPaperType->setEnabled(false);
-    place(m_comboPaperType, 360, 1800, 4695, 405);
-    fitEntries(m_comboPaperType);
-    connect(m_comboPaperType, &QComboBox::currentIndexChanged, this, &FormPrt::paperKindChanged);
+    m_paperKindList = new QComboBox(this);
+    m_paperKindList->setObjectName(QStringLiteral("ComboPaperType"));
+    m_paperKindList->setFont(listFont());
+    m_paperKindList->addItem(QStringLiteral("シート用紙（2x5枚などの用紙）"));
+    m_paperKindList->addItem(QStringLiteral("カット用紙（1枚ずつの用紙55x91mm）"));
+    m_paperKindList->setCurrentIndex(-1);
+    m_paperKindList->setEnabled(false);
+    place(m_paperKindList, 360, 1800, 4695, 405);
+    fitEntries(m_paperKindList);
+    connect(m_paperKindList, &QComboBox::currentIndexChanged, this, &PrintDialog::paperKindChanged);
 
-    m_labelF0 = new QLabel(QStringLiteral("※用紙は縦長でプリンタにセットして下さい"), this);
-    m_labelF0->setObjectName(QStringLiteral("LabelF0"));
-    setTextColour(m_labelF0, Qt::blue);
-    place(m_labelF0, 360, 2280);
-    m_labelF0->hide();
+    m_cutPaperNote = new QLabel(QStringLiteral("※用紙は縦長でプリンタにセットして下さい"), this);
+    m_cutPaperNote->setObjectName(QStringLiteral("LabelF0"));
+    setTextColour(m_cutPaperNote, Qt::blue);
+    place(m_cutPaperNote, 360, 2280);
+    m_cutPaperNote->hide();
 
-    m_checkTprt = new QCheckBox(QStringLiteral("テスト印刷（2枚のカードのみの印刷）"), this);
-    m_checkTprt->setObjectName(QStringLiteral("CheckTprt"));
-    place(m_checkTprt, 360, 2880, 3135, 255);
+    m_testPrintCheckBox =
+        new QCheckBox(QStringLiteral("テスト印刷（2枚のカードのみの印刷）"), this);
+    m_testPrintCheckBox->setObjectName(QStringLiteral("CheckTprt"));
+    place(m_testPrintCheckBox, 360, 2880, 3135, 255);
 
-    m_commandPdf = new QPushButton(QStringLiteral("PDF保存"), this);
-    m_commandPdf->setObjectName(QStringLiteral("CommandPdf"));
-    m_commandPdf->setAutoDefault(false);
-    place(m_commandPdf, 3960, 2820, 1215, 390);
-    connect(m_commandPdf, &QPushButton::clicked, this, &FormPrt::saveAsPdf);
+    m_pdfButton = new QPushButton(QStringLiteral("PDF保存"), this);
+    m_pdfButton->setObjectName(QStringLiteral("CommandPdf"));
+    m_pdfButton->setAutoDefault(false);
+    place(m_pdfButton, 3960, 2820, 1215, 390);
+    connect(m_pdfButton, &QPushButton::clicked, this, &PrintDialog::saveAsPdf);
 
     auto* labelPrt1 = new QLabel(QStringLiteral("印刷部数"), this);
     labelPrt1->setObjectName(QStringLiteral("LabelPrt1"));
     place(labelPrt1, 360, 3360);
 
-    m_textPrt = new QLineEdit(QStringLiteral("1"), this);
-    m_textPrt->setObjectName(QStringLiteral("TextPrt"));
-    m_textPrt->setFont(listFont());
+    m_copiesField = new QLineEdit(QStringLiteral("1"), this);
+    m_copiesField->setObjectName(QStringLiteral("TextPrt"));
+    m_copiesField->setFont(listFont());
     // Typing stops at three characters; the ▲ button may still go past 999.
-    m_textPrt->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(copiesMaxLength)), m_textPrt));
-    place(m_textPrt, 1200, 3360, 615, 420);
-    m_textPrt->installEventFilter(this);
+    m_copiesField->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(copiesMaxLength)), m_copiesField));
+    place(m_copiesField, 1200, 3360, 615, 420);
+    m_copiesField->installEventFilter(this);
 
     QFont arrowFont = font();
     arrowFont.setPointSizeF(arrowFontSize);
-    m_commandC0 = new QPushButton(QStringLiteral("▲"), this);
-    m_commandC0->setObjectName(QStringLiteral("CommandC0"));
-    m_commandC1 = new QPushButton(QStringLiteral("▼"), this);
-    m_commandC1->setObjectName(QStringLiteral("CommandC1"));
-    for (QPushButton* arrow : {m_commandC0, m_commandC1}) {
+    m_copiesUpButton = new QPushButton(QStringLiteral("▲"), this);
+    m_copiesUpButton->setObjectName(QStringLiteral("CommandC0"));
+    m_copiesDownButton = new QPushButton(QStringLiteral("▼"), this);
+    m_copiesDownButton->setObjectName(QStringLiteral("CommandC1"));
+    for (QPushButton* arrow : {m_copiesUpButton, m_copiesDownButton}) {
         arrow->setFont(arrowFont);
         arrow->setAutoDefault(false);
     }
-    place(m_commandC0, 1800, 3360, 495, 210);
-    place(m_commandC1, 1800, 3570, 495, 210);
-    connect(m_commandC0, &QPushButton::clicked, this, [this] { stepCopies(1); });
-    connect(m_commandC1, &QPushButton::clicked, this, [this] { stepCopies(-2); });
+    place(m_copiesUpButton, 1800, 3360, 495, 210);
+    place(m_copiesDownButton, 1800, 3570, 495, 210);
+    connect(m_copiesUpButton, &QPushButton::clicked, this, [this] { stepCopies(1); });
+    connect(m_copiesDownButton, &QPushButton::clicked, this, [this] { stepCopies(-2); });
 
-    m_commandPrt0 = new QPushButton(QStringLiteral("印刷開始"), this);
-    m_commandPrt0->setObjectName(QStringLiteral("CommandPrt0"));
-    m_commandPrt0->setDefault(true);
-    place(m_commandPrt0, 2640, 3360, 1215, 495);
-    connect(m_commandPrt0, &QPushButton::clicked, this, [this] {
+    m_printButton = new QPushButton(QStringLiteral("印刷開始"), this);
+    m_printButton->setObjectName(QStringLiteral("CommandPrt0"));
+    m_printButton->setDefault(true);
+    place(m_printButton, 2640, 3360, 1215, 495);
+    connect(m_printButton, &QPushButton::clicked, this, [this] {
         m_pdfPath.clear();
         finish(0);
     });
 
-    m_commandPrt1 = new QPushButton(QStringLiteral("キャンセル"), this);
-    m_commandPrt1->setObjectName(QStringLiteral("CommandPrt1"));
-    m_commandPrt1->setAutoDefault(false);
-    place(m_commandPrt1, 3960, 3360, 1215, 495);
-    connect(m_commandPrt1, &QPushButton::clicked, this, &FormPrt::reject);
+    m_cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
+    m_cancelButton->setObjectName(QStringLiteral("CommandPrt1"));
+    m_cancelButton->setAutoDefault(false);
+    place(m_cancelButton, 3960, 3360, 1215, 495);
+    connect(m_cancelButton, &QPushButton::clicked, this, &PrintDialog::reject);
 }
 
-void FormPrt::load() {
+void PrintDialog::load() {
     QString wanted = m_currentPrinter;
     QString savedCode;
     const PrintSettingsFile::Contents saved = PrintSettingsFile::read(m_settingsPath);
@@ -233,14 +234,14 @@ void FormPrt::load() {
         savedCode = *saved.paperCode;
 
     const QStringList names = m_source.names ? m_source.names() : QStringList();
-    m_comboPrt->addItems(names);
+    m_printerList->addItems(names);
     if (!names.contains(wanted))
         wanted = m_currentPrinter;
 
-    if (m_comboPrt->count() > 0) {
+    if (m_printerList->count() > 0) {
         // CUPS may have no default printer; then the first one is chosen rather than none.
-        const int index = std::max(0, static_cast<int>(m_comboPrt->findText(wanted)));
-        m_comboPrt->setCurrentIndex(index);
+        const int index = std::max(0, static_cast<int>(m_printerList->findText(wanted)));
+        m_printerList->setCurrentIndex(index);
         selectPrinter();
     } else {
         platform::dialogs().inform(
@@ -250,18 +251,18 @@ void FormPrt::load() {
     }
 
     if (numbers::leadingNumber(savedCode) > 0) {
-        if (m_comboPaperType->isEnabled()) {
-            m_comboPaperType->setCurrentIndex(cutPaper);
+        if (m_paperKindList->isEnabled()) {
+            m_paperKindList->setCurrentIndex(cutPaper);
             m_cutPaperCode = savedCode;
         } else {
-            m_comboPaperType->setCurrentIndex(sheetPaper);
+            m_paperKindList->setCurrentIndex(sheetPaper);
             m_cutPaperCode.clear();
         }
     }
 }
 
-void FormPrt::selectPrinter() {
-    const QString selected = m_comboPrt->currentText();
+void PrintDialog::selectPrinter() {
+    const QString selected = m_printerList->currentText();
     if (selected != m_currentPrinter) {
         const QStringList names = m_source.names ? m_source.names() : QStringList();
         if (names.contains(selected)) {
@@ -272,51 +273,51 @@ void FormPrt::selectPrinter() {
     scanPapers();
 }
 
-void FormPrt::scanPapers() {
-    m_comboPaperType->setCurrentIndex(sheetPaper);
-    m_comboPaperType->setEnabled(false);
+void PrintDialog::scanPapers() {
+    m_paperKindList->setCurrentIndex(sheetPaper);
+    m_paperKindList->setEnabled(false);
     m_cutPaperCode.clear();
     if (!m_source.papers)
         return;
     for (const PrinterSource::Paper& paper : m_source.papers(m_currentPrinter)) {
         if (PrinterPapers::isCutCard(paper.sizeMm)) {
             m_cutPaperCode = QString::number(paper.code);
-            m_comboPaperType->setEnabled(true);
+            m_paperKindList->setEnabled(true);
         }
     }
 }
 
-void FormPrt::paperKindChanged(int index) {
+void PrintDialog::paperKindChanged(int index) {
     if (index < 0)
         return;
     const bool cut = index != sheetPaper;
-    m_labelF1->setVisible(!cut);
-    m_labelF0->setVisible(cut);
-    m_checkTprt->setVisible(!cut);
+    m_sheetPaperNote->setVisible(!cut);
+    m_cutPaperNote->setVisible(cut);
+    m_testPrintCheckBox->setVisible(!cut);
     if (cut)
-        m_checkTprt->setChecked(false);
+        m_testPrintCheckBox->setChecked(false);
 }
 
-void FormPrt::stepCopies(double step) {
-    m_textPrt->setText(numberText(numbers::leadingNumber(m_textPrt->text()) + step));
-    if (numbers::leadingNumber(m_textPrt->text()) < 1)
-        m_textPrt->setText(QStringLiteral("1"));
-    m_textPrt->setFocus();
+void PrintDialog::stepCopies(double step) {
+    m_copiesField->setText(numberText(numbers::leadingNumber(m_copiesField->text()) + step));
+    if (numbers::leadingNumber(m_copiesField->text()) < 1)
+        m_copiesField->setText(QStringLiteral("1"));
+    m_copiesField->setFocus();
 }
 
-void FormPrt::keyStep(int step) {
+void PrintDialog::keyStep(int step) {
     // A text that is no small whole number is left for the user to correct.
-    const auto value = numbers::toInt16(numbers::leadingNumber(m_textPrt->text()));
+    const auto value = numbers::toInt16(numbers::leadingNumber(m_copiesField->text()));
     if (!value)
         return;
     const int stepped = *value + step;
-    m_textPrt->setText(stepped <= 0 ? QStringLiteral("1") : QString::number(stepped));
+    m_copiesField->setText(stepped <= 0 ? QStringLiteral("1") : QString::number(stepped));
 }
 
-bool FormPrt::eventFilter(QObject* watched, QEvent* event) {
+bool PrintDialog::eventFilter(QObject* watched, QEvent* event) {
     // Only the arrow keys step the count: applying the rule to every key would turn an
     // emptied field into "1" before the first digit typed into it.
-    if (watched == m_textPrt && event->type() == QEvent::KeyPress) {
+    if (watched == m_copiesField && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             keyStep(key == Qt::Key_Up ? 1 : -1);
@@ -326,12 +327,12 @@ bool FormPrt::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void FormPrt::showProperties() {
+void PrintDialog::showProperties() {
     QPageSetupDialog dialog(m_printer.get(), this);
     dialog.exec();
 }
 
-void FormPrt::saveAsPdf() {
+void PrintDialog::saveAsPdf() {
     platform::FileRequest request;
     request.title = QStringLiteral("PDF保存");
     request.filter = QStringLiteral("PDF (*.pdf)");
@@ -347,52 +348,52 @@ void FormPrt::saveAsPdf() {
     finish(0);
 }
 
-void FormPrt::reject() {
+void PrintDialog::reject() {
     m_pdfPath.clear();
     finish(1);
 }
 
-void FormPrt::finish(int index) {
-    m_textPrt->setText(narrow(m_textPrt->text()));
-    if (numbers::leadingNumber(m_textPrt->text()) < 1)
-        m_textPrt->setText(QStringLiteral("1"));
+void PrintDialog::finish(int index) {
+    m_copiesField->setText(narrow(m_copiesField->text()));
+    if (numbers::leadingNumber(m_copiesField->text()) < 1)
+        m_copiesField->setText(QStringLiteral("1"));
     const double paperChoice =
-        m_comboPaperType->currentIndex() * numbers::leadingNumber(m_cutPaperCode);
+        m_paperKindList->currentIndex() * numbers::leadingNumber(m_cutPaperCode);
     // A settings file that cannot be written only costs the choices of the next run.
-    if (!PrintSettingsFile::write(m_settingsPath, m_comboPrt->currentText(),
+    if (!PrintSettingsFile::write(m_settingsPath, m_printerList->currentText(),
                                   numberText(paperChoice)))
         qWarning("velmo: the print settings were not kept in %s", qPrintable(m_settingsPath));
     m_request = Request{index == 0, m_pdfPath, choices()};
     QDialog::done(index == 0 ? QDialog::Accepted : QDialog::Rejected);
 }
 
-FormPrt::Request FormPrt::ask() {
+PrintDialog::Request PrintDialog::ask() {
     exec();
     // Every close records its request; a dialog never closed asks to print, as before.
     return m_request.value_or(Request{true, m_pdfPath, choices()});
 }
 
-bool FormPrt::printRequested() const {
+bool PrintDialog::printRequested() const {
     return !m_request || m_request->print;
 }
 
-int FormPrt::paperKind() const {
-    return m_comboPaperType->currentIndex();
+int PrintDialog::paperKind() const {
+    return m_paperKindList->currentIndex();
 }
 
-QString FormPrt::cutPaperCode() const {
+QString PrintDialog::cutPaperCode() const {
     return m_cutPaperCode;
 }
 
-QString FormPrt::copies() const {
-    return m_textPrt->text();
+QString PrintDialog::copies() const {
+    return m_copiesField->text();
 }
 
-bool FormPrt::testPrint() const {
-    return m_checkTprt->isChecked();
+bool PrintDialog::testPrint() const {
+    return m_testPrintCheckBox->isChecked();
 }
 
-PrintChoices FormPrt::choices() const {
+PrintChoices PrintDialog::choices() const {
     PrintChoices c;
     // Without any printer no paper is chosen; a PDF is then made on label sheets.
     c.paperKind = std::max(paperKind(), int(sheetPaper));
@@ -402,16 +403,16 @@ PrintChoices FormPrt::choices() const {
     return c;
 }
 
-void FormPrt::enableCopies() {
-    m_textPrt->setEnabled(true);
+void PrintDialog::enableCopies() {
+    m_copiesField->setEnabled(true);
 }
 
-void FormPrt::syncCopyButtons() {
-    m_commandC0->setEnabled(m_textPrt->isEnabled());
-    m_commandC1->setEnabled(m_textPrt->isEnabled());
+void PrintDialog::syncCopyButtons() {
+    m_copiesUpButton->setEnabled(m_copiesField->isEnabled());
+    m_copiesDownButton->setEnabled(m_copiesField->isEnabled());
 }
 
-void FormPrt::showEvent(QShowEvent* event) {
+void PrintDialog::showEvent(QShowEvent* event) {
     if (!m_placed) {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
@@ -421,7 +422,7 @@ void FormPrt::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void FormPrt::resizeEvent(QResizeEvent* event) {
+void PrintDialog::resizeEvent(QResizeEvent* event) {
     syncCopyButtons();
     QDialog::resizeEvent(event);
 }

@@ -26,20 +26,20 @@ class QPushButton;
 // pdfPath() set; the caller then prints the same pages to that file instead.
 //
 //   form.enableCopies();
-//   const FormPrt::Request request = form.ask();
+//   const PrintDialog::Request request = form.ask();
 //   if (request.print) { job = printjob::fromDesign(design, request.choices);
 //       request.pdfPath.isEmpty() ? PrinterOutput::printCards(form.printer(), job)
 //                                 : CardPrinter::writePdf(request.pdfPath, job); }
-class FormPrt : public QDialog {
+class PrintDialog : public QDialog {
     Q_OBJECT
 
 public:
     static constexpr int sheetPaper = 0;
     static constexpr int cutPaper = 1;
 
-    explicit FormPrt(const QString& settingsPath, PrinterSource source = PrinterSource::system(),
-                     QWidget* parent = nullptr);
-    ~FormPrt() override;
+    explicit PrintDialog(const QString& settingsPath,
+                         PrinterSource source = PrinterSource::system(), QWidget* parent = nullptr);
+    ~PrintDialog() override;
 
     // How the dialog was closed and what it chose then.
     struct Request {
@@ -99,16 +99,16 @@ private:
     std::optional<Request> m_request;
     bool m_placed = false;
 
-    QComboBox* m_comboPrt = nullptr;
-    QComboBox* m_comboPaperType = nullptr;
-    QLabel* m_labelF0 = nullptr;
-    QLabel* m_labelF1 = nullptr;
-    QCheckBox* m_checkTprt = nullptr;
-    QLineEdit* m_textPrt = nullptr;
-    QPushButton* m_commandC0 = nullptr;
-    QPushButton* m_commandC1 = nullptr;
-    QPushButton* m_commandPrt0 = nullptr;
-    QPushButton* m_commandPrt1 = nullptr;
-    QPushButton* m_command2 = nullptr;
-    QPushButton* m_commandPdf = nullptr;
+    QComboBox* m_printerList = nullptr;
+    QComboBox* m_paperKindList = nullptr;
+    QLabel* m_cutPaperNote = nullptr;
+    QLabel* m_sheetPaperNote = nullptr;
+    QCheckBox* m_testPrintCheckBox = nullptr;
+    QLineEdit* m_copiesField = nullptr;
+    QPushButton* m_copiesUpButton = nullptr;
+    QPushButton* m_copiesDownButton = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_propertiesButton = nullptr;
+    QPushButton* m_pdfButton = nullptr;
 };
