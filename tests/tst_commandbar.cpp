@@ -11,6 +11,7 @@
 #include "RecordingLauncher.h"
 #include "ScriptedDialogs.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -18,9 +19,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 // The command bar: the commands that belong to no other part, the questions' default
 // buttons, and the hover highlight.
@@ -30,6 +33,8 @@ class TestCommandBar : public WindowTest {
 private Q_SLOTS:
     void init();
     void cleanup();
+    void buttonsTriggerTheirActions_data();
+    void buttonsTriggerTheirActions();
     void settingsButtonToggles();
     void closeButtons();
     void newCardQuestion_data();
@@ -61,6 +66,29 @@ void TestCommandBar::moveOver(QWidget* widget, const QPoint& pos) {
     QMouseEvent move(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
+}
+
+void TestCommandBar::buttonsTriggerTheirActions_data() {
+    QTest::addColumn<int>("command");
+    for (std::size_t i = 0; i < commandCount; ++i) {
+        // The print dialog is modal; the print tests drive it.
+        if (Command(i) != Command::Print)
+            QTest::addRow("command %d", int(i)) << int(i);
+    }
+}
+
+// A click triggers the action of the button's own command, once, and no other action.
+void TestCommandBar::buttonsTriggerTheirActions() {
+    QFETCH(int, command);
+    CommandBar* bar = m_form->part<CommandBar>();
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (std::size_t i = 0; i < commandCount; ++i)
+        spies.push_back(std::make_unique<QSignalSpy>(bar->action(Command(i)), &QAction::triggered));
+    m_form->paperSettings()->show();
+    m_form->libraryFrame()->show();
+    QTest::mouseClick(m_form->commandButton(Command(command)), Qt::LeftButton);
+    for (std::size_t i = 0; i < commandCount; ++i)
+        QCOMPARE(spies[i]->count(), int(i) == command ? 1 : 0);
 }
 
 void TestCommandBar::settingsButtonToggles() {
@@ -196,7 +224,7 @@ void TestCommandBar::hoverMovesBetweenPlaces() {
 void TestCommandBar::hoverMasksPixels() {
     CommandButton* button = m_form->commandButton(Command::Print);
     const QImage before = m_form->grab(button->geometry()).toImage();
-    m_form->commandBar().hoverOver(4);
+    m_form->commandBar().hoverOver(Command::Print);
     const QImage after = m_form->grab(button->geometry()).toImage();
     QCOMPARE(after.size(), before.size());
     bool tinted = false;

@@ -13,6 +13,7 @@
 #include "PrintCommand.h"
 #include "StyleBar.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -32,11 +33,33 @@ CommandBar::CommandBar(MainWindow& form, const Parts& parts)
     m_masks[1] = new HoverMask(form.paperSettings());
     m_masks[2] = new HoverMask(form.libraryFrame());
 
-    for (int i = 0; i <= 20; ++i) {
+    for (std::size_t i = 0; i < commandCount; ++i) {
         CommandButton* button = form.commandButton(Command(i));
-        connect(button, &CommandButton::commandClicked, this, &CommandBar::dispatch);
+        auto* action =
+            new QAction(button->toolTip().isEmpty() ? button->text() : button->toolTip(), this);
+        m_actions[i] = action;
+        connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
         connect(button, &CommandButton::mouseMoved, this, &CommandBar::hoverOver);
+        connect(action, &QAction::triggered, this, &CommandBar::hideHover);
     }
+    const auto on = [this](Command command, auto handler) {
+        connect(action(command), &QAction::triggered, this, handler);
+    };
+    on(Command::PaperSettings, &CommandBar::toggleSettingsPanel);
+    on(Command::Manual, &CommandBar::openManual);
+    on(Command::HomePage, &CommandBar::openHomePage);
+    on(Command::OpenOnePointImage, [this] { m_parts.onePoint.openImageCommand(); });
+    on(Command::Print, [this] { m_parts.print.print(); });
+    on(Command::LogoTool, &CommandBar::startLogoTool);
+    on(Command::ClosePaperSettings, [this] { m_form.paperSettings()->hide(); });
+    on(Command::Save, [this] { m_parts.library.showLibraryPanel(int(Command::Save)); });
+    on(Command::Open, [this] { m_parts.library.showLibraryPanel(int(Command::Open)); });
+    on(Command::NewCard, &CommandBar::askNewCard);
+    on(Command::OpenBackground, [this] { m_parts.background.backgroundCommand(); });
+    on(Command::RotateOnePoint, [this] { m_parts.onePoint.rotate(); });
+    on(Command::FontToAll, [this] { m_parts.styleBar.applyFontToAll(); });
+    on(Command::PasteOnePoint, [this] { m_parts.background.pasteIntoBackground(); });
+    on(Command::CloseLibrary, [this] { m_form.libraryFrame()->hide(); });
     // The backdrops: crossing any of them takes the highlight away.
     m_backdrops = {&form,
                    form.styleBand(),
@@ -62,58 +85,6 @@ QString CommandBar::logoToolQuestion() {
            QString::number(MainWindow::majorVersion) +
            QStringLiteral(" をインストールする必要があります。") + QStringLiteral("\r\n") +
            QStringLiteral("インストールしますか？");
-}
-
-void CommandBar::dispatch(int index) {
-    hideHover();
-    switch (index) {
-    case 0:
-        toggleSettingsPanel();
-        break;
-    case 1:
-        openManual();
-        break;
-    case 2:
-        openHomePage();
-        break;
-    case 3:
-        m_parts.onePoint.openImageCommand();
-        break;
-    case 4:
-        m_parts.print.print();
-        break;
-    case 5:
-        startLogoTool();
-        break;
-    case 6:
-        m_form.paperSettings()->hide();
-        break;
-    case 9:
-    case 10:
-        m_parts.library.showLibraryPanel(index);
-        break;
-    case 11:
-        askNewCard();
-        break;
-    case 12:
-        m_parts.background.backgroundCommand();
-        break;
-    case 13:
-        m_parts.onePoint.rotate();
-        break;
-    case 15:
-        m_parts.styleBar.applyFontToAll();
-        break;
-    case 16:
-        m_parts.background.pasteIntoBackground();
-        break;
-    case 20:
-        m_form.libraryFrame()->hide();
-        break;
-    default:
-        // The position buttons act on the press.
-        break;
-    }
 }
 
 void CommandBar::toggleSettingsPanel() {
@@ -152,11 +123,13 @@ void CommandBar::askNewCard() {
         m_form.newCard();
 }
 
-void CommandBar::hoverOver(int index) {
-    CommandButton* button = m_form.commandButton(Command(index));
-    const std::int16_t mask = index == 6 ? 1 : index == 20 ? 2 : 0;
-    m_form.state().hoverMaskIndex = mask;
-    HoverMask* shape = m_masks[mask];
+void CommandBar::hoverOver(Command command) {
+    CommandButton* button = m_form.commandButton(command);
+    const HoverLayer layer = command == Command::ClosePaperSettings ? HoverLayer::PaperSettings
+                             : command == Command::CloseLibrary     ? HoverLayer::Library
+                                                                    : HoverLayer::Window;
+    m_form.state().hoverMaskIndex = std::int16_t(layer);
+    HoverMask* shape = hoverMask(layer);
     shape->setGeometry(button->geometry());
     shape->show();
     shape->raise();

@@ -4,12 +4,11 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-CommandButton::CommandButton(int index, QWidget* parent)
+CommandButton::CommandButton(Command command, QWidget* parent)
     : QAbstractButton(parent)
-    , m_index(index) {
+    , m_command(command) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT commandClicked(m_index); });
 }
 
 void CommandButton::setFace(const QIcon& icon) {
@@ -39,17 +38,17 @@ void CommandButton::paintEvent(QPaintEvent*) {
 }
 
 void CommandButton::mousePressEvent(QMouseEvent* event) {
-    Q_EMIT mouseDown(m_index, event->button());
+    Q_EMIT mouseDown(m_command, event->button());
     QAbstractButton::mousePressEvent(event);
 }
 
 void CommandButton::mouseReleaseEvent(QMouseEvent* event) {
-    Q_EMIT mouseUp(m_index);
+    Q_EMIT mouseUp(m_command);
     QAbstractButton::mouseReleaseEvent(event);
 }
 
 void CommandButton::mouseMoveEvent(QMouseEvent* event) {
-    Q_EMIT mouseMoved(m_index);
+    Q_EMIT mouseMoved(m_command);
     QAbstractButton::mouseMoveEvent(event);
     // A move over a button stays with it: the window behind would take the highlight away.
     event->accept();

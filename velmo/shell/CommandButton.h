@@ -1,18 +1,20 @@
 #pragma once
 
+#include "ControlRoles.h"
+
 #include <QAbstractButton>
 #include <QIcon>
 
-// One image button of the command bar (`CommandOption`(i)). It reports mouse-down and
-// mouse-up for any mouse button (the position buttons act on the press) and every
-// mouse move over it (the hover highlight), besides the ordinary click.
+// One image button of the command bar (`CommandOption`(i)): its click triggers the
+// command's action. It reports mouse-down and mouse-up for any mouse button (the position
+// buttons act on the press) and every mouse move over it (the hover highlight).
 class CommandButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    CommandButton(int index, QWidget* parent);
+    CommandButton(Command command, QWidget* parent);
 
-    int index() const { return m_index; }
+    Command command() const { return m_command; }
     // The face: a drawn icon, or a caption when the button carries words.
     void setFace(const QIcon& icon);
     void setCaption(const QString& caption);
@@ -20,10 +22,9 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    void mouseDown(int index, Qt::MouseButton button);
-    void mouseUp(int index);
-    void mouseMoved(int index);
-    void commandClicked(int index);
+    void mouseDown(Command command, Qt::MouseButton button);
+    void mouseUp(Command command);
+    void mouseMoved(Command command);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,5 +33,5 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    int m_index;
+    Command m_command;
 };

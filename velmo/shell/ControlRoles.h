@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // What a control of the main window is for, where the window keeps several of a kind.
 // The values are the indexes of the Windows program's control arrays, so a document or a
 // state that stores an index keeps its meaning.
@@ -28,6 +30,7 @@ enum class Command {
     ResetItemPlace = 19,
     CloseLibrary = 20,
 };
+inline constexpr std::size_t commandCount = 21;
 
 // A field of the paper-settings panel (`TextMS`, `TextIchi`, `TextTK`).
 enum class PaperField {

@@ -148,28 +148,28 @@ void MainWindow::buildTitleBand() {
     m_versionBand = band;
 
     struct Button {
-        int index;
+        Command command;
         double left;
         double width;
         const char16_t* toolTip;
         const char16_t* caption;
     };
     static const Button buttons[] = {
-        {11, 0, 720, u"新規", u"新規"},
-        {10, 720, 720, u"開く", u"開く"},
-        {9, 1440, 720, u"保存", u"保存"},
-        {4, 2160, 720, u"印刷", u"印刷"},
-        {5, 5520, 1230, u"装飾文字（ロゴ）", u"ロゴ"},
-        {2, 9720, 720, u"Orvantexホームページへアクセスします", u"HP"},
-        {1, 10440, 720, u"説明書", u"?"},
-        {0, 11160, 720, u"設定", u"設定"},
+        {Command::NewCard, 0, 720, u"新規", u"新規"},
+        {Command::Open, 720, 720, u"開く", u"開く"},
+        {Command::Save, 1440, 720, u"保存", u"保存"},
+        {Command::Print, 2160, 720, u"印刷", u"印刷"},
+        {Command::LogoTool, 5520, 1230, u"装飾文字（ロゴ）", u"ロゴ"},
+        {Command::HomePage, 9720, 720, u"Orvantexホームページへアクセスします", u"HP"},
+        {Command::Manual, 10440, 720, u"説明書", u"?"},
+        {Command::PaperSettings, 11160, 720, u"設定", u"設定"},
     };
     for (const Button& b : buttons) {
-        auto* button = new CommandButton(b.index, this);
+        auto* button = new CommandButton(b.command, this);
         place(button, b.left, 240, b.width, 720);
         button->setToolTip(QString::fromUtf16(b.toolTip));
         button->setCaption(QString::fromUtf16(b.caption));
-        m_commandButtons[b.index] = button;
+        m_commandButtons[std::size_t(b.command)] = button;
     }
 }
 
@@ -242,7 +242,7 @@ void MainWindow::buildStyleBar() {
     paint(m_onePointCheckBox, bandGreen);
 
     struct Button {
-        int index;
+        Command command;
         double left;
         double top;
         double width;
@@ -251,24 +251,25 @@ void MainWindow::buildStyleBar() {
         const char16_t* caption;
     };
     static const Button buttons[] = {
-        {15, 2430, 1335, 495, 255, u"すべての文字をこのフォントに変更する", u"ALL"},
-        {12, 7080, 1350, 1095, 375, u"", u"背景画像読込"},
-        {3, 8400, 1350, 1095, 375, u"", u"画像読込"},
-        {13, 9540, 1350, 375, 375, u"ワンポイント画像を回転する", u"↻"},
-        {16, 9960, 1350, 375, 375, u"ワンポイント画像を背景に貼り付ける", u"貼"},
-        {7, 1080, 1800, 495, 255, u"", u"←"},
-        {8, 1680, 1800, 495, 255, u"", u"→"},
-        {17, 2280, 1800, 495, 255, u"", u"↑"},
-        {18, 2880, 1800, 495, 255, u"", u"↓"},
-        {14, 3480, 1800, 495, 255, u"中央寄せ", u"→←"},
-        {19, 4080, 1800, 495, 255, u"文字位置をリセットする", u"↩"},
+        {Command::FontToAll, 2430, 1335, 495, 255, u"すべての文字をこのフォントに変更する", u"ALL"},
+        {Command::OpenBackground, 7080, 1350, 1095, 375, u"", u"背景画像読込"},
+        {Command::OpenOnePointImage, 8400, 1350, 1095, 375, u"", u"画像読込"},
+        {Command::RotateOnePoint, 9540, 1350, 375, 375, u"ワンポイント画像を回転する", u"↻"},
+        {Command::PasteOnePoint, 9960, 1350, 375, 375, u"ワンポイント画像を背景に貼り付ける",
+         u"貼"},
+        {Command::ItemLeft, 1080, 1800, 495, 255, u"", u"←"},
+        {Command::ItemRight, 1680, 1800, 495, 255, u"", u"→"},
+        {Command::ItemUp, 2280, 1800, 495, 255, u"", u"↑"},
+        {Command::ItemDown, 2880, 1800, 495, 255, u"", u"↓"},
+        {Command::CentreItem, 3480, 1800, 495, 255, u"中央寄せ", u"→←"},
+        {Command::ResetItemPlace, 4080, 1800, 495, 255, u"文字位置をリセットする", u"↩"},
     };
     for (const Button& b : buttons) {
-        auto* button = new CommandButton(b.index, this);
+        auto* button = new CommandButton(b.command, this);
         place(button, b.left, b.top, b.width, b.height);
         button->setToolTip(QString::fromUtf16(b.toolTip));
         button->setCaption(QString::fromUtf16(b.caption));
-        m_commandButtons[b.index] = button;
+        m_commandButtons[std::size_t(b.command)] = button;
     }
 
     m_imageScaleBox = new QComboBox(this);
@@ -321,7 +322,7 @@ void MainWindow::buildInputColumn() {
 
 void MainWindow::buildPanels() {
     m_paperSettings = new PaperSettingsPanel(*m_design, this);
-    m_commandButtons[6] = m_paperSettings->closeButton();
+    m_commandButtons[std::size_t(Command::ClosePaperSettings)] = m_paperSettings->closeButton();
 
     m_libraryFrame = new QFrame(this);
     m_libraryFrame->setFrameShape(QFrame::Box);
@@ -334,9 +335,10 @@ void MainWindow::buildPanels() {
     titleFont.setPointSize(12);
     libraryTitle->setFont(titleFont);
     m_libraryTitle = libraryTitle;
-    m_commandButtons[20] = new CommandButton(20, m_libraryFrame);
-    place(m_commandButtons[20], 3840, 0, 720, 720);
-    m_commandButtons[20]->setToolTip(QStringLiteral("閉じる"));
+    auto* closeLibrary = new CommandButton(Command::CloseLibrary, m_libraryFrame);
+    place(closeLibrary, 3840, 0, 720, 720);
+    closeLibrary->setToolTip(QStringLiteral("閉じる"));
+    m_commandButtons[std::size_t(Command::CloseLibrary)] = closeLibrary;
     m_libraryFolderLabel = new QLabel(m_libraryFrame);
     placeAuto(m_libraryFolderLabel, 360, 840);
     m_libraryFrame->hide();
@@ -377,7 +379,7 @@ void MainWindow::buildHiddenControls() {
     m_headings[0]->hide();
 
     for (CommandButton* button : m_commandButtons)
-        button->setFace(commandfaces::face(button->index()));
+        button->setFace(commandfaces::face(int(button->command())));
 }
 
 void MainWindow::attachParts() {

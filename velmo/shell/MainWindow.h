@@ -201,7 +201,7 @@ private:
 
     QLabel* m_versionBand = nullptr;
     QLabel* m_libraryTitle = nullptr;
-    std::array<CommandButton*, 21> m_commandButtons{};
+    std::array<CommandButton*, commandCount> m_commandButtons{};
     std::array<QLabel*, 7> m_headings{};
     QLabel* m_styleBand = nullptr;
     QLabel* m_cardShadow = nullptr;

@@ -55,7 +55,7 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, QWidget* parent)
     titleFont.setPointSize(12);
     m_title->setFont(titleFont);
 
-    m_close = new CommandButton(6, this);
+    m_close = new CommandButton(Command::ClosePaperSettings, this);
     place(m_close, 6000, 0, 720, 720);
     m_close->setToolTip(QStringLiteral("閉じる"));
 

@@ -13,19 +13,15 @@
 
 namespace {
 
-constexpr int commandCount = 21;
-constexpr int centreButton = 14;
-constexpr int resetButton = 19;
-
-std::optional<cardrules::NudgeDirection> directionOf(int button) {
-    switch (button) {
-    case 7:
+std::optional<cardrules::NudgeDirection> directionOf(Command command) {
+    switch (command) {
+    case Command::ItemLeft:
         return cardrules::NudgeDirection::Left;
-    case 8:
+    case Command::ItemRight:
         return cardrules::NudgeDirection::Right;
-    case 17:
+    case Command::ItemUp:
         return cardrules::NudgeDirection::Up;
-    case 18:
+    case Command::ItemDown:
         return cardrules::NudgeDirection::Down;
     default:
         return std::nullopt;
@@ -41,26 +37,24 @@ PositionButtons::PositionButtons(MainWindow& form, CardDesign& design, OverflowW
     , m_overflow(overflow)
     , m_timer(new QTimer(this)) {
     m_timer->setInterval(cardrules::firstRepeatInterval);
-    for (int k = 0; k < commandCount; ++k) {
+    for (std::size_t k = 0; k < commandCount; ++k) {
         CommandButton* button = form.commandButton(Command(k));
-        if (!button)
-            continue;
         connect(button, &CommandButton::mouseDown, this,
-                [this](int index, Qt::MouseButton) { press(index); });
+                [this](Command command, Qt::MouseButton) { press(command); });
         connect(button, &CommandButton::mouseUp, this, &PositionButtons::release);
     }
     connect(m_timer, &QTimer::timeout, this, &PositionButtons::nudgeStep);
 }
 
-void PositionButtons::press(int index) {
+void PositionButtons::press(Command command) {
     WindowState& state = m_form.state();
-    if (directionOf(index)) {
-        state.nudgeButton = std::int16_t(index);
+    if (directionOf(command)) {
+        state.nudgeButton = std::int16_t(command);
         nudgeStep();
         m_timer->start();
-    } else if (index == centreButton) {
+    } else if (command == Command::CentreItem) {
         centreSelectedItem();
-    } else if (index == resetButton) {
+    } else if (command == Command::ResetItemPlace) {
         if (!resetPlaces())
             return;
         // Every item is checked and none hides the warning again, so it shows when any
@@ -79,7 +73,7 @@ void PositionButtons::release() {
 
 void PositionButtons::nudgeStep() {
     WindowState& state = m_form.state();
-    const auto direction = directionOf(state.nudgeButton);
+    const auto direction = directionOf(Command(state.nudgeButton));
     if (!direction)
         return;
     m_design.nudgeItem(state.selectedItem, *direction);

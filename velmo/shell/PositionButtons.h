@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControlRoles.h"
+
 #include <QObject>
 
 class CardDesign;
@@ -18,8 +20,8 @@ class PositionButtons : public QObject {
 public:
     PositionButtons(MainWindow& form, CardDesign& design, OverflowWarning& overflow);
 
-    // Mouse-down and mouse-up on `CommandOption`(index), whatever the mouse button.
-    void press(int index);
+    // Mouse-down and mouse-up on a command's button, whatever the mouse button.
+    void press(Command command);
     void release();
 
     // One step of the arrow being held; runs at the press and on each timer tick.
