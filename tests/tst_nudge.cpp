@@ -41,8 +41,8 @@ private Q_SLOTS:
 
 private:
     ItemLabel* selectItem(int index);
-    void press(int button, Qt::MouseButton mouseButton = Qt::LeftButton);
-    void release(int button, Qt::MouseButton mouseButton = Qt::LeftButton);
+    void press(Command command, Qt::MouseButton mouseButton = Qt::LeftButton);
+    void release(Command command, Qt::MouseButton mouseButton = Qt::LeftButton);
     static void tick(QTimer* timer);
 };
 
@@ -59,12 +59,12 @@ ItemLabel* TestNudge::selectItem(int index) {
     return m_form->itemLabel(index);
 }
 
-void TestNudge::press(int button, Qt::MouseButton mouseButton) {
-    QTest::mousePress(m_form->commandButton(Command(button)), mouseButton);
+void TestNudge::press(Command command, Qt::MouseButton mouseButton) {
+    QTest::mousePress(m_form->commandButton(command), mouseButton);
 }
 
-void TestNudge::release(int button, Qt::MouseButton mouseButton) {
-    QTest::mouseRelease(m_form->commandButton(Command(button)), mouseButton);
+void TestNudge::release(Command command, Qt::MouseButton mouseButton) {
+    QTest::mouseRelease(m_form->commandButton(command), mouseButton);
 }
 
 // The timer's tick as the event loop would deliver it, without waiting for it.
@@ -80,18 +80,24 @@ void TestNudge::step_data() {
     QTest::addColumn<float>("newLeft");
     QTest::addColumn<float>("newTop");
 
-    QTest::newRow("left, 11.8 snapped") << 7 << 12.3f << 10.f << 12.0f << 10.f;
-    QTest::newRow("right, 12.8 snapped") << 8 << 12.3f << 10.f << 13.0f << 10.f;
-    QTest::newRow("left from 2.2") << 7 << 2.2f << 10.f << 1.5f << 10.f;
-    QTest::newRow("left from 1.5 stops") << 7 << 1.5f << 10.f << 1.5f << 10.f;
-    QTest::newRow("left from 2.0 stays") << 7 << 2.0f << 10.f << 2.0f << 10.f;
-    QTest::newRow("left from 2.1") << 7 << 2.1f << 10.f << 1.5f << 10.f;
-    QTest::newRow("up from 2.25, half to even") << 17 << 10.f << 2.25f << 10.f << 2.0f;
-    QTest::newRow("up from 2.75, half to even") << 17 << 10.f << 2.75f << 10.f << 2.0f;
-    QTest::newRow("down from 3.25") << 18 << 10.f << 3.25f << 10.f << 4.0f;
-    QTest::newRow("down keeps left unsnapped") << 18 << 12.3f << 10.f << 12.3f << 10.5f;
-    QTest::newRow("right from centred 34.95") << 8 << 34.95f << 10.f << 35.5f << 10.f;
-    QTest::newRow("left from a negative place only snaps") << 7 << -3.3f << 10.f << -3.5f << 10.f;
+    QTest::newRow("left, 11.8 snapped") << int(Command::ItemLeft) << 12.3f << 10.f << 12.0f << 10.f;
+    QTest::newRow("right, 12.8 snapped")
+        << int(Command::ItemRight) << 12.3f << 10.f << 13.0f << 10.f;
+    QTest::newRow("left from 2.2") << int(Command::ItemLeft) << 2.2f << 10.f << 1.5f << 10.f;
+    QTest::newRow("left from 1.5 stops") << int(Command::ItemLeft) << 1.5f << 10.f << 1.5f << 10.f;
+    QTest::newRow("left from 2.0 stays") << int(Command::ItemLeft) << 2.0f << 10.f << 2.0f << 10.f;
+    QTest::newRow("left from 2.1") << int(Command::ItemLeft) << 2.1f << 10.f << 1.5f << 10.f;
+    QTest::newRow("up from 2.25, half to even")
+        << int(Command::ItemUp) << 10.f << 2.25f << 10.f << 2.0f;
+    QTest::newRow("up from 2.75, half to even")
+        << int(Command::ItemUp) << 10.f << 2.75f << 10.f << 2.0f;
+    QTest::newRow("down from 3.25") << int(Command::ItemDown) << 10.f << 3.25f << 10.f << 4.0f;
+    QTest::newRow("down keeps left unsnapped")
+        << int(Command::ItemDown) << 12.3f << 10.f << 12.3f << 10.5f;
+    QTest::newRow("right from centred 34.95")
+        << int(Command::ItemRight) << 34.95f << 10.f << 35.5f << 10.f;
+    QTest::newRow("left from a negative place only snaps")
+        << int(Command::ItemLeft) << -3.3f << 10.f << -3.5f << 10.f;
 }
 
 void TestNudge::step() {
@@ -104,13 +110,13 @@ void TestNudge::step() {
     ItemLabel* label = selectItem(4);
     m_form->design().setItemPlace(label->index(), left, top);
     m_form->design().setItemCentred(4, 1);
-    press(button);
+    press(Command(button));
     QCOMPARE(label->left(), newLeft);
     QCOMPARE(label->top(), newTop);
     QCOMPARE(m_form->design().itemCentred(4), 0);
     QCOMPARE(m_form->placeReadout()->text(), cardrules::itemReadout(newLeft, newTop));
     QCOMPARE(m_form->state().nudgeButton, button);
-    release(button);
+    release(Command(button));
     QCOMPARE(m_form->state().nudgeButton, 0);
     QVERIFY(!m_form->nudgeTimer()->isActive());
     QCOMPARE(m_form->nudgeTimer()->interval(), 500);
@@ -121,10 +127,10 @@ void TestNudge::stepStopsShortOfFarEdges_data() {
     QTest::addColumn<double>("fromEdge"); // place before the step: inner size less this
     QTest::addColumn<bool>("moves");
 
-    QTest::newRow("right, just inside") << 8 << 5.2 << true;
-    QTest::newRow("right, on the limit") << 8 << 4.9 << false;
-    QTest::newRow("down, just inside") << 18 << 5.2 << true;
-    QTest::newRow("down, on the limit") << 18 << 4.9 << false;
+    QTest::newRow("right, just inside") << int(Command::ItemRight) << 5.2 << true;
+    QTest::newRow("right, on the limit") << int(Command::ItemRight) << 4.9 << false;
+    QTest::newRow("down, just inside") << int(Command::ItemDown) << 5.2 << true;
+    QTest::newRow("down, on the limit") << int(Command::ItemDown) << 4.9 << false;
 }
 
 void TestNudge::stepStopsShortOfFarEdges() {
@@ -138,8 +144,8 @@ void TestNudge::stepStopsShortOfFarEdges() {
     const float start = float(inner - fromEdge);
     ItemLabel* label = selectItem(0);
     m_form->design().setItemPlace(label->index(), across ? start : 10.f, across ? 10.f : start);
-    press(button);
-    release(button);
+    press(Command(button));
+    release(Command(button));
     const float expected = float(cardrules::snapToHalf(moves ? start + 0.5 : start));
     QCOMPARE(across ? label->left() : label->top(), expected);
     QCOMPARE(across ? label->top() : label->left(), 10.f);
@@ -150,7 +156,7 @@ void TestNudge::heldArrowRepeats() {
     ItemLabel* label = selectItem(0);
     m_form->design().setItemPlace(label->index(), 10, 10);
 
-    press(8);
+    press(Command::ItemRight);
     QCOMPARE(label->left(), 10.5f);
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 499); // the second step comes after the full wait
@@ -163,17 +169,17 @@ void TestNudge::heldArrowRepeats() {
     QCOMPARE(label->left(), 13.5f);
     QCOMPARE(timer->interval(), 10);
 
-    release(8);
+    release(Command::ItemRight);
     QVERIFY(!timer->isActive());
     QCOMPARE(timer->interval(), 500);
     QCOMPARE(m_form->state().nudgeButton, 0);
 
     // The next press starts the pacing afresh.
-    press(17);
+    press(Command::ItemUp);
     QCOMPARE(label->top(), 9.5f);
     QCOMPARE(timer->interval(), 499);
     // Releasing over another button of the bar ends the repeat too.
-    release(14);
+    release(Command::CentreItem);
     QVERIFY(!timer->isActive());
 }
 
@@ -181,11 +187,11 @@ void TestNudge::anyMouseButtonPresses() {
     QTimer* timer = m_form->nudgeTimer();
     ItemLabel* label = selectItem(0);
     m_form->design().setItemPlace(label->index(), 10, 10);
-    press(8, Qt::RightButton);
+    press(Command::ItemRight, Qt::RightButton);
     QCOMPARE(label->left(), 10.5f);
     QVERIFY(timer->isActive());
     // The release of a right button must reach the button, or the item runs on.
-    release(8, Qt::RightButton);
+    release(Command::ItemRight, Qt::RightButton);
     QVERIFY(!timer->isActive());
     QCOMPARE(m_form->state().nudgeButton, 0);
 }
@@ -195,8 +201,8 @@ void TestNudge::centreThenStep() {
     m_form->design().setItemPlace(label->index(), 3, 14.5f);
     const float centred =
         cardrules::centredLeft(m_form->cardCanvas()->innerWidthMm(), label->widthMm());
-    press(14);
-    release(14);
+    press(Command::CentreItem);
+    release(Command::CentreItem);
     QCOMPARE(label->left(), centred); // not snapped
     QCOMPARE(label->top(), 14.5f);
     QCOMPARE(m_form->design().itemCentred(2), 1);
@@ -207,8 +213,8 @@ void TestNudge::centreThenStep() {
              cardrules::centredLeft(m_form->cardCanvas()->innerWidthMm(), label->widthMm()));
 
     const float before = label->left();
-    press(8);
-    release(8);
+    press(Command::ItemRight);
+    release(Command::ItemRight);
     QCOMPARE(label->left(), float(cardrules::snapToHalf(before + 0.5)));
     QCOMPARE(m_form->design().itemCentred(2), 0);
 }
@@ -231,8 +237,8 @@ void TestNudge::everyPressChecksOverflow() {
     // position action, shows the warning.
     m_form->design().setItemPlace(label->index(), float(innerWidth - 1), 20);
     warning->hide();
-    press(11, Qt::RightButton);
-    release(11, Qt::RightButton);
+    press(Command::NewCard, Qt::RightButton);
+    release(Command::NewCard, Qt::RightButton);
     QVERIFY(warning->isVisibleTo(m_form.get()));
 
     // The check is of the selected item alone: a warning left by another item goes.
@@ -247,7 +253,7 @@ void TestNudge::everyPressChecksOverflow() {
     m_form->design().setItemPlace(label->index(), nearEdge, 20);
     press(8);
     QVERIFY(warning->isVisibleTo(m_form.get()));
-    release(8);
+    release(Command::ItemRight);
 }
 
 void TestNudge::resetNo() {
@@ -258,8 +264,8 @@ void TestNudge::resetNo() {
                                   30);
     warning->hide();
     m_dialogs->answer(platform::Answer::No);
-    press(19);
-    release(19);
+    press(Command::ResetItemPlace);
+    release(Command::ResetItemPlace);
 
     QCOMPARE(m_dialogs->messages().size(), size_t(1));
     const platform::MessageRequest& asked = m_dialogs->messages().front();
@@ -281,8 +287,8 @@ void TestNudge::resetYes() {
     // Every item back in place, and a warning already shown stays shown.
     warning->show();
     m_dialogs->answer(platform::Answer::Yes);
-    press(19);
-    release(19);
+    press(Command::ResetItemPlace);
+    release(Command::ResetItemPlace);
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
         const QPointF p = cardrules::defaultPlace(i, cardHeight);
         QCOMPARE(m_form->itemLabel(i)->left(), float(p.x()));
@@ -295,20 +301,20 @@ void TestNudge::resetYes() {
     m_form->itemInput(12)->setText(QString(60, QChar(0x540D)));
     warning->hide();
     m_dialogs->answer(platform::Answer::Yes);
-    press(19);
-    release(19);
+    press(Command::ResetItemPlace);
+    release(Command::ResetItemPlace);
     QVERIFY(warning->isVisibleTo(m_form.get()));
 }
 
 void TestNudge::resetKeepsCentredMark() {
     ItemLabel* label = selectItem(8);
-    press(14);
-    release(14);
+    press(Command::CentreItem);
+    release(Command::CentreItem);
     QVERIFY(label->left() != 10.f);
 
     m_dialogs->answer(platform::Answer::Yes);
-    press(19);
-    release(19);
+    press(Command::ResetItemPlace);
+    release(Command::ResetItemPlace);
     QCOMPARE(label->left(), 10.f);
     QCOMPARE(m_form->design().itemCentred(8), 1);
 
