@@ -3,6 +3,7 @@ velmo_add_test(NAME tst_mainwindow SOURCES tst_mainwindow.cpp LIBS velmo_window_
 velmo_add_test(NAME tst_handover SOURCES tst_handover.cpp LIBS velmo_window_test_support)
 add_dependencies(tst_handover velmo)
 velmo_add_test(NAME tst_commandbar SOURCES tst_commandbar.cpp LIBS velmo_window_test_support)
+velmo_add_test(NAME tst_controls SOURCES tst_controls.cpp LIBS velmo_window_test_support)
 velmo_add_test(NAME tst_printfromwindow SOURCES tst_printfromwindow.cpp tst_printpdf.h tst_printpdf.cpp LIBS velmo_window_test_support)
 velmo_add_test(NAME tst_bundleexchange SOURCES tst_bundleexchange.cpp LIBS velmo_window_test_support velmo_bundle)
 add_dependencies(tst_bundleexchange bindlex)

@@ -80,7 +80,7 @@ void TestCommandBar::buttonsTriggerTheirActions_data() {
 // A click triggers the action of the button's own command, once, and no other action.
 void TestCommandBar::buttonsTriggerTheirActions() {
     QFETCH(int, command);
-    CommandBar* bar = m_form->part<CommandBar>();
+    CommandBar* bar = &m_form->commandBar();
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (std::size_t i = 0; i < commandCount; ++i)
         spies.push_back(std::make_unique<QSignalSpy>(bar->action(Command(i)), &QAction::triggered));

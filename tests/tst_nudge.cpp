@@ -243,15 +243,15 @@ void TestNudge::everyPressChecksOverflow() {
 
     // The check is of the selected item alone: a warning left by another item goes.
     m_form->design().setItemPlace(label->index(), 10, 20);
-    press(7);
-    release(7);
+    press(Command::ItemLeft);
+    release(Command::ItemLeft);
     QVERIFY(!warning->isVisibleTo(m_form.get()));
 
     // Stepping right onto the edge shows it after the first step.
     const float nearEdge = float(cardrules::snapToHalf(innerWidth - 5.5));
     m_form->itemInput(6)->setText(QStringLiteral("東京都千代田区丸の内一丁目"));
     m_form->design().setItemPlace(label->index(), nearEdge, 20);
-    press(8);
+    press(Command::ItemRight);
     QVERIFY(warning->isVisibleTo(m_form.get()));
     release(Command::ItemRight);
 }

@@ -2,6 +2,7 @@
 
 #include "BackgroundPicture.h"
 #include "CommandButton.h"
+#include "ControlNames.h"
 #include "Dialogs.h"
 #include "Folders.h"
 #include "HoverMask.h"
@@ -32,6 +33,8 @@ CommandBar::CommandBar(MainWindow& form, const Parts& parts)
     m_masks[0] = new HoverMask(&form);
     m_masks[1] = new HoverMask(form.paperSettings());
     m_masks[2] = new HoverMask(form.libraryFrame());
+    for (int i = 0; i < int(m_masks.size()); ++i)
+        controlnames::name(m_masks[i], "ShapeCMask", i);
 
     for (std::size_t i = 0; i < commandCount; ++i) {
         CommandButton* button = form.commandButton(Command(i));

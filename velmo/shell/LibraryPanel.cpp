@@ -2,6 +2,7 @@
 
 #include "CardDesign.h"
 #include "CardReading.h"
+#include "ControlNames.h"
 #include "DesignDocument.h"
 #include "DesignGeometry.h"
 #include "Dialogs.h"
@@ -81,6 +82,13 @@ LibraryPanel::LibraryPanel(MainWindow& form, CardDesign& design, DesignDocument&
         new QCheckBox(QStringLiteral("デスクトップに入稿用ファイルも作成する"), panel);
     place(m_bundleCheckBox, 360, 5040, 3375, 255);
     m_bundleCheckBox->hide();
+
+    controlnames::name(m_designList, "FileAlb");
+    for (int i = 0; i < int(m_buttons.size()); ++i)
+        controlnames::name(m_buttons[i], "Command1", i);
+    controlnames::name(m_nameHeading, "LabelM");
+    controlnames::name(m_nameField, "TextAlb");
+    controlnames::name(m_bundleCheckBox, "CheckOXU");
 
     QWidget::setTabOrder(m_designList, m_buttons[1]);
     QWidget::setTabOrder(m_buttons[1], m_nameField);

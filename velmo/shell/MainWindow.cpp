@@ -8,6 +8,7 @@
 #include "CommandBar.h"
 #include "CommandButton.h"
 #include "CommandFaces.h"
+#include "ControlNames.h"
 #include "DesignDocument.h"
 #include "DesignGeometry.h"
 #include "Folders.h"
@@ -95,6 +96,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildInputColumn();
     buildPanels();
     buildHiddenControls();
+    nameControls();
     attachParts();
     runStartUp();
 }
@@ -380,6 +382,48 @@ void MainWindow::buildHiddenControls() {
 
     for (CommandButton* button : m_commandButtons)
         button->setFace(commandfaces::face(int(button->command())));
+}
+
+void MainWindow::nameControls() {
+    using controlnames::name;
+    name(m_versionBand, "LabelVVer", 0);
+    name(m_libraryTitle, "LabelVVer", 2);
+    for (CommandButton* button : m_commandButtons)
+        name(button, "CommandOption", int(button->command()));
+    for (int i = 0; i < int(m_headings.size()); ++i)
+        name(m_headings[i], "Label2", i);
+    name(m_styleBand, "Label3");
+    name(m_cardShadow, "Label4");
+    name(m_placeReadout, "Label5");
+    name(m_fontList, "ComboFont");
+    name(m_fontSizeBox, "ComboFS");
+    for (int i = 0; i < int(m_styleToggles.size()); ++i)
+        name(m_styleToggles[i], "Check1", i);
+    for (int i = 0; i < int(m_colourSwatches.size()); ++i)
+        name(m_colourSwatches[i], "CommandCo", i);
+    name(m_onePointCheckBox, "CheckImg1");
+    name(m_backgroundCheckBox, "CheckImg2");
+    name(m_imageScaleBox, "ComboIbai");
+    name(m_cardCanvas, "Picture1");
+    name(m_horizontalRuler, "PictureH");
+    name(m_verticalRuler, "PictureV");
+    for (int i = 0; i < itemnumbering::itemCount; ++i) {
+        name(m_itemLabels[i], "Label1", i);
+        name(m_itemInputs[i], "Text1", i);
+    }
+    name(m_onePointImage, "Image1");
+    name(m_paperSettings, "PictureOption");
+    name(m_libraryFrame, "PictureM");
+    name(m_libraryFolderLabel, "LabelAlb");
+    name(m_scaleNote, "PictureIbai");
+    name(m_scaleNoteText, "LabelIbai");
+    name(m_scaleNoteClose, "CommandIbai");
+    name(m_overflowNote, "PicturelblOut");
+    name(m_overflowNoteText, "LabellblOut");
+    name(m_messageRelay, "LabelSEND");
+    for (int j = 0; j < int(m_onePointPlaceFields.size()); ++j)
+        name(m_onePointPlaceFields[j], "TextImg1Ichi", j);
+    name(m_nudgeTimer, "Timer1");
 }
 
 void MainWindow::attachParts() {

@@ -160,6 +160,7 @@ private:
     void buildInputColumn();
     void buildPanels();
     void buildHiddenControls();
+    void nameControls();
     void attachParts();
     void runStartUp();
 

@@ -2,6 +2,7 @@
 
 #include "CardDesign.h"
 #include "CommandButton.h"
+#include "ControlNames.h"
 #include "DesignGeometry.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
@@ -133,6 +134,22 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, QWidget* parent)
     setTabOrder(m_rowsField, m_frameCheckBox);
     setTabOrder(m_frameCheckBox, m_resetButton);
     connect(m_resetButton, &QPushButton::clicked, this, &PaperSettingsPanel::resetSettings);
+
+    using controlnames::name;
+    name(m_title, "LabelVVer", 1);
+    name(m_close, "CommandOption", int(Command::ClosePaperSettings));
+    name(m_sheetIllustration, "Image2");
+    for (int i = 0; i < int(m_fieldLabels.size()); ++i) {
+        if (m_fieldLabels[i])
+            name(m_fieldLabels[i], "LabelF", i);
+    }
+    for (int k = 0; k < int(m_sizeFields.size()); ++k)
+        name(m_sizeFields[k], "TextMS", k);
+    for (int k = 0; k < int(m_marginFields.size()); ++k)
+        name(m_marginFields[k], "TextIchi", k);
+    name(m_rowsField, "TextTK");
+    name(m_frameCheckBox, "CheckWaku");
+    name(m_resetButton, "Command2");
 
     showPaperFields();
     m_frameCheckBox->setChecked(design.frame());
