@@ -134,8 +134,8 @@ void TestControls::tableMatchesPrintDialog() {
 void TestControls::rolesGiveTheirControls() {
     const MainWindow& w = *m_form;
     const PaperSettingsPanel& paper = *w.paperSettings();
-    const LibraryPanel& library = *m_form->part<LibraryPanel>();
-    const CommandBar& bar = *m_form->part<CommandBar>();
+    const LibraryPanel& library = m_form->libraryPanel();
+    const CommandBar& bar = m_form->commandBar();
     const std::pair<const QObject*, const char*> roles[] = {
         {w.versionBand(), "LabelVVer_0"},
         {w.paperSettingsTitle(), "LabelVVer_1"},
@@ -170,8 +170,6 @@ void TestControls::rolesGiveTheirControls() {
         {w.horizontalRuler(), "PictureH"},
         {w.verticalRuler(), "PictureV"},
         {w.onePointImage(), "Image1"},
-        {w.onePointPlaceField(PlaceEdge::Left), "TextImg1Ichi_0"},
-        {w.onePointPlaceField(PlaceEdge::Top), "TextImg1Ichi_1"},
         {w.paperSettings(), "PictureOption"},
         {w.paperField(PaperField::CardWidth), "TextMS_0"},
         {w.paperField(PaperField::CardHeight), "TextMS_1"},
@@ -197,7 +195,6 @@ void TestControls::rolesGiveTheirControls() {
         {w.scaleNoteClose(), "CommandIbai"},
         {w.overflowNote(), "PicturelblOut"},
         {w.overflowNoteText(), "LabellblOut"},
-        {w.messageRelay(), "LabelSEND"},
         {w.nudgeTimer(), "Timer1"},
         {bar.hoverMask(HoverLayer::Window), "ShapeCMask_0"},
         {bar.hoverMask(HoverLayer::PaperSettings), "ShapeCMask_1"},

@@ -60,9 +60,6 @@ enum class StyleHeading {
     CardColour = 6,
 };
 
-// A field of the one-point image's place (`TextImg1Ichi`).
-enum class PlaceEdge { Left = 0, Top = 1 };
-
 // Where the command bar's hover highlight is shown (`ShapeCMask`).
 enum class HoverLayer { Window = 0, PaperSettings = 1, Library = 2 };
 

@@ -420,10 +420,6 @@ void MainWindow::nameControls() {
     name(m_scaleNoteClose, "CommandIbai");
     name(m_overflowNote, "PicturelblOut");
     name(m_overflowNoteText, "LabellblOut");
-    name(m_messageRelay, "LabelSEND");
-    for (int j = 0; j < int(m_onePointPlaceFields.size()); ++j)
-        name(m_onePointPlaceFields[j], "TextImg1Ichi", j);
-    name(m_nudgeTimer, "Timer1");
 }
 
 void MainWindow::attachParts() {

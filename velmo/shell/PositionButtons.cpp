@@ -37,6 +37,7 @@ PositionButtons::PositionButtons(MainWindow& form, CardDesign& design, OverflowW
     , m_overflow(overflow)
     , m_timer(new QTimer(this)) {
     m_timer->setInterval(cardrules::firstRepeatInterval);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
     for (std::size_t k = 0; k < commandCount; ++k) {
         CommandButton* button = form.commandButton(Command(k));
         connect(button, &CommandButton::mouseDown, this,
@@ -69,6 +70,7 @@ void PositionButtons::release() {
     m_form.state().nudgeButton = 0;
     m_timer->stop();
     m_timer->setInterval(cardrules::firstRepeatInterval);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
 }
 
 void PositionButtons::nudgeStep() {
