@@ -2,6 +2,7 @@
 
 #include "CardDesign.h"
 #include "CardDocumentReader.h"
+#include "FileStamp.h"
 #include "PictureFiles.h"
 #include "PictureLoader.h"
 #include "PicturePath.h"
@@ -56,12 +57,29 @@ DesignLoader::Result DesignLoader::open(CardDesign& design, const QString& docum
 
     // A picture the loader turns away while the box is ticked would be missing from the
     // card; a file that is simply not there is not a refusal.
+    // The tick and the end of the reading may both load the same file: the second time
+    // the picture already read is put back at the scale now selected, because decoding a
+    // large picture again while the first is held would cost its pixels twice.
+    QString loadedPath;
+    FileStamp loadedStamp;
     const auto load = [&] {
+        const QString path = design.onePointPath();
+        if (!loadedPath.isEmpty() && path == loadedPath && !design.onePointPicture().isNull() &&
+            FileStamp::of(path) == loadedStamp) {
+            const QImage picture = design.onePointPicture();
+            design.setOnePointPicture(path, picture);
+            result.onePoint = onepointloader::Outcome::Loaded;
+            return;
+        }
         const bool ticked = design.onePointTicked();
         QString refusedFile;
         result.onePoint = loadOnePoint(design, documentPath, &refusedFile);
         if (ticked && !refusedFile.isEmpty())
             result.refused.append(refusedFile);
+        if (result.onePoint == onepointloader::Outcome::Loaded) {
+            loadedPath = design.onePointPath();
+            loadedStamp = FileStamp::of(loadedPath);
+        }
     };
     const auto ticked = [&] {
         if (!design.onePointPath().isEmpty())
