@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// The state the main window keeps for all its parts, besides what its controls hold.
+// The window's own state, shared by its parts; the design itself is the CardDesign's.
 struct WindowState {
     std::int16_t selectedItem = 0;
     std::uint8_t suppressStyleEvents = 0;
