@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaperFields.h"
+
 #include <cstddef>
 
 // What a control of the main window is for, where the window keeps several of a kind.
@@ -32,16 +34,9 @@ enum class Command {
 };
 inline constexpr std::size_t commandCount = 21;
 
-// A field of the paper-settings panel (`TextMS`, `TextIchi`, `TextTK`).
-enum class PaperField {
-    CardWidth = 0,
-    CardHeight = 1,
-    GapAcross = 2,
-    GapDown = 3,
-    MarginLeft = 4,
-    MarginTop = 5,
-    Rows = 6,
-};
+// A field of the paper-settings panel (`TextMS`, `TextIchi`, `TextTK`): the design's own
+// names for its paper fields.
+using PaperField = PaperFields::Field;
 
 // A face toggle of the style bar (`Check1`).
 enum class StyleToggle { Bold = 0, Italic = 1, Underline = 2, Vertical = 3 };
