@@ -234,6 +234,7 @@ void CardDesign::applyCardSize() {
     setCanvasOuterPixels(QSize(mmplacement::toPixels(w), mmplacement::toPixels(h)));
     applyDefaultLayout();
     clampOnePoint();
+    Q_EMIT cardSizeApplied();
 }
 
 void CardDesign::setCanvasOuterPixels(const QSize& pixels) {

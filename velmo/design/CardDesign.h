@@ -250,6 +250,9 @@ Q_SIGNALS:
     void paperChanged();
     // The canvas size (after the card-size rule accepted a new width or height text).
     void cardSizeChanged();
+    // The card-size rule ran on an accepted width or height text, even at the same size:
+    // the items are at their default places and the one-point image is on the card.
+    void cardSizeApplied();
     // Path, shown flag, visibility, picture, place, size, position texts or scale.
     void onePointChanged();
     // Card colour, shown flag, path, picture, pastes or canvas size of the surface.

@@ -16,6 +16,7 @@
 #include "FontCatalogue.h"
 #include "HandOver.h"
 #include "ImageDrag.h"
+#include "ImageScale.h"
 #include "ItemInput.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
@@ -433,8 +434,7 @@ void MainWindow::attachParts() {
     m_printCommand = new PrintCommand(*this, design);
     m_styleBar = new StyleBar(*this, design, *m_overflowWarning);
     m_positionButtons = new PositionButtons(*this, design, *m_overflowWarning);
-    m_designDocument =
-        new DesignDocument(*this, design, *m_onePointPicture, *m_backgroundPicture);
+    m_designDocument = new DesignDocument(*this, design, *m_onePointPicture, *m_backgroundPicture);
     m_resumeState = new ResumeState(*this, design, *m_designDocument, *m_backgroundPicture);
     m_libraryPanel = new LibraryPanel(*this, design, *m_designDocument);
     m_bundleExchange = new BundleExchange(*this, design, *m_libraryPanel, *m_designDocument,
@@ -453,7 +453,9 @@ void MainWindow::attachParts() {
             m_itemInputs[index]->setText(m_design->itemText(index));
     });
     connect(m_design.get(), &CardDesign::cardSizeChanged, this, &MainWindow::showCardSize);
-    connect(m_design.get(), &CardDesign::changed, this, &MainWindow::onDesignChanged);
+    // After an accepted card-size text, even at the same size, the indicators follow the
+    // selected item to its default place.
+    connect(m_design.get(), &CardDesign::cardSizeApplied, this, &MainWindow::trackSelectedItem);
 }
 
 void MainWindow::runStartUp() {
@@ -474,13 +476,12 @@ void MainWindow::runStartUp() {
     m_fontSizeBox->setCurrentIndex(-1);
     m_fontSizeBox->setEditText(QString());
 
-    for (int k = 2; k <= 20; ++k)
-        m_imageScaleBox->addItem(numbers::formatOneDecimal(k / 10.0));
-    m_imageScaleBox->setCurrentIndex(8);
+    // The design's scale list; filling the box chooses its first entry, as a choice of the
+    // user's would, before the default is chosen.
+    m_imageScaleBox->addItems(imagescale::entryTexts());
+    m_imageScaleBox->setCurrentIndex(imagescale::defaultIndex);
     m_scaleNote->hide();
 
-    m_shownCardWidth = m_design->paperText(PaperFields::Field::CardWidth);
-    m_shownCardHeight = m_design->paperText(PaperFields::Field::CardHeight);
     showCardSize();
     trackSelectedItem();
 
@@ -604,24 +605,9 @@ void MainWindow::showCardSize() {
     const double left = (columnLeft - outerW) / 2;
     m_cardCanvas->move(mmplacement::toPixels(left), mmplacement::toPixels(top));
     m_cardShadow->setGeometry(mmplacement::toPixels(left + 1), mmplacement::toPixels(top + 1),
-                          m_cardCanvas->width(), m_cardCanvas->height());
+                              m_cardCanvas->width(), m_cardCanvas->height());
     m_cardShadow->stackUnder(m_cardCanvas);
     drawRulers();
-}
-
-void MainWindow::onDesignChanged() {
-    // A card-size text the design accepted puts the items at their default places (even
-    // at the same size): the image and the indicators follow.
-    const QString& width = m_design->paperText(PaperFields::Field::CardWidth);
-    const QString& height = m_design->paperText(PaperFields::Field::CardHeight);
-    if (width == m_shownCardWidth && height == m_shownCardHeight)
-        return;
-    m_shownCardWidth = width;
-    m_shownCardHeight = height;
-    if (!cardrules::acceptsCardSize(numbers::leadingNumber(width), numbers::leadingNumber(height)))
-        return;
-    clampImage();
-    trackSelectedItem();
 }
 
 void MainWindow::drawRulers() {
@@ -630,10 +616,11 @@ void MainWindow::drawRulers() {
     const double ppm = mmplacement::pixelsPerMm();
     const double canvasLeft = m_cardCanvas->x() / ppm;
     const double canvasTop = m_cardCanvas->y() / ppm;
-    m_horizontalRuler->move(m_cardCanvas->x(),
-                     mmplacement::toPixels(canvasTop - m_horizontalRuler->height() / ppm - 1));
+    m_horizontalRuler->move(
+        m_cardCanvas->x(),
+        mmplacement::toPixels(canvasTop - m_horizontalRuler->height() / ppm - 1));
     m_verticalRuler->move(mmplacement::toPixels(canvasLeft - m_verticalRuler->width() / ppm - 1),
-                     m_cardCanvas->y());
+                          m_cardCanvas->y());
 }
 
 void MainWindow::trackSelectedItem() {
@@ -642,7 +629,8 @@ void MainWindow::trackSelectedItem() {
     m_cardCanvas->setGuides(rect);
     m_horizontalRuler->setMarker(rect.left(), rect.width());
     m_verticalRuler->setMarker(rect.top(), rect.height());
-    m_placeReadout->setText(cardrules::itemReadout(m_design->itemLeft(index), m_design->itemTop(index)));
+    m_placeReadout->setText(
+        cardrules::itemReadout(m_design->itemLeft(index), m_design->itemTop(index)));
 }
 
 void MainWindow::trackObject(const QRectF& rect) {
@@ -650,8 +638,4 @@ void MainWindow::trackObject(const QRectF& rect) {
     m_horizontalRuler->setMarker(rect.left(), rect.width());
     m_verticalRuler->setMarker(rect.top(), rect.height());
     m_placeReadout->setText(cardrules::readout(rect.left(), rect.top()));
-}
-
-void MainWindow::clampImage() {
-    m_design->clampOnePoint();
 }

@@ -133,8 +133,6 @@ public:
     // The position indicators: the guides, the rulers' markers and the readout.
     void trackSelectedItem();
     void trackObject(const QRectF& rectMm);
-    // Pulls the one-point image back onto the card (cardrules::clampImage).
-    void clampImage();
 
     // The card document: the design written to a file (false when it could not be),
     // and a file read into the design.
@@ -143,7 +141,6 @@ public:
 
     // The card library panel in save mode (9) or open mode (10).
     void showLibraryPanel(int mode);
-
 
 Q_SIGNALS:
     // Start-up and shut-down hooks for the parts that plug into the window.
@@ -174,7 +171,6 @@ private:
     void onTextChanged(int index);
     void showCardSize();
     void drawRulers();
-    void onDesignChanged();
 
     // Made before the controls and the parts, which keep references to it.
     std::unique_ptr<CardDesign> m_design;
@@ -191,9 +187,6 @@ private:
     ResumeState* m_resumeState = nullptr;
     LibraryPanel* m_libraryPanel = nullptr;
     BundleExchange* m_bundleExchange = nullptr;
-    // The card size the window last laid out for, to see when a size text changed.
-    QString m_shownCardWidth;
-    QString m_shownCardHeight;
 
     WindowState m_state;
     bool m_loading = true;
