@@ -5,6 +5,9 @@ add_dependencies(tst_handover velmo)
 velmo_add_test(NAME tst_commandbar SOURCES tst_commandbar.cpp LIBS velmo_window_test_support)
 velmo_add_test(NAME tst_controls SOURCES tst_controls.cpp LIBS velmo_window_test_support)
 velmo_add_test(NAME tst_printfromwindow SOURCES tst_printfromwindow.cpp tst_printpdf.h tst_printpdf.cpp LIBS velmo_window_test_support)
+# The items over the one-point image on the canvas as on paper, and presses where they meet.
+velmo_add_test(NAME tst_canvasstacking SOURCES tst_canvasstacking.cpp tst_printpdf.h tst_printpdf.cpp
+  LIBS velmo_window_test_support)
 velmo_add_test(NAME tst_bundleexchange SOURCES tst_bundleexchange.cpp LIBS velmo_window_test_support velmo_bundle)
 add_dependencies(tst_bundleexchange bindlex)
 velmo_add_test(NAME tst_userroad SOURCES tst_userroad.cpp tst_printpdf.h tst_printpdf.cpp LIBS velmo_shell)

@@ -218,6 +218,15 @@ int main(int argc, char** argv) {
     shoot(&form, outDir, QStringLiteral("09-overflow"));
     form.itemInput(2)->setText(QStringLiteral("〒100-0001 東京都千代田区1-2-3"));
 
+    // The name over the logo: the text stays on top, as it prints.
+    const auto logoAt = [&form](double left, double top) {
+        form.design().setOnePointPositionText(0, QString::number(left));
+        form.design().setOnePointPositionText(1, QString::number(top));
+    };
+    logoAt(form.design().itemLeft(1) + 4, form.design().itemTop(1) - 4);
+    shoot(&form, outDir, QStringLiteral("14-text-over-picture"));
+    logoAt(70, 4);
+
     PrintDialog& dialog = form.printCommand().dialog();
     dialog.enableCopies();
     dialog.show();

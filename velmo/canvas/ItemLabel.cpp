@@ -3,12 +3,24 @@
 #include "CardDesign.h"
 #include "MmPlacement.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
+
 const QColor selectedBackground(224, 224, 224);
-}
+
+// How near the ink a point on the text may be, and how strong a pixel counts as ink
+// (the faint edge of antialiasing does not).
+constexpr double textReachMm = 0.5;
+constexpr int inkAlpha = 96;
+
+} // namespace
 
 ItemLabel::ItemLabel(const CardDesign& design, int index, QWidget* canvas)
     : QWidget(canvas)
@@ -66,15 +78,51 @@ void ItemLabel::updatePlacement() {
                       size.expandedTo(QSize(1, 1))));
 }
 
-void ItemLabel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (m_opaque)
-        painter.fillRect(rect(), selectedBackground);
+bool ItemLabel::textAt(const QPointF& pos) const {
+    const double reach = std::max(1.0, textReachMm * mmplacement::pixelsPerMm());
+    const QRect area =
+        QRectF(pos - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)).toAlignedRect() & rect();
+    if (area.isEmpty())
+        return false;
+    // The text is drawn again around the point only, as the label draws it.
+    QImage ink(area.size(), QImage::Format_Alpha8);
+    ink.fill(0);
+    {
+        QPainter painter(&ink);
+        painter.translate(-area.topLeft());
+        paintText(painter);
+    }
+    for (int y = 0; y < ink.height(); ++y) {
+        const uchar* line = ink.constScanLine(y);
+        for (int x = 0; x < ink.width(); ++x) {
+            if (line[x] < inkAlpha)
+                continue;
+            const QPointF centre = QPointF(area.topLeft() + QPoint(x, y)) + QPointF(0.5, 0.5);
+            if (std::hypot(centre.x() - pos.x(), centre.y() - pos.y()) <= reach)
+                return true;
+        }
+    }
+    return false;
+}
+
+void ItemLabel::paintText(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double ppm = mmplacement::pixelsPerMm();
     painter.scale(ppm, ppm);
     ItemRenderer::paint(painter, QPointF(0, 0), layout());
+}
+
+void ItemLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_opaque) {
+        QRegion background(rect());
+        if (m_pictureBeneath && !m_pictureBeneath->isHidden())
+            background -= m_pictureBeneath->geometry().translated(-pos());
+        for (const QRect& part : background)
+            painter.fillRect(part, selectedBackground);
+    }
+    paintText(painter);
 }
 
 void ItemLabel::mousePressEvent(QMouseEvent* event) {

@@ -3,15 +3,17 @@
 #include "ItemRenderer.h"
 #include "ItemStyle.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class CardDesign;
+class QPainter;
 
 // The label of one text item on the card canvas (`Label1`(i)): a view of the design's
 // item, which holds its text, style, place and laid-out size. The label follows the
 // item's changes, paints it and reports clicks; its place on screen comes from the
 // item's single-precision millimetres, not from rounded pixels. Transparent unless
-// selected.
+// selected. Labels lie over the one-point image, as text prints over the picture.
 class ItemLabel : public QWidget {
     Q_OBJECT
 
@@ -32,6 +34,15 @@ public:
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque);
 
+    // The picture lying beneath the labels (a sibling on the canvas). A selected label's
+    // background leaves it uncovered, so only the text shows over the picture, as printed.
+    void setPictureBeneath(const QWidget* picture) { m_pictureBeneath = picture; }
+
+    // Whether a point in the label's pixels is on the item's drawn text: within half a
+    // millimetre of its ink, so a press on a thin stroke or in a letter's hole counts and
+    // one in the gaps between words does not.
+    bool textAt(const QPointF& pos) const;
+
     // Re-places the widget after the item, the screen scale or the canvas border changed.
     void updatePlacement();
 
@@ -43,7 +54,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void paintText(QPainter& painter) const;
+
     const CardDesign& m_design;
     int m_index;
     bool m_opaque = false;
+    QPointer<const QWidget> m_pictureBeneath;
 };

@@ -12,6 +12,7 @@
 
 #include <QFrame>
 #include <QMouseEvent>
+#include <QtMath>
 
 namespace {
 
@@ -45,10 +46,17 @@ bool ImageDrag::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick: {
         if (m_dragging)
             return true;
-        if (watched != m_form.onePointImage())
-            return false;
-        begin(static_cast<QMouseEvent*>(event)->position());
-        return true;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == m_form.onePointImage()) {
+            begin(mouse->position());
+            return true;
+        }
+        // The label keeps the grab: its moves and release come here as a label's do.
+        if (const std::optional<QPointF> onImage = pressReachingImage(watched, *mouse)) {
+            begin(*onImage);
+            return true;
+        }
+        return false;
     }
     case QEvent::MouseMove:
         if (!m_dragging)
@@ -70,17 +78,52 @@ ImageDrag::Hit ImageDrag::hitAt(const QPointF& globalPos) const {
     Hit hit;
     if (!w)
         return hit;
-    if (w == m_form.onePointImage())
+    if (w == m_form.onePointImage()) {
         hit.target = Target::Image;
-    else if (w == m_form.cardCanvas())
+    } else if (w == m_form.cardCanvas()) {
         hit.target = Target::Canvas;
-    else if (qobject_cast<ItemLabel*>(w) && w->parentWidget() == m_form.cardCanvas())
+    } else if (const auto* label = qobject_cast<ItemLabel*>(w);
+               label && w->parentWidget() == m_form.cardCanvas()) {
+        // Over the image a label's place counts as the image's, as if it lay beneath.
+        const std::optional<QPointF> onImage =
+            imageUnderLabel(label, label->mapFromGlobal(globalPos));
+        if (onImage) {
+            hit.target = Target::Image;
+            hit.widget = m_form.onePointImage();
+            hit.local = *onImage;
+            return hit;
+        }
         hit.target = Target::Label;
-    else
+    } else {
         return hit;
+    }
     hit.widget = w;
     hit.local = w->mapFromGlobal(globalPos);
     return hit;
+}
+
+std::optional<QPointF> ImageDrag::imageUnderLabel(const ItemLabel* label,
+                                                  const QPointF& labelPos) const {
+    const OnePointImage* image = m_form.onePointImage();
+    if (image->isHidden() || label->parentWidget() != image->parentWidget())
+        return std::nullopt;
+    const QPointF onImage = labelPos + QPointF(label->pos() - image->pos());
+    if (!image->rect().contains(QPoint(qFloor(onImage.x()), qFloor(onImage.y()))))
+        return std::nullopt;
+    return onImage;
+}
+
+std::optional<QPointF> ImageDrag::pressReachingImage(const QObject* watched,
+                                                     const QMouseEvent& event) const {
+    const auto* label = qobject_cast<const ItemLabel*>(watched);
+    if (!label)
+        return std::nullopt;
+    const std::optional<QPointF> onImage = imageUnderLabel(label, event.position());
+    if (!onImage)
+        return std::nullopt;
+    if (!event.modifiers().testFlag(Qt::ControlModifier) && label->textAt(event.position()))
+        return std::nullopt;
+    return onImage;
 }
 
 void ImageDrag::begin(const QPointF& imagePos) {

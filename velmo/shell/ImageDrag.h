@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointF>
 
+#include <optional>
+
 class CardDesign;
 class MainWindow;
 class ItemLabel;
@@ -15,6 +17,11 @@ class QWidget;
 // would land into the design's image position texts, and the release over one of them
 // moves the image there. The pointer is followed by its screen position, so it does not matter
 // which of the watched widgets the window system reports a move to.
+//
+// The labels lie over the image. Where one covers it, a press on the item's drawn text
+// selects the item; a press anywhere else on the image, a label's empty area included,
+// starts the drag, and so does one on the text with Ctrl held. The image stays within
+// reach even under a long item, and the drag over it runs as it did over the image.
 class ImageDrag : public QObject {
     Q_OBJECT
 
@@ -35,6 +42,11 @@ private:
     };
 
     Hit hitAt(const QPointF& globalPos) const;
+    // Whether a point of a label lies over the shown image, and where on the image.
+    std::optional<QPointF> imageUnderLabel(const ItemLabel* label, const QPointF& labelPos) const;
+    // Where a press on a label grabs the image beneath it, if it does.
+    std::optional<QPointF> pressReachingImage(const QObject* watched,
+                                              const QMouseEvent& event) const;
 
     void begin(const QPointF& imagePos);
     void dragOver(const QObject* receiver, const QMouseEvent& event);

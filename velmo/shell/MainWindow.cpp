@@ -302,6 +302,10 @@ void MainWindow::buildCardArea() {
     }
     m_onePointImage = new OnePointImage(m_cardCanvas);
     m_onePointImage->setAcceptDrops(true);
+    // Text prints over the picture, so the labels lie over it on the canvas too.
+    m_onePointImage->lower();
+    for (ItemLabel* label : m_itemLabels)
+        label->setPictureBeneath(m_onePointImage);
 }
 
 void MainWindow::buildInputColumn() {
