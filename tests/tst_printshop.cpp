@@ -197,7 +197,8 @@ void TestPrintShop::pageAndBoxes() {
              qPrintable(QString::number(page.height())));
 
     const auto found = boxes(path, 1);
-    QVERIFY(found.count(QStringLiteral("MediaBox")));
+    for (const char* box : {"MediaBox", "TrimBox", "BleedBox"})
+        QVERIFY2(found.count(QString::fromLatin1(box)), box);
     const QRectF media = found.at(QStringLiteral("MediaBox"));
     const QRectF trimMm(QPointF(margin, margin), trim);
     QVERIFY(sameBox(found.at(QStringLiteral("TrimBox")), inPoints(media, trimMm)));
@@ -407,7 +408,8 @@ void TestPrintShop::boxesAppendedOnly() {
     QCOMPARE(PdfProbe(path).pageCount(), pages);
     for (int page = 1; page <= pages; ++page) {
         const auto found = boxes(path, page);
-        QVERIFY(found.count(QStringLiteral("TrimBox")));
+        for (const char* box : {"MediaBox", "TrimBox", "BleedBox"})
+            QVERIFY2(found.count(QString::fromLatin1(box)), box);
         const QRectF media = found.at(QStringLiteral("MediaBox"));
         QVERIFY(sameBox(found.at(QStringLiteral("TrimBox")), inPoints(media, trim)));
         QVERIFY(sameBox(found.at(QStringLiteral("BleedBox")), inPoints(media, bleed)));
