@@ -180,6 +180,13 @@ void PrintDialog::buildControls() {
     place(m_pdfButton, 3960, 2820, 1215, 390);
     connect(m_pdfButton, &QPushButton::clicked, this, &PrintDialog::saveAsPdf);
 
+    // Beside the other PDF output, where one looks for a file rather than a printer.
+    m_printShopButton = new QPushButton(QStringLiteral("入稿用PDF"), this);
+    m_printShopButton->setObjectName(QStringLiteral("CommandPrintShopPdf"));
+    m_printShopButton->setAutoDefault(false);
+    place(m_printShopButton, 3960, 2340, 1215, 390);
+    connect(m_printShopButton, &QPushButton::clicked, this, &PrintDialog::saveForPrintShop);
+
     auto* labelPrt1 = new QLabel(QStringLiteral("印刷部数"), this);
     labelPrt1->setObjectName(QStringLiteral("LabelPrt1"));
     place(labelPrt1, 360, 3360);
@@ -214,6 +221,7 @@ void PrintDialog::buildControls() {
     place(m_printButton, 2640, 3360, 1215, 495);
     connect(m_printButton, &QPushButton::clicked, this, [this] {
         m_pdfPath.clear();
+        m_printShop = false;
         finish(0);
     });
 
@@ -333,23 +341,38 @@ void PrintDialog::showProperties() {
 }
 
 void PrintDialog::saveAsPdf() {
+    if (!askPdfPath(QStringLiteral("PDF保存")))
+        return;
+    m_printShop = false;
+    finish(0);
+}
+
+void PrintDialog::saveForPrintShop() {
+    if (!askPdfPath(QStringLiteral("入稿用PDF")))
+        return;
+    m_printShop = true;
+    finish(0);
+}
+
+bool PrintDialog::askPdfPath(const QString& title) {
     platform::FileRequest request;
-    request.title = QStringLiteral("PDF保存");
+    request.title = title;
     request.filter = QStringLiteral("PDF (*.pdf)");
     request.initialPath = m_pdfPath;
     request.save = true;
     const std::optional<QString> chosen = platform::dialogs().chooseFile(request);
     if (!chosen || chosen->isEmpty())
-        return;
+        return false;
     QString path = *chosen;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     m_pdfPath = path;
-    finish(0);
+    return true;
 }
 
 void PrintDialog::reject() {
     m_pdfPath.clear();
+    m_printShop = false;
     finish(1);
 }
 
@@ -363,14 +386,14 @@ void PrintDialog::finish(int index) {
     if (!PrintSettingsFile::write(m_settingsPath, m_printerList->currentText(),
                                   numberText(paperChoice)))
         qWarning("velmo: the print settings were not kept in %s", qPrintable(m_settingsPath));
-    m_request = Request{index == 0, m_pdfPath, choices()};
+    m_request = Request{index == 0, m_pdfPath, choices(), m_printShop};
     QDialog::done(index == 0 ? QDialog::Accepted : QDialog::Rejected);
 }
 
 PrintDialog::Request PrintDialog::ask() {
     exec();
     // Every close records its request; a dialog never closed asks to print, as before.
-    return m_request.value_or(Request{true, m_pdfPath, choices()});
+    return m_request.value_or(Request{true, m_pdfPath, choices(), m_printShop});
 }
 
 bool PrintDialog::printRequested() const {

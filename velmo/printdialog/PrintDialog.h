@@ -23,7 +23,8 @@ class QPushButton;
 //
 // The dialog owns the program's current printer (printer()): choosing a printer makes it
 // current at once. "PDF保存" asks for a file name and closes like "印刷開始", with
-// pdfPath() set; the caller then prints the same pages to that file instead.
+// pdfPath() set; the caller then prints the same pages to that file instead. "入稿用PDF"
+// does the same with printShop set: the caller writes the one-card page for a print shop.
 //
 //   form.enableCopies();
 //   const PrintDialog::Request request = form.ask();
@@ -46,6 +47,7 @@ public:
         bool print = false; // "印刷開始" or "PDF保存"; false for cancel or the close box
         QString pdfPath;    // the file "PDF保存" asked for; empty for the printer
         PrintChoices choices;
+        bool printShop = false; // "入稿用PDF": pdfPath gets the print shop's page
     };
     // Shows the dialog until it is closed and returns what it was closed with.
     Request ask();
@@ -86,6 +88,8 @@ private:
     void keyStep(int step);
     void showProperties();
     void saveAsPdf();
+    void saveForPrintShop();
+    bool askPdfPath(const QString& title);
     void finish(int index);
     void syncCopyButtons();
 
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QString m_currentPrinter;
     QString m_pdfPath;
+    bool m_printShop = false;
     // The printer's code of the cut-card paper, when it has one; empty for none.
     QString m_cutPaperCode;
     std::optional<Request> m_request;
@@ -111,4 +116,5 @@ private:
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_propertiesButton = nullptr;
     QPushButton* m_pdfButton = nullptr;
+    QPushButton* m_printShopButton = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "Folders.h"
 #include "FontAliases.h"
 #include "PrintJobBuilder.h"
+#include "PrintShopPdf.h"
 #include "SafeFiles.h"
 
 #include <QCommandLineParser>
@@ -12,7 +13,8 @@
 #include <cstdio>
 
 // velmo-print DESIGN OUT.pdf [--cut] [--copies N] [--test] [--frame]: prints a saved card
-// design to a PDF file with the paper settings the design holds.
+// design to a PDF file with the paper settings the design holds. With --bleed MM or
+// --crop-marks it writes the one-card page a print shop takes instead.
 int main(int argc, char** argv) {
     // A command-line tool needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -32,11 +34,28 @@ int main(int argc, char** argv) {
     const QCommandLineOption test(QStringLiteral("test"), QStringLiteral("only the first row"));
     const QCommandLineOption frame(QStringLiteral("frame"),
                                    QStringLiteral("a frame round each card"));
-    parser.addOptions({cut, copies, test, frame});
+    const QCommandLineOption bleed(
+        QStringLiteral("bleed"),
+        QStringLiteral("a print-shop PDF: one card with MM of bleed (3 by default)"),
+        QStringLiteral("MM"), QStringLiteral("3"));
+    const QCommandLineOption cropMarks(QStringLiteral("crop-marks"),
+                                       QStringLiteral("a print-shop PDF with crop marks"));
+    parser.addOptions({cut, copies, test, frame, bleed, cropMarks});
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2) {
         std::fputs(qPrintable(parser.helpText()), stderr);
+        return 2;
+    }
+
+    const bool printShop = parser.isSet(bleed) || parser.isSet(cropMarks);
+    PrintShopOptions shop;
+    shop.cropMarks = parser.isSet(cropMarks);
+    bool bleedRead = false;
+    shop.bleedMm = parser.value(bleed).toDouble(&bleedRead);
+    if (printShop && (!bleedRead || !PrintShopPdf::validBleed(shop.bleedMm))) {
+        std::fprintf(stderr, "velmo-print: the bleed is a number of millimetres from 0 to %g\n",
+                     PrintShopPdf::maxBleedMm);
         return 2;
     }
 
@@ -77,7 +96,9 @@ int main(int argc, char** argv) {
                      qPrintable(arguments.at(1)));
         return 1;
     }
-    if (!CardPrinter::writePdf(arguments.at(1), job)) {
+    const bool written = printShop ? PrintShopPdf::write(arguments.at(1), job, shop)
+                                   : CardPrinter::writePdf(arguments.at(1), job);
+    if (!written) {
         std::fprintf(stderr, "velmo-print: cannot write %s\n", qPrintable(arguments.at(1)));
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "PrintDialog.h"
 #include "PrintJobBuilder.h"
 #include "PrintSettingsFile.h"
+#include "PrintShopPdf.h"
 #include "PrinterOutput.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,8 @@ void PrintCommand::print() {
     const PrintJob job = takeJob(request.choices);
     if (request.pdfPath.isEmpty())
         PrinterOutput::printCards(prt.printer(), job);
-    else if (!CardPrinter::writePdf(request.pdfPath, job))
+    else if (!(request.printShop ? PrintShopPdf::write(request.pdfPath, job, {})
+                                 : CardPrinter::writePdf(request.pdfPath, job)))
         platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
                                        request.pdfPath,
                                    QStringLiteral("印刷"), platform::MessageIcon::Warning);

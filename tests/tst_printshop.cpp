@@ -1,0 +1,501 @@
+#include "TestMain.h"
+#include "tst_printpdf.h"
+
+#include "CardDocument.h"
+#include "CardPrinter.h"
+#include "CropMarks.h"
+#include "PdfPageBoxes.h"
+#include "PrintShopPdf.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+// The print shop's PDF: the page round the card, the crop marks and the bleed at their
+// places, the boxes read back, the texts as text, the pictures whole; velmo-print's options.
+class TestPrintShop : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void pageAndBoxes_data();
+    void pageAndBoxes();
+    void cropMarksAtTheirPlaces();
+    void marksStayOutsideTheBleed();
+    void backgroundRunsOnMirrored();
+    void textAsTextAtItsPlace();
+    void picturesWholeAndOnce();
+    void badBleedWritesNothing_data();
+    void badBleedWritesNothing();
+    void boxesAppendedOnly_data();
+    void boxesAppendedOnly();
+    void boxesRefused_data();
+    void boxesRefused();
+    void command_data();
+    void command();
+
+private:
+    QString write(const PrintJob& job, const PrintShopOptions& options = {});
+    int run(const QStringList& arguments);
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+namespace {
+
+constexpr double pointsPerMm = 72 / 25.4;
+const QColor cardColour(200, 220, 255);
+
+bool isColour(const QColor& c, const QColor& expected) {
+    return std::abs(c.red() - expected.red()) < 40 && std::abs(c.green() - expected.green()) < 40 &&
+           std::abs(c.blue() - expected.blue()) < 40;
+}
+
+bool isDark(const QColor& c) {
+    return c.red() < 110 && c.green() < 110 && c.blue() < 110;
+}
+
+PrintJob markedJob() {
+    PrintJob job;
+    job.items[0].text = QStringLiteral("Velmo");
+    job.items[0].style.fontName = QStringLiteral("DejaVu Sans");
+    job.items[0].style.pointSize = 10;
+    job.items[0].left = 10;
+    job.items[0].top = 20;
+    job.items[1].text = QStringLiteral("名刺");
+    job.items[1].left = 10;
+    job.items[1].top = 35;
+    job.cardColour = cardColour;
+    return job;
+}
+
+// The boxes pdfinfo reads for one page, in points: name -> (x0, y0, x1, y1).
+std::map<QString, QRectF> boxes(const QString& path, int page) {
+    const QString info =
+        PdfProbe::run(QStringLiteral("pdfinfo"),
+                      {QStringLiteral("-box"), QStringLiteral("-f"), QString::number(page),
+                       QStringLiteral("-l"), QString::number(page), path});
+    static const QRegularExpression line(QStringLiteral(
+        "(?:Page\\s+\\d+\\s+)?(\\w+Box):\\s+([\\d.-]+)\\s+([\\d.-]+)\\s+([\\d.-]+)\\s+"
+        "([\\d.-]+)"));
+    std::map<QString, QRectF> result;
+    for (auto it = line.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        result[m.captured(1)] = QRectF(QPointF(m.captured(2).toDouble(), m.captured(3).toDouble()),
+                                       QPointF(m.captured(4).toDouble(), m.captured(5).toDouble()));
+    }
+    return result;
+}
+
+// A box measured in millimetres from the page's top-left corner, in PDF points.
+QRectF inPoints(const QRectF& media, const QRectF& mm) {
+    return QRectF(QPointF(mm.left() * pointsPerMm, media.height() - mm.bottom() * pointsPerMm),
+                  QPointF(mm.right() * pointsPerMm, media.height() - mm.top() * pointsPerMm));
+}
+
+bool sameBox(const QRectF& a, const QRectF& b) {
+    constexpr double tolerance = 0.01; // points
+    return std::abs(a.left() - b.left()) < tolerance && std::abs(a.top() - b.top()) < tolerance &&
+           std::abs(a.right() - b.right()) < tolerance &&
+           std::abs(a.bottom() - b.bottom()) < tolerance;
+}
+
+QByteArray writerPdf(int pages) {
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(
+            QPageSize(QSizeF(100, 60), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        QPainter painter(&writer);
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1)
+                writer.newPage();
+            painter.drawText(100, 100, QStringLiteral("page %1").arg(page));
+        }
+    }
+    return pdf;
+}
+
+// What pdfinfo complains of on stderr.
+QString pdfinfoErrors(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {QStringLiteral("-box"), path});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardError());
+}
+
+} // namespace
+
+void TestPrintShop::initTestCase() {
+    if (!PdfProbe::available())
+        QSKIP("poppler-utils are not installed");
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestPrintShop::write(const PrintJob& job, const PrintShopOptions& options) {
+    const QString path = m_dir.filePath(QStringLiteral("shop%1.pdf").arg(++m_files));
+    return PrintShopPdf::write(path, job, options) ? path : QString();
+}
+
+void TestPrintShop::pageAndBoxes_data() {
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<double>("bleed");
+    QTest::addColumn<bool>("marks");
+    QTest::addColumn<QSizeF>("trim");
+    QTest::addColumn<double>("margin"); // from the page edge to the trim edge
+
+    QTest::newRow("3 mm and marks") << "91"
+                                    << "55" << 3.0 << true << QSizeF(91, 55) << 13.0;
+    QTest::newRow("no bleed, marks") << "91"
+                                     << "55" << 0.0 << true << QSizeF(91, 55) << 10.0;
+    QTest::newRow("5 mm, no marks") << "91"
+                                    << "55" << 5.0 << false << QSizeF(91, 55) << 5.0;
+    QTest::newRow("upright card") << "55"
+                                  << "91" << 3.0 << true << QSizeF(55, 91) << 13.0;
+    QTest::newRow("width 5 prints 91") << "5"
+                                       << "55" << 3.0 << true << QSizeF(91, 55) << 13.0;
+    QTest::newRow("largest bleed") << "91"
+                                   << "55" << 10.0 << true << QSizeF(91, 55) << 20.0;
+}
+
+void TestPrintShop::pageAndBoxes() {
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(double, bleed);
+    QFETCH(bool, marks);
+    QFETCH(QSizeF, trim);
+    QFETCH(double, margin);
+    PrintJob job = markedJob();
+    job.paper.cardWidth = width;
+    job.paper.cardHeight = height;
+    // Sheet-paper choices do not change the one card.
+    job.copies = QStringLiteral("3");
+    job.paper.marginLeft = QStringLiteral("7");
+    const QString path = write(job, {bleed, marks});
+    QVERIFY(!path.isEmpty());
+
+    const PdfProbe pdf(path);
+    QCOMPARE(pdf.pageCount(), 1);
+    // Rounded up to whole points.
+    const QSizeF page = pdf.pageSizeMm();
+    const double pageWidth = trim.width() + 2 * margin, pageHeight = trim.height() + 2 * margin;
+    QVERIFY2(page.width() >= pageWidth - 0.001 && page.width() < pageWidth + 0.36,
+             qPrintable(QString::number(page.width())));
+    QVERIFY2(page.height() >= pageHeight - 0.001 && page.height() < pageHeight + 0.36,
+             qPrintable(QString::number(page.height())));
+
+    const auto found = boxes(path, 1);
+    for (const char* box : {"MediaBox", "TrimBox", "BleedBox"})
+        QVERIFY2(found.count(QString::fromLatin1(box)), box);
+    const QRectF media = found.at(QStringLiteral("MediaBox"));
+    const QRectF trimMm(QPointF(margin, margin), trim);
+    QVERIFY(sameBox(found.at(QStringLiteral("TrimBox")), inPoints(media, trimMm)));
+    QVERIFY(sameBox(found.at(QStringLiteral("BleedBox")),
+                    inPoints(media, trimMm.adjusted(-bleed, -bleed, bleed, bleed))));
+    QCOMPARE(pdfinfoErrors(path), QString());
+}
+
+// Read at the places a Japanese print shop looks for them, for a 91 x 55 card with 3 mm of
+// bleed: the trim edge 13 mm in from the page, the bleed edge 10 mm in.
+void TestPrintShop::cropMarksAtTheirPlaces() {
+    const QString path = write(markedJob());
+    QVERIFY(!path.isEmpty());
+    constexpr int dpi = 600;
+    const QImage page = PdfProbe(path).render(1, dpi);
+    QVERIFY(!page.isNull());
+    const auto at = [&](double x, double y) { return PdfProbe::pixelAt(page, dpi, x, y); };
+    const double right = 13 + 91, bottom = 13 + 55;
+
+    struct Point {
+        const char* what;
+        double x, y;
+    };
+    const Point marked[] = {
+        {"top left, trim line across", 5, 13},
+        {"top left, bleed line across", 5, 10},
+        {"top left, trim line down", 13, 5},
+        {"top left, bleed line down", 10, 5},
+        {"top right, trim line across", 112, 13},
+        {"top right, bleed line down", right + 3, 5},
+        {"bottom left, trim line down", 13, 76},
+        {"bottom left, bleed line across", 5, bottom + 3},
+        {"bottom right, trim line across", 112, bottom},
+        {"bottom right, trim line down", right, 76},
+        {"top centre line", 58.5, 3},
+        {"top centre bar", 56, 5.5},
+        {"bottom centre line", 58.5, 75},
+        {"left centre line", 3, 40.5},
+        {"left centre bar", 5.5, 38},
+        {"right centre line", 111, 40.5},
+    };
+    for (const Point& p : marked)
+        QVERIFY2(isDark(at(p.x, p.y)), p.what);
+
+    const Point clear[] = {
+        {"between the two lines across", 5, 11.5}, {"between the two lines down", 11.5, 5},
+        {"the corner outside both", 5, 5},         {"past the marks", 0.5, 13},
+        {"beside the centre mark", 50, 3},
+    };
+    for (const Point& p : clear)
+        QVERIFY2(at(p.x, p.y) == QColor(Qt::white), p.what);
+
+    // The card colour reaches the bleed edge on every side, and stops there.
+    for (const QPointF& band : {QPointF(11.5, 30), QPointF(right + 1.5, 30), QPointF(30, 11.5),
+                                QPointF(30, bottom + 1.5)})
+        QVERIFY(isColour(at(band.x(), band.y()), cardColour));
+    QCOMPARE(at(9.5, 30), QColor(Qt::white));
+    QCOMPARE(at(30, bottom + 3.5), QColor(Qt::white));
+}
+
+void TestPrintShop::marksStayOutsideTheBleed() {
+    const QRectF trim(13, 13, 91, 55);
+    for (const double bleed : {0.0, 3.0, 10.0}) {
+        const QRectF bleedBox = trim.adjusted(-bleed, -bleed, bleed, bleed);
+        const QRectF page = trim.adjusted(-bleed - CropMarks::roomMm, -bleed - CropMarks::roomMm,
+                                          bleed + CropMarks::roomMm, bleed + CropMarks::roomMm);
+        const std::vector<QLineF> lines = CropMarks::lines(trim, bleedBox);
+        // Eight lines at the corners, two at each side's centre.
+        QCOMPARE(int(lines.size()), 4 * 4 + 4 * 2);
+        const QRectF inside = bleedBox.adjusted(0.001, 0.001, -0.001, -0.001);
+        for (const QLineF& line : lines) {
+            for (const QPointF& point : {line.p1(), line.center(), line.p2()})
+                QVERIFY(!inside.contains(point));
+            QVERIFY(page.contains(line.p1()) && page.contains(line.p2()));
+            QVERIFY(line.length() > 4);
+        }
+    }
+}
+
+// The background is the card's: a stripe at its left edge and one at its top stay where
+// they are and show again, mirrored, in the bleed band; stretching would have moved them,
+// repeating the edge pixels would have filled the whole band.
+void TestPrintShop::backgroundRunsOnMirrored() {
+    PrintJob job = markedJob();
+    // 8 pixels a millimetre; a 2 mm red stripe on the left, 2 mm yellow along the top.
+    QImage surface(91 * 8, 55 * 8, QImage::Format_RGB32);
+    surface.fill(Qt::green);
+    QPainter painter(&surface);
+    painter.fillRect(0, 0, 16, surface.height(), Qt::red);
+    painter.fillRect(0, 0, surface.width(), 16, Qt::yellow);
+    painter.fillRect(surface.width() - 16, 16, 16, surface.height() - 16, Qt::blue);
+    painter.end();
+    job.surface = surface;
+    const QString path = write(job);
+    QVERIFY(!path.isEmpty());
+    constexpr int dpi = 300;
+    const QImage page = PdfProbe(path).render(1, dpi);
+    const auto at = [&](double x, double y) { return PdfProbe::pixelAt(page, dpi, x, y); };
+    const double y = 40, x = 50;
+    QVERIFY(isColour(at(13 + 1, y), Qt::red)); // on the card
+    QVERIFY(isColour(at(13 + 5, y), Qt::green));
+    QVERIFY(isColour(at(13 - 1, y), Qt::red)); // its mirror in the bleed
+    QVERIFY(isColour(at(13 - 2.5, y), Qt::green));
+    QVERIFY(isColour(at(13 + 91 + 1, y), Qt::blue)); // the right edge likewise
+    QVERIFY(isColour(at(13 + 91 + 2.5, y), Qt::green));
+    QVERIFY(isColour(at(x, 13 + 1), Qt::yellow));
+    QVERIFY(isColour(at(x, 13 - 1), Qt::yellow));
+    QVERIFY(isColour(at(x, 13 - 2.5), Qt::green));
+    QVERIFY(isColour(at(x, 13 + 55 + 1.5), Qt::green));
+    // The corner of the band mirrors the card's corner.
+    QVERIFY(isColour(at(13 - 1, 13 - 1), Qt::yellow) || isColour(at(13 - 1, 13 - 1), Qt::red));
+    QCOMPARE(at(13 - 3.5, y), QColor(Qt::white));
+}
+
+// The card's texts stand where a cut card PDF has them, moved by the margin, as text in
+// embedded fonts.
+void TestPrintShop::textAsTextAtItsPlace() {
+    PrintJob job = markedJob();
+    const QString shop = write(job);
+    QVERIFY(!shop.isEmpty());
+    job.paperKind = 1;
+    const QString cut = m_dir.filePath(QStringLiteral("cut.pdf"));
+    QVERIFY(CardPrinter::writePdf(cut, job));
+
+    for (const QString& text : {QStringLiteral("Velmo"), QStringLiteral("名刺")}) {
+        const auto onShop = PdfProbe(shop).wordCorners(text);
+        const auto onCut = PdfProbe(cut).wordCorners(text);
+        QCOMPARE(int(onShop.size()), 1);
+        QCOMPARE(int(onCut.size()), 1);
+        QVERIFY(std::abs(onShop[0].x() - 13 - onCut[0].x()) < 0.1);
+        QVERIFY(std::abs(onShop[0].y() - 13 - onCut[0].y()) < 0.1);
+    }
+    const QStringList fonts = PdfProbe(shop).fontLines();
+    QVERIFY(!fonts.isEmpty());
+    // The columns end: embedded, subset, Unicode map, object, generation.
+    static const QRegularExpression columns(
+        QStringLiteral("\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"));
+    for (const QString& font : fonts)
+        QVERIFY2(columns.match(font).captured(1) == QStringLiteral("yes"), qPrintable(font));
+}
+
+// The one-point picture at its own pixels, and the background drawn nine times but held once.
+void TestPrintShop::picturesWholeAndOnce() {
+    PrintJob job = markedJob();
+    job.surface = QImage(728, 440, QImage::Format_RGB32);
+    job.surface.fill(Qt::green);
+    QImage picture(600, 600, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    job.onePoint.picture = picture;
+    job.onePoint.naturalMm = QSizeF(15, 15);
+    job.onePoint.left = 60;
+    job.onePoint.top = 5;
+    job.onePoint.width = 15;
+    job.onePoint.height = 15;
+    job.onePoint.path = QStringLiteral("/p/velmOPic");
+    job.onePoint.shown = true;
+    job.onePoint.scale = QStringLiteral("1");
+    const QString path = write(job);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(PdfProbe(path).imageObjects(), 2);
+    const QString list =
+        PdfProbe::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    QVERIFY2(list.contains(QRegularExpression(QStringLiteral("\\s600\\s+600\\s"))),
+             qPrintable(list));
+    QVERIFY2(list.contains(QRegularExpression(QStringLiteral("\\s728\\s+440\\s"))),
+             qPrintable(list));
+    const QImage page = PdfProbe(path).render(1, 150);
+    QVERIFY(isColour(PdfProbe::pixelAt(page, 150, 13 + 67, 13 + 12), Qt::red));
+}
+
+void TestPrintShop::badBleedWritesNothing_data() {
+    QTest::addColumn<double>("bleed");
+    QTest::newRow("negative") << -1.0;
+    QTest::newRow("past the largest") << 10.5;
+    QTest::newRow("not a number") << std::nan("");
+    QTest::newRow("infinite") << HUGE_VAL;
+}
+
+void TestPrintShop::badBleedWritesNothing() {
+    QFETCH(double, bleed);
+    const QString path = m_dir.filePath(QStringLiteral("bad.pdf"));
+    QVERIFY(!PrintShopPdf::write(path, markedJob(), {bleed, true}));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestPrintShop::boxesAppendedOnly_data() {
+    QTest::addColumn<int>("pages");
+    QTest::newRow("one page") << 1;
+    QTest::newRow("three pages") << 3;
+}
+
+// Every byte the writer wrote stays; each page gets its boxes, which pdfinfo reads without
+// a complaint.
+void TestPrintShop::boxesAppendedOnly() {
+    QFETCH(int, pages);
+    const QByteArray original = writerPdf(pages);
+    QByteArray pdf = original;
+    const QRectF trim(5, 4, 90, 50), bleed(2, 1, 96, 56);
+    QVERIFY(PdfPageBoxes::add(pdf, trim, bleed));
+    QVERIFY(pdf.startsWith(original));
+    QVERIFY(pdf.size() > original.size());
+    const QString path = m_dir.filePath(QStringLiteral("pages%1.pdf").arg(pages));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    QCOMPARE(PdfProbe(path).pageCount(), pages);
+    for (int page = 1; page <= pages; ++page) {
+        const auto found = boxes(path, page);
+        for (const char* box : {"MediaBox", "TrimBox", "BleedBox"})
+            QVERIFY2(found.count(QString::fromLatin1(box)), box);
+        const QRectF media = found.at(QStringLiteral("MediaBox"));
+        QVERIFY(sameBox(found.at(QStringLiteral("TrimBox")), inPoints(media, trim)));
+        QVERIFY(sameBox(found.at(QStringLiteral("BleedBox")), inPoints(media, bleed)));
+    }
+    QCOMPARE(pdfinfoErrors(path), QString());
+    QCOMPARE(PdfProbe(path).wordCorners(QStringLiteral("page"), pages).size(), size_t(1));
+}
+
+void TestPrintShop::boxesRefused_data() {
+    QTest::addColumn<QByteArray>("pdf");
+    const QByteArray good = writerPdf(1);
+    QByteArray once = good;
+    PdfPageBoxes::add(once, QRectF(1, 1, 10, 10), QRectF(0, 0, 12, 12));
+    QByteArray xrefElsewhere = good;
+    xrefElsewhere.replace("startxref\n", "startxref\n1");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not a PDF") << QByteArray("%PDF-1.4\nstartxref\n9\n%%EOF\n");
+    QTest::newRow("cut short") << good.left(good.size() / 2);
+    QTest::newRow("already updated") << once;
+    QTest::newRow("table out of reach") << xrefElsewhere;
+}
+
+void TestPrintShop::boxesRefused() {
+    QFETCH(QByteArray, pdf);
+    const QByteArray before = pdf;
+    QVERIFY(!PdfPageBoxes::add(pdf, QRectF(1, 1, 10, 10), QRectF(0, 0, 12, 12)));
+    QCOMPARE(pdf, before);
+}
+
+int TestPrintShop::run(const QStringList& arguments) {
+    QProcess process;
+    process.start(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
+        arguments);
+    if (!process.waitForFinished(60000))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void TestPrintShop::command_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QSizeF>("page"); // empty: nothing written
+
+    QTest::newRow("crop marks, 3 mm by default")
+        << QStringList{"--crop-marks"} << 0 << QSizeF(117, 81);
+    QTest::newRow("bleed and marks")
+        << QStringList{"--bleed", "5", "--crop-marks"} << 0 << QSizeF(121, 85);
+    QTest::newRow("bleed alone") << QStringList{"--bleed", "2"} << 0 << QSizeF(95, 59);
+    QTest::newRow("bleed not a number")
+        << QStringList{"--bleed", "3mm", "--crop-marks"} << 2 << QSizeF();
+    QTest::newRow("bleed too wide") << QStringList{"--bleed", "11"} << 2 << QSizeF();
+}
+
+void TestPrintShop::command() {
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QSizeF, page);
+    const QString design = m_dir.filePath(QStringLiteral("山田"));
+    if (!QFile::exists(design)) {
+        DesignContent content;
+        for (CardItem& item : content.items)
+            item.text.clear();
+        content.items[0].text = QStringLiteral("Velmo");
+        content.items[0].style.fontName = QStringLiteral("DejaVu Sans");
+        content.items[0].left = 30;
+        content.items[0].top = 30;
+        QVERIFY(CardDocument::save(content, design).ok);
+    }
+    const QString out = m_dir.filePath(QStringLiteral("command.pdf"));
+    QFile::remove(out);
+    QCOMPARE(run(QStringList{design, out} + options), status);
+    QCOMPARE(QFile::exists(out), !page.isEmpty());
+    if (page.isEmpty())
+        return;
+    const PdfProbe pdf(out);
+    QCOMPARE(pdf.pageCount(), 1);
+    QVERIFY(std::abs(pdf.pageSizeMm().width() - page.width()) < 0.36);
+    QVERIFY(std::abs(pdf.pageSizeMm().height() - page.height()) < 0.36);
+    const double margin = (page.width() - 91) / 2;
+    QVERIFY(boxes(out, 1).count(QStringLiteral("TrimBox")));
+    const auto corners = pdf.wordCorners(QStringLiteral("Velmo"));
+    QCOMPARE(int(corners.size()), 1);
+    QVERIFY(std::abs(corners[0].x() - margin - 30) < 0.5);
+}
+
+VELMO_TEST_MAIN(TestPrintShop)
+#include "tst_printshop.moc"

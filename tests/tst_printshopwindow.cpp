@@ -1,0 +1,100 @@
+#include "TestMain.h"
+#include "WindowTest.h"
+#include "tst_printpdf.h"
+
+#include "CardDesign.h"
+#include "CommandButton.h"
+#include "PrintCommand.h"
+#include "PrintDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+// The print dialog's "入稿用PDF" from the window: the print shop's page is written, the
+// next PDF is a plain one again, and a file that cannot be written is told.
+class TestPrintShopWindow : public WindowTest {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void printShopPage();
+    void failureIsTold();
+
+private:
+    void pressInDialog(const QString& button);
+};
+
+void TestPrintShopWindow::init() {
+    QVERIFY(openWindow());
+}
+
+void TestPrintShopWindow::cleanup() {
+    m_form.reset();
+}
+
+void TestPrintShopWindow::pressInDialog(const QString& button) {
+    QTimer::singleShot(0, this, [this, button] {
+        auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
+        if (!prt) {
+            QTimer::singleShot(10, this, [this, button] { pressInDialog(button); });
+            return;
+        }
+        QTest::mouseClick(prt->findChild<QPushButton*>(button), Qt::LeftButton);
+    });
+}
+
+void TestPrintShopWindow::printShopPage() {
+    if (!PdfProbe::available())
+        QSKIP("poppler-utils is not installed");
+    m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
+    m_form->design().setItemPlace(0, 20, 30);
+    const QString pdf = QDir::homePath() + QStringLiteral("/shop.pdf");
+    m_dialogs->answerFile(QDir::homePath() + QStringLiteral("/shop"));
+    pressInDialog(QStringLiteral("CommandPrintShopPdf"));
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->fileRequests().back().title, QStringLiteral("入稿用PDF"));
+    QVERIFY(m_form->printCommand().dialog().lastRequest()->printShop);
+    const PdfProbe shop(pdf);
+    QCOMPARE(shop.pageCount(), 1);
+    QVERIFY(std::abs(shop.pageSizeMm().width() - (91 + 2 * 13)) < 0.36);
+    const auto corners = shop.wordCorners(QStringLiteral("YAMADA"));
+    QCOMPARE(int(corners.size()), 1);
+    QVERIFY(std::abs(corners[0].x() - (13 + 20)) < 1.0);
+    QVERIFY(PdfProbe::run(QStringLiteral("pdfinfo"), {QStringLiteral("-box"), pdf})
+                .contains(QRegularExpression(QStringLiteral("TrimBox:\\s+36\\.85"))));
+
+    // "PDF保存" afterwards makes the sheet again.
+    const QString sheet = QDir::homePath() + QStringLiteral("/sheet.pdf");
+    m_dialogs->answerFile(sheet);
+    pressInDialog(QStringLiteral("CommandPdf"));
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+    QVERIFY(!m_form->printCommand().dialog().lastRequest()->printShop);
+    QCOMPARE(PdfProbe(sheet).pageSizeMm().toSize(), QSize(210, 297));
+}
+
+void TestPrintShopWindow::failureIsTold() {
+    const QString pdf = QDir::homePath() + QStringLiteral("/fifo.pdf");
+    QCOMPARE(::mkfifo(QFile::encodeName(pdf).constData(), 0600), 0);
+    m_dialogs->answerFile(pdf);
+    pressInDialog(QStringLiteral("CommandPrintShopPdf"));
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+    const QStringList told = m_dialogs->messageTexts();
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last(), QStringLiteral("PDFファイルを保存できませんでした\r\n") + pdf);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+VELMO_TEST_MAIN(TestPrintShopWindow)
+#include "tst_printshopwindow.moc"

@@ -1,0 +1,165 @@
+#include "PrintShopPdf.h"
+
+#include "CropMarks.h"
+#include "ItemRenderer.h"
+#include "PdfPageBoxes.h"
+#include "PrintLayout.h"
+#include "SafeFiles.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr double mmPerInch = 25.4;
+constexpr double pointsPerMm = 72 / mmPerInch;
+
+// The background at its place on the card, and mirrored across each edge and corner to fill
+// the bleed band. Every copy draws the same image, so the PDF holds the picture once.
+void drawBackground(QPainter& painter, const QImage& surface, const QRectF& trim,
+                    const QRectF& bleed) {
+    painter.save();
+    painter.setClipRect(bleed);
+    for (int across = -1; across <= 1; ++across) {
+        for (int down = -1; down <= 1; ++down) {
+            painter.save();
+            // Mirroring across the left edge maps x to 2 * left - x, across the right edge
+            // to 2 * right - x; likewise down.
+            const double x = across < 0 ? 2 * trim.left() : across > 0 ? 2 * trim.right() : 0;
+            const double y = down < 0 ? 2 * trim.top() : down > 0 ? 2 * trim.bottom() : 0;
+            painter.translate(x, y);
+            painter.scale(across == 0 ? 1 : -1, down == 0 ? 1 : -1);
+            painter.drawImage(trim, surface);
+            painter.restore();
+        }
+    }
+    painter.restore();
+}
+
+// The visible part of the one-point picture at full resolution: only the pixels that show
+// (with one round them for smoothing) go into the file.
+void drawOnePoint(QPainter& painter, const QImage& whole, const PrintLayout::PictureCut& cut,
+                  const QPointF& card) {
+    const QRect kept = cut.sourcePixels.toAlignedRect().adjusted(-1, -1, 1, 1) & whole.rect();
+    if (kept.isEmpty() || cut.sourcePixels.width() <= 0 || cut.sourcePixels.height() <= 0)
+        return;
+    QImage picture = kept == whole.rect() ? whole : whole.copy(kept);
+    if (picture.format() == QImage::Format_RGB888)
+        picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
+    const QRectF source = cut.sourcePixels.translated(-kept.topLeft());
+    const QRectF target = cut.targetMm.translated(card);
+    const double sx = target.width() / source.width();
+    const double sy = target.height() / source.height();
+    const QRectF placed(target.x() - source.x() * sx, target.y() - source.y() * sy,
+                        picture.width() * sx, picture.height() * sy);
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.drawImage(placed, picture);
+    painter.restore();
+}
+
+} // namespace
+
+bool PrintShopPdf::validBleed(double bleedMm) {
+    return std::isfinite(bleedMm) && bleedMm >= 0 && bleedMm <= maxBleedMm;
+}
+
+PrintShopPdf::Geometry PrintShopPdf::geometry(const PrintJob& job,
+                                              const PrintShopOptions& options) {
+    const PrintLayout layout(job, PrintLayout::Output::Pdf);
+    const double bleed = options.bleedMm;
+    const double margin = bleed + (options.cropMarks ? CropMarks::roomMm : 0);
+    Geometry g;
+    g.trimMm = QRectF(margin, margin, layout.cardWidth(), layout.cardHeight());
+    g.bleedMm = g.trimMm.adjusted(-bleed, -bleed, bleed, bleed);
+    // The PDF page is a whole number of points; rounding up keeps the bleed box on it. The
+    // fraction added lies past the right and bottom marks.
+    const auto whole = [](double mm) { return std::ceil(mm * pointsPerMm - 1e-6) / pointsPerMm; };
+    g.pageMm = QSizeF(whole(g.trimMm.width() + 2 * margin), whole(g.trimMm.height() + 2 * margin));
+    return g;
+}
+
+bool PrintShopPdf::render(QPagedPaintDevice& device, const PrintJob& job,
+                          const PrintShopOptions& options) {
+    if (!validBleed(options.bleedMm))
+        return false;
+    const PrintLayout layout(job, PrintLayout::Output::Pdf);
+    const Geometry g = geometry(job, options);
+
+    std::array<ItemRenderer::Layout, PrintJob::itemCount> items;
+    for (int i = 0; i < PrintJob::itemCount; ++i)
+        items[i] = ItemRenderer::layout(job.items[i].style, job.items[i].text);
+
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.scale(device.logicalDpiX() / mmPerInch, device.logicalDpiY() / mmPerInch);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    painter.fillRect(g.bleedMm, job.cardColour);
+    if (!job.surface.isNull())
+        drawBackground(painter, job.surface, g.trimMm, g.bleedMm);
+
+    // What lies off the card is not shown on the canvas either.
+    painter.save();
+    painter.setClipRect(g.trimMm);
+    if (const auto& cut = layout.pictureCut())
+        drawOnePoint(painter, job.onePoint.picture, *cut, g.trimMm.topLeft());
+    for (int i = 0; i < PrintJob::itemCount; ++i) {
+        const PrintJob::Item& item = job.items[i];
+        ItemRenderer::paint(painter, g.trimMm.topLeft() + QPointF(item.left, item.top), items[i]);
+    }
+    painter.restore();
+
+    if (options.cropMarks) {
+        // Flat ends, so that a mark stops exactly where it is measured to.
+        QPen pen(Qt::black, CropMarks::lineWidthMm, Qt::SolidLine, Qt::FlatCap);
+        painter.setPen(pen);
+        for (const QLineF& line : CropMarks::lines(g.trimMm, g.bleedMm))
+            painter.drawLine(line);
+    }
+    painter.end();
+    return true;
+}
+
+bool PrintShopPdf::write(const QString& path, const PrintJob& job,
+                         const PrintShopOptions& options) {
+    if (!validBleed(options.bleedMm) || !safefiles::isWritableTarget(path))
+        return false;
+    const Geometry g = geometry(job, options);
+
+    // Made in memory first: the boxes are added to the finished file.
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        const QSize points(qRound(g.pageMm.width() * pointsPerMm),
+                           qRound(g.pageMm.height() * pointsPerMm));
+        writer.setPageSize(QPageSize(points, QString(), QPageSize::ExactMatch));
+        writer.setPageOrientation(QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!render(writer, job, options))
+            return false;
+    }
+    if (!PdfPageBoxes::add(pdf, g.trimMm, g.bleedMm))
+        qWarning("velmo: the PDF writer's file has an unknown form; written without TrimBox "
+                 "and BleedBox");
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(pdf) != pdf.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return safefiles::commitChecked(file);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "PrintJob.h"
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class QPagedPaintDevice;
+
+// What a print shop's PDF adds round the card.
+struct PrintShopOptions {
+    double bleedMm = 3;
+    bool cropMarks = true;
+};
+
+// The PDF a print shop takes: one card on one page, its background and colour carried past
+// the trim edge by the bleed, crop marks outside the bleed, TrimBox and BleedBox on the
+// page. The card is the design as a cut card shows it; the paper fields that place cards on
+// a sheet, the copies, the test print and the frame do not apply.
+//
+// The background picture keeps its place on the card; the bleed band shows it mirrored at
+// each edge, so the artwork runs on past the cut without moving or stretching what lies
+// inside it. Texts and the one-point picture stay within the card.
+class PrintShopPdf {
+public:
+    // A bleed wider than this is no print shop's; it also keeps the band narrower than any
+    // card, which the mirrored background needs.
+    static constexpr double maxBleedMm = 10;
+
+    struct Geometry {
+        QSizeF pageMm; // a whole number of points
+        QRectF trimMm; // from the page's top-left corner
+        QRectF bleedMm;
+    };
+    static Geometry geometry(const PrintJob& job, const PrintShopOptions& options);
+    static bool validBleed(double bleedMm);
+
+    // Draws the page on a device already set to geometry().pageMm with no margins, and ends
+    // the document. False when the device could not start it or the bleed is not valid.
+    static bool render(QPagedPaintDevice& device, const PrintJob& job,
+                       const PrintShopOptions& options);
+
+    // The page as a PDF file with its TrimBox and BleedBox. The file is replaced only once it
+    // is complete; only a regular file or a new name is written.
+    static bool write(const QString& path, const PrintJob& job, const PrintShopOptions& options);
+};
