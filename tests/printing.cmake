@@ -26,3 +26,9 @@ set_tests_properties(tst_printcups PROPERTIES RESOURCE_LOCK cups_printer)
 velmo_add_test(NAME tst_printcommand SOURCES tst_printcommand.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_printing)
 add_dependencies(tst_printcommand velmo-print)
+
+# Printing for a list of people: the CSV reader and the jobs made from it.
+velmo_add_test(NAME tst_mergelist SOURCES tst_mergelist.cpp LIBS velmo_printing)
+velmo_add_test(NAME tst_printmerge SOURCES tst_printmerge.cpp tst_printpdf.h tst_printpdf.cpp
+  LIBS velmo_printing)
+add_dependencies(tst_printmerge velmo-print)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MergeList.h"
 #include "PrintJobBuilder.h"
 #include "PrinterSource.h"
 
@@ -25,6 +26,10 @@ class QPushButton;
 // current at once. "PDF保存" asks for a file name and closes like "印刷開始", with
 // pdfPath() set; the caller then prints the same pages to that file instead.
 //
+// "差し込み印刷" asks for a CSV list of people (MergeList), reads it at once and tells the
+// user which rows will not print; the request then carries the list, and the caller prints
+// the design once for each person. A list is for one print: the box is clear at each show.
+//
 //   form.enableCopies();
 //   const PrintDialog::Request request = form.ask();
 //   if (request.print) { job = printjob::fromDesign(design, request.choices);
@@ -46,6 +51,8 @@ public:
         bool print = false; // "印刷開始" or "PDF保存"; false for cancel or the close box
         QString pdfPath;    // the file "PDF保存" asked for; empty for the printer
         PrintChoices choices;
+        // The people to print for; nothing for the design as it is.
+        std::optional<MergeList> mergeList;
     };
     // Shows the dialog until it is closed and returns what it was closed with.
     Request ask();
@@ -88,6 +95,8 @@ private:
     void saveAsPdf();
     void finish(int index);
     void syncCopyButtons();
+    void mergeClicked(bool checked);
+    void clearMergeList();
 
     QString m_settingsPath;
     PrinterSource m_source;
@@ -97,6 +106,8 @@ private:
     // The printer's code of the cut-card paper, when it has one; empty for none.
     QString m_cutPaperCode;
     std::optional<Request> m_request;
+    std::optional<MergeList> m_mergeList;
+    QString m_mergePath; // the list chosen last, offered again
     bool m_placed = false;
 
     QComboBox* m_printerList = nullptr;
@@ -111,4 +122,6 @@ private:
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_propertiesButton = nullptr;
     QPushButton* m_pdfButton = nullptr;
+    QCheckBox* m_mergeCheckBox = nullptr;
+    QLabel* m_mergeNote = nullptr;
 };
