@@ -18,6 +18,7 @@ private Q_SLOTS:
     void initTestCase();
     void sheetPerPerson();
     void cutCardsWithCopiesPerPerson();
+    void pictureStoredOnce();
     void unusableList_data();
     void unusableList();
 
@@ -138,6 +139,33 @@ void TestPrintMerge::cutCardsWithCopiesPerPerson() {
     const PdfProbe pdf(out);
     QCOMPARE(namesByPage(pdf, names),
              (QStringList{"Alpha", "Alpha", "Bravo", "Bravo", "Bravo", "Delta"}));
+}
+
+void TestPrintMerge::pictureStoredOnce() {
+    // A one-point picture partly off the card is printed from a cut of it: the same cut
+    // for every person, so the file holds it once.
+    const QString picture = m_dir.filePath(QStringLiteral("mark.bmp"));
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(picture, "BMP"));
+    DesignContent design;
+    design.items[0].text = QStringLiteral("Nobody");
+    design.paper.rows = QStringLiteral("1");
+    design.onePointPath = picture;
+    design.onePointShown = 1;
+    design.imageLeft = QStringLiteral("85");
+    design.imageTop = QStringLiteral("5");
+    const QString path = m_dir.filePath(QStringLiteral("picture-design"));
+    QVERIFY(CardDocument::save(design, path).ok);
+
+    const QString list = writeList(QStringLiteral("three.csv"), "1\nAlpha\nBravo\nCharlie\n");
+    const QString out = m_dir.filePath(QStringLiteral("picture.pdf"));
+    QCOMPARE(run({path, out, QStringLiteral("--merge"), list}).exitCode, 0);
+    const PdfProbe pdf(out);
+    QCOMPARE(pdf.pageCount(), 3);
+    QCOMPARE(pdf.imageObjects(), 1);
+    const QColor shown = PdfProbe::pixelAt(pdf.render(3, 100), 100, 88, 10);
+    QVERIFY(shown.red() > 200 && shown.green() < 60 && shown.blue() < 60);
 }
 
 void TestPrintMerge::unusableList_data() {
