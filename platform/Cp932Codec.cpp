@@ -60,6 +60,30 @@ QString Cp932Codec::decode(const QByteArray& bytes) {
     return QString(reinterpret_cast<const QChar*>(out.data()), n);
 }
 
+std::optional<QString> Cp932Codec::decodeStrict(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return QString();
+    // A converter of its own: the shared one substitutes, and its callbacks stay as set.
+    thread_local Converter strict = [] {
+        Converter c = openConverter();
+        UErrorCode status = U_ZERO_ERROR;
+        if (c)
+            ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                                &status);
+        return U_FAILURE(status) ? nullptr : std::move(c);
+    }();
+    if (!strict)
+        return std::nullopt;
+    ucnv_resetToUnicode(strict.get());
+    std::vector<UChar> out(size_t(bytes.size()) + 8);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = ucnv_toUChars(strict.get(), out.data(), int32_t(out.size()),
+                                    bytes.constData(), int32_t(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return QString(reinterpret_cast<const QChar*>(out.data()), n);
+}
+
 bool Cp932Codec::canEncode(const QString& text) {
     return decode(encode(text)) == text;
 }

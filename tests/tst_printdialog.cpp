@@ -43,6 +43,7 @@ private Q_SLOTS:
     void noPrinter();
     void pdfButton();
     void propertiesButton();
+    void mergeList();
 
 private:
     std::unique_ptr<PrintDialog> makeForm(const QByteArray* settings = nullptr);
@@ -472,6 +473,86 @@ void TestPrintDialog::propertiesButton() {
     QCOMPARE(shown, &form->printer());
     QVERIFY(form->isVisible());
     QVERIFY(!form->lastRequest());
+}
+
+void TestPrintDialog::mergeList() {
+    auto form = makeForm();
+    form->show();
+    auto* box = control<QCheckBox>(*form, "CheckMerge");
+    auto* note = control<QLabel>(*form, "LabelMerge");
+    const auto clickBox = [box] {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    };
+    const auto writeList = [this](const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the list");
+        return path;
+    };
+
+    // Cancelling the file dialog leaves the box clear.
+    m_dialogs->cancel();
+    clickBox();
+    QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
+    QCOMPARE(m_dialogs->fileRequests().back().filter, QStringLiteral("CSV (*.csv *.txt)"));
+    QVERIFY(!m_dialogs->fileRequests().back().save);
+    QVERIFY(!box->isChecked());
+
+    // A list nobody can be printed from: told why, the box clear.
+    m_dialogs->answerFile(writeList(QStringLiteral("names.csv"), "name\nAlpha\n"));
+    clickBox();
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    QVERIFY(m_dialogs->messages().back().text.startsWith(QStringLiteral("名簿を使えません")));
+    QVERIFY(!box->isChecked());
+
+    // A row refused: the user is told its line; the others count.
+    const QString list = writeList(
+        QStringLiteral("社員.csv"),
+        Cp932Codec::encode(QStringLiteral("①,②\r\n山田,営業\r\n鈴木,開発,余分\r\n佐藤,総務\r\n")));
+    m_dialogs->answerFile(list);
+    clickBox();
+    QCOMPARE(m_dialogs->messages().size(), size_t(2));
+    const platform::MessageRequest& message = m_dialogs->messages().back();
+    QCOMPARE(message.text,
+             QStringLiteral("社員.csv の次の行は印刷しません\r\n3行目: 列が多すぎます"));
+    QCOMPARE(message.icon, platform::MessageIcon::Warning);
+    QVERIFY(box->isChecked());
+    QCOMPARE(note->text(), QStringLiteral("社員.csv：2人"));
+    // The list chosen last is offered again.
+    QCOMPARE(m_dialogs->fileRequests().back().initialPath, m_dir.filePath("names.csv"));
+
+    QTest::mouseClick(control<QPushButton>(*form, "CommandPrt0"), Qt::LeftButton);
+    QVERIFY(form->lastRequest() && form->lastRequest()->print);
+    const std::optional<MergeList>& chosen = form->lastRequest()->mergeList;
+    QVERIFY(chosen);
+    QCOMPARE(chosen->people().size(), size_t(2));
+    QCOMPARE(*chosen->people()[1].texts[0], QStringLiteral("佐藤"));
+
+    // Clearing the box drops the list; so does the next print.
+    form->show();
+    clickBox();
+    QVERIFY(!box->isChecked());
+    QCOMPARE(note->text(), QString());
+    QTest::mouseClick(control<QPushButton>(*form, "CommandPrt0"), Qt::LeftButton);
+    QVERIFY(!form->lastRequest()->mergeList);
+
+    m_dialogs->answerFile(list);
+    QTimer::singleShot(0, this, [&] {
+        QCOMPARE(box->isChecked(), false);
+        clickBox();
+        QTest::mouseClick(control<QPushButton>(*form, "CommandPdf"), Qt::LeftButton);
+    });
+    m_dialogs->answerFile(m_dir.filePath(QStringLiteral("社員")));
+    const PrintDialog::Request request = form->ask();
+    QVERIFY(request.print);
+    QCOMPARE(request.pdfPath, m_dir.filePath(QStringLiteral("社員.pdf")));
+    QVERIFY(request.mergeList);
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(control<QPushButton>(*form, "CommandPrt0"), Qt::LeftButton);
+    });
+    QVERIFY(!form->ask().mergeList);
 }
 
 VELMO_TEST_MAIN(TestPrintDialog)

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void samePrintEverywhere();
     void pdfFailureIsTold_data();
     void pdfFailureIsTold();
+    void listOfPeople();
 
 private:
     // Presses a button of the print dialog once it is up.
@@ -216,6 +217,64 @@ void TestPrintFromWindow::pdfFailureIsTold() {
         QCOMPARE(readAll(pdf), old);
     }
     QFile::remove(pdf);
+}
+
+void TestPrintFromWindow::listOfPeople() {
+    if (!PdfProbe::available())
+        QSKIP("poppler-utils is not installed");
+    const QString pdf = QDir::homePath() + QStringLiteral("/office.pdf");
+    const QString list = QDir::homePath() + QStringLiteral("/office.csv");
+    {
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF\xE2\x91\xA0\r\nAlpha\r\nBravo-Bravo-Bravo\r\n");
+    }
+    m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
+    m_form->design().centreItem(0);
+    m_form->paperField(PaperField::Rows)->setText(QStringLiteral("1"));
+    const float left = m_form->design().itemLeft(0);
+
+    // In the dialog: tick the list box (the file dialog answers the list), then PDF.
+    m_dialogs->answerFile(list);
+    m_dialogs->answerFile(pdf);
+    QTimer::singleShot(0, this, [this] {
+        auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(prt);
+        auto* box = prt->findChild<QCheckBox*>(QStringLiteral("CheckMerge"));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QVERIFY(box->isChecked());
+        QTest::mouseClick(prt->findChild<QPushButton*>(QStringLiteral("CommandPdf")),
+                          Qt::LeftButton);
+    });
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+    QVERIFY(m_dialogs->scriptUsedUp());
+    // No row refused, nothing about the list (the machine may have no printer: that is told).
+    for (const QString& text : m_dialogs->messageTexts())
+        QVERIFY2(!text.contains(QStringLiteral("office.csv")), qPrintable(text));
+
+    // One page each, in the list's order, each name centred on its cards as the design
+    // centres item 1; nobody gets the card's own text.
+    const PdfProbe probe(pdf);
+    QCOMPARE(probe.pageCount(), 2);
+    const double centre = m_form->design().canvasInnerMm().width() / 2;
+    const QStringList names{QStringLiteral("Alpha"), QStringLiteral("Bravo-Bravo-Bravo")};
+    for (int page = 1; page <= 2; ++page) {
+        QCOMPARE(probe.wordCorners(QStringLiteral("YAMADA"), page).size(), size_t(0));
+        QCOMPARE(probe.wordCorners(names[2 - page], page).size(), size_t(0));
+        int found = 0;
+        for (const PdfProbe::Word& word : probe.words()) {
+            if (word.page != page || word.text != names[page - 1])
+                continue;
+            ++found;
+            const double middle = std::fmod(word.boxMm.center().x(), 91.0);
+            QVERIFY2(std::abs(middle - centre) < 1.0, qPrintable(QString::number(middle)));
+        }
+        QCOMPARE(found, 2);
+    }
+    // The card on screen is as it was.
+    QCOMPARE(m_form->itemInput(0)->text(), QStringLiteral("YAMADA"));
+    QCOMPARE(m_form->design().itemText(0), QStringLiteral("YAMADA"));
+    QCOMPARE(m_form->design().itemLeft(0), left);
 }
 
 VELMO_TEST_MAIN(TestPrintFromWindow)

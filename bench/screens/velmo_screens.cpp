@@ -21,6 +21,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -249,6 +250,25 @@ int main(int argc, char** argv) {
     // The second drop-down is the paper kind.
     withPrinter.findChildren<QComboBox*>().at(1)->setCurrentIndex(PrintDialog::cutPaper);
     shoot(&withPrinter, outDir, QStringLiteral("07-print-cut"));
+    // A list of people chosen for printing: the box ticked, the list's name and head count.
+    withPrinter.findChildren<QComboBox*>().at(1)->setCurrentIndex(PrintDialog::sheetPaper);
+    {
+        const QString list = home.filePath(QStringLiteral("社員名簿.csv"));
+        QFile file(list);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(
+                QStringLiteral("①,③,部数\n山田 太郎,03-1234-5678,2\n鈴木 花子,03-1234-5679,\n"
+                               "佐藤 一郎,03-1234-5680,1\n")
+                    .toUtf8());
+        file.close();
+        auto answers = std::make_unique<platform::ScriptedDialogs>();
+        answers->answerFile(list);
+        platform::installDialogs(std::move(answers));
+        auto* merge = withPrinter.findChild<QCheckBox*>(QStringLiteral("CheckMerge"));
+        QTest::mouseClick(merge, Qt::LeftButton, {}, QPoint(6, merge->height() / 2));
+        shoot(&withPrinter, outDir, QStringLiteral("07-print-merge"));
+        platform::installDialogs(std::make_unique<platform::ScriptedDialogs>());
+    }
     withPrinter.hide();
 
     // Qt's own windows, which the program shows in Japanese whatever the locale.

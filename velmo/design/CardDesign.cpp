@@ -93,24 +93,32 @@ bool CardDesign::anyItemOverflows() const {
 
 QString CardDesign::setItemText(int index, const QString& text) {
     Item& item = m_items.at(index);
-    const QString kept = withoutLineBreaks(text);
+    const TextPlacement placed = placementForText(index, text);
     bool changed = false;
-    if (kept != item.text) {
-        item.text = kept;
+    if (placed.text != item.text) {
+        item.text = placed.text;
         relayout(index);
         changed = true;
     }
-    if (item.centred == 1) {
-        const float left =
-            cardrules::centredLeft(canvasInnerMm().width(), itemSizeMm(index).width());
-        if (left != item.left) {
-            item.left = left;
-            changed = true;
-        }
+    if (placed.left != item.left) {
+        item.left = placed.left;
+        changed = true;
     }
     if (changed)
         emitItem(index);
-    return kept;
+    return placed.text;
+}
+
+CardDesign::TextPlacement CardDesign::placementForText(int index, const QString& text) const {
+    const Item& item = m_items.at(index);
+    TextPlacement placed{withoutLineBreaks(text), item.left};
+    if (item.centred == 1) {
+        const QSizeF size = placed.text == item.text
+                                ? item.layout.sizeMm()
+                                : ItemRenderer::layout(item.style, placed.text).sizeMm();
+        placed.left = cardrules::centredLeft(canvasInnerMm().width(), size.width());
+    }
+    return placed;
 }
 
 void CardDesign::setItemStyle(int index, const ItemStyle& style) {

@@ -73,6 +73,14 @@ public:
     // stays). An item whose centred mark is 1 is then centred again across the card.
     // Returns the text as kept, which the input field should show.
     QString setItemText(int index, const QString& text);
+    // What setItemText would leave, with nothing changed: the text as kept and the item's
+    // left edge (moved only for a centred item). Printing a list of people uses it so the
+    // design shown stays as it is.
+    struct TextPlacement {
+        QString text;
+        float left = 0;
+    };
+    TextPlacement placementForText(int index, const QString& text) const;
     // A new style; the item keeps its place (a centred item is not re-centred).
     void setItemStyle(int index, const ItemStyle& style);
     void setItemPlace(int index, float left, float top);

@@ -31,6 +31,7 @@ constexpr double listFontSize = 14.25;
 constexpr double formFontSize = 9;
 constexpr double arrowFontSize = 6;
 constexpr int copiesMaxLength = 3;
+constexpr int mergeRowHeight = 480;
 
 int px(int twips) {
     return qRound(numbers::designTwipsToPixels(twips, screen::dotsPerInch()));
@@ -111,7 +112,8 @@ PrintDialog::PrintDialog(const QString& settingsPath, PrinterSource source, QWid
     QFont formFont(listFontName);
     formFont.setPointSizeF(formFontSize);
     setFont(formFont);
-    setFixedSize(px(5415), px(3960));
+    // Taller than the original form by the row of the list of people.
+    setFixedSize(px(5415), px(3960 + mergeRowHeight));
     buildControls();
     m_currentPrinter = m_source.defaultName ? m_source.defaultName() : QString();
     if (!m_currentPrinter.isEmpty())
@@ -230,6 +232,61 @@ void PrintDialog::buildControls() {
     m_cancelButton->setAutoDefault(false);
     place(m_cancelButton, 3960, 3360, 1215, 495);
     connect(m_cancelButton, &QPushButton::clicked, this, &PrintDialog::reject);
+
+    m_mergeCheckBox = new QCheckBox(QStringLiteral("差し込み印刷（CSVの名簿）"), this);
+    m_mergeCheckBox->setObjectName(QStringLiteral("CheckMerge"));
+    place(m_mergeCheckBox, 360, 3990, 2535, 255);
+    connect(m_mergeCheckBox, &QCheckBox::clicked, this, &PrintDialog::mergeClicked);
+
+    m_mergeNote = new QLabel(this);
+    m_mergeNote->setObjectName(QStringLiteral("LabelMerge"));
+    place(m_mergeNote, 2960, 3990, 2215, 255);
+}
+
+void PrintDialog::mergeClicked(bool checked) {
+    if (!checked) {
+        clearMergeList();
+        return;
+    }
+    // The box stays clear until a list with somebody to print is read.
+    m_mergeCheckBox->setChecked(false);
+    platform::FileRequest request;
+    request.title = QStringLiteral("差し込み印刷の名簿");
+    request.filter = QStringLiteral("CSV (*.csv *.txt)");
+    request.initialPath = m_mergePath;
+    const std::optional<QString> chosen = platform::dialogs().chooseFile(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    m_mergePath = *chosen;
+    MergeList list = MergeList::read(*chosen);
+    const QString fileName = QFileInfo(*chosen).fileName();
+    if (list.fileError() != MergeList::FileError::None) {
+        platform::dialogs().inform(QStringLiteral("名簿を使えません\r\n%1\r\n%2")
+                                       .arg(fileName, MergeList::describe(list.fileError())),
+                                   caption, platform::MessageIcon::Warning);
+        return;
+    }
+    if (!list.badRows().empty()) {
+        QString text = QStringLiteral("%1 の次の行は印刷しません\r\n").arg(fileName) +
+                       list.badRowsText().replace(u'\n', QStringLiteral("\r\n"));
+        platform::dialogs().inform(text, caption, platform::MessageIcon::Warning);
+    }
+    if (list.people().empty()) {
+        platform::dialogs().inform(QStringLiteral("%1 には印刷できる行がありません").arg(fileName),
+                                   caption, platform::MessageIcon::Warning);
+        return;
+    }
+    m_mergeNote->setText(QStringLiteral("%1：%2人").arg(fileName).arg(list.people().size()));
+    m_mergeNote->setToolTip(*chosen);
+    m_mergeList = std::move(list);
+    m_mergeCheckBox->setChecked(true);
+}
+
+void PrintDialog::clearMergeList() {
+    m_mergeList.reset();
+    m_mergeCheckBox->setChecked(false);
+    m_mergeNote->clear();
+    m_mergeNote->setToolTip(QString());
 }
 
 void PrintDialog::load() {
@@ -386,14 +443,15 @@ void PrintDialog::finish(int index) {
     if (!PrintSettingsFile::write(m_settingsPath, m_printerList->currentText(),
                                   numberText(paperChoice)))
         qWarning("velmo: the print settings were not kept in %s", qPrintable(m_settingsPath));
-    m_request = Request{index == 0, m_pdfPath, choices(), m_printShop};
+    m_request = Request{index == 0, m_pdfPath, choices(), m_printShop, m_mergeList};
     QDialog::done(index == 0 ? QDialog::Accepted : QDialog::Rejected);
 }
 
 PrintDialog::Request PrintDialog::ask() {
+    clearMergeList();
     exec();
     // Every close records its request; a dialog never closed asks to print, as before.
-    return m_request.value_or(Request{true, m_pdfPath, choices(), m_printShop});
+    return m_request.value_or(Request{true, m_pdfPath, choices(), m_printShop, m_mergeList});
 }
 
 bool PrintDialog::printRequested() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MergeList.h"
 #include "PrintJobBuilder.h"
 #include "PrinterSource.h"
 
@@ -26,6 +27,10 @@ class QPushButton;
 // pdfPath() set; the caller then prints the same pages to that file instead. "入稿用PDF"
 // does the same with printShop set: the caller writes the one-card page for a print shop.
 //
+// "差し込み印刷" asks for a CSV list of people (MergeList), reads it at once and tells the
+// user which rows will not print; the request then carries the list, and the caller prints
+// the design once for each person. A list is for one print: the box is clear at each show.
+//
 //   form.enableCopies();
 //   const PrintDialog::Request request = form.ask();
 //   if (request.print) { job = printjob::fromDesign(design, request.choices);
@@ -48,6 +53,8 @@ public:
         QString pdfPath;    // the file "PDF保存" asked for; empty for the printer
         PrintChoices choices;
         bool printShop = false; // "入稿用PDF": pdfPath gets the print shop's page
+        // The people to print for; nothing for the design as it is.
+        std::optional<MergeList> mergeList;
     };
     // Shows the dialog until it is closed and returns what it was closed with.
     Request ask();
@@ -92,6 +99,8 @@ private:
     bool askPdfPath(const QString& title);
     void finish(int index);
     void syncCopyButtons();
+    void mergeClicked(bool checked);
+    void clearMergeList();
 
     QString m_settingsPath;
     PrinterSource m_source;
@@ -102,6 +111,8 @@ private:
     // The printer's code of the cut-card paper, when it has one; empty for none.
     QString m_cutPaperCode;
     std::optional<Request> m_request;
+    std::optional<MergeList> m_mergeList;
+    QString m_mergePath; // the list chosen last, offered again
     bool m_placed = false;
 
     QComboBox* m_printerList = nullptr;
@@ -117,4 +128,6 @@ private:
     QPushButton* m_propertiesButton = nullptr;
     QPushButton* m_pdfButton = nullptr;
     QPushButton* m_printShopButton = nullptr;
+    QCheckBox* m_mergeCheckBox = nullptr;
+    QLabel* m_mergeNote = nullptr;
 };

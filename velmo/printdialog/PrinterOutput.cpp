@@ -8,7 +8,14 @@
 #include <QPrinterInfo>
 
 bool PrinterOutput::printCards(QPrinter& printer, const PrintJob& job) {
-    const PrintLayout layout(job);
+    return printCards(printer, std::span<const PrintJob>(&job, 1));
+}
+
+bool PrinterOutput::printCards(QPrinter& printer, std::span<const PrintJob> jobs) {
+    const PrintJob* first = CardPrinter::firstPrinted(jobs, PrintLayout::Output::Printer);
+    if (!first)
+        return true;
+    const PrintLayout layout(*first);
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         printer.setPageSize(CardPrinter::pdfPageSize(layout.cutPaper()));
     } else {
@@ -18,5 +25,5 @@ bool PrinterOutput::printCards(QPrinter& printer, const PrintJob& job) {
     }
     printer.setPageOrientation(layout.orientation());
     printer.setFullPage(false);
-    return CardPrinter::render(printer, job);
+    return CardPrinter::render(printer, jobs);
 }

@@ -2,6 +2,8 @@
 
 #include "PrintJob.h"
 
+#include <span>
+
 class QPrinter;
 
 // The card printer's pages on a QPrinter: a system printer, or Qt's own PDF output.
@@ -12,4 +14,6 @@ public:
     // Copies below 1 draw nothing and start no document. False when the printer could not
     // start the document.
     static bool printCards(QPrinter& printer, const PrintJob& job);
+    // Several jobs of one design in one document, on the paper of the first that prints.
+    static bool printCards(QPrinter& printer, std::span<const PrintJob> jobs);
 };

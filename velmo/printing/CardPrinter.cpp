@@ -54,9 +54,14 @@ void drawFrame(QPainter& painter, const QRectF& card, const QColor& colour) {
 } // namespace
 
 bool CardPrinter::writePdf(const QString& path, const PrintJob& job) {
-    const PrintLayout layout(job);
-    if (layout.copies() < 1)
+    return writePdf(path, std::span<const PrintJob>(&job, 1));
+}
+
+bool CardPrinter::writePdf(const QString& path, std::span<const PrintJob> jobs) {
+    const PrintJob* first = firstPrinted(jobs, PrintLayout::Output::Pdf);
+    if (!first)
         return true;
+    const PrintLayout layout(*first);
     // A FIFO or a device named as the output would be replaced by a plain file.
     if (!safefiles::isWritableTarget(path))
         return false;
@@ -69,12 +74,20 @@ bool CardPrinter::writePdf(const QString& path, const PrintJob& job) {
         writer.setPageSize(pdfPageSize(layout.cutPaper()));
         writer.setPageOrientation(layout.orientation());
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (!render(writer, job, PrintLayout::Output::Pdf)) {
+        if (!render(writer, jobs, PrintLayout::Output::Pdf)) {
             file.cancelWriting();
             return false;
         }
     }
     return safefiles::commitChecked(file);
+}
+
+const PrintJob* CardPrinter::firstPrinted(std::span<const PrintJob> jobs,
+                                          PrintLayout::Output output) {
+    for (const PrintJob& job : jobs)
+        if (PrintLayout(job, output).copies() >= 1)
+            return &job;
+    return nullptr;
 }
 
 QPageSize CardPrinter::pdfPageSize(bool cutPaper) {
@@ -86,20 +99,34 @@ QPageSize CardPrinter::pdfPageSize(bool cutPaper) {
 
 bool CardPrinter::render(QPagedPaintDevice& device, const PrintJob& job,
                          PrintLayout::Output output) {
-    const PrintLayout layout(job, output);
-    if (layout.copies() < 1)
+    return render(device, std::span<const PrintJob>(&job, 1), output);
+}
+
+bool CardPrinter::render(QPagedPaintDevice& device, std::span<const PrintJob> jobs,
+                         PrintLayout::Output output) {
+    if (!firstPrinted(jobs, output))
         return true;
-
-    std::array<ItemRenderer::Layout, PrintJob::itemCount> items;
-    for (int i = 0; i < PrintJob::itemCount; ++i)
-        items[i] = ItemRenderer::layout(job.items[i].style, job.items[i].text);
-
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     painter.scale(device.logicalDpiX() / mmPerInch, device.logicalDpiY() / mmPerInch);
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    bool firstPage = true;
+    PictureCache pictures;
+    for (const PrintJob& job : jobs)
+        drawPages(painter, device, job, PrintLayout(job, output), firstPage, pictures);
+    painter.end();
+    return true;
+}
+
+void CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job,
+                            const PrintLayout& layout, bool& firstPage, PictureCache& pictures) {
+    if (layout.copies() < 1)
+        return;
+    std::array<ItemRenderer::Layout, PrintJob::itemCount> items;
+    for (int i = 0; i < PrintJob::itemCount; ++i)
+        items[i] = ItemRenderer::layout(job.items[i].style, job.items[i].text);
 
     const QRectF paintMm = device.pageLayout().paintRect(QPageLayout::Millimeter);
     const QSizeF pageMm = paintMm.size();
@@ -117,12 +144,18 @@ bool CardPrinter::render(QPagedPaintDevice& device, const PrintJob& job,
     if (cut) {
         const QImage& whole = job.onePoint.picture;
         const QRect kept = cut->sourcePixels.toAlignedRect().adjusted(-1, -1, 1, 1) & whole.rect();
-        picture = kept == whole.rect() ? whole : whole.copy(kept);
-        // The print engines embed 32-bit pictures only and would copy any other form
-        // themselves; a large picture kept at 3 bytes a pixel is converted here, and only
-        // the part that shows.
-        if (picture.format() == QImage::Format_RGB888)
-            picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
+        // Jobs of one design share their picture: its cut is made once, so a PDF holds it
+        // once for all of them.
+        if (pictures.source != whole.cacheKey() || pictures.kept != kept) {
+            picture = kept == whole.rect() ? whole : whole.copy(kept);
+            // The print engines embed 32-bit pictures only and would copy any other form
+            // themselves; a large picture kept at 3 bytes a pixel is converted here, and
+            // only the part that shows.
+            if (picture.format() == QImage::Format_RGB888)
+                picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
+            pictures = {whole.cacheKey(), kept, picture};
+        }
+        picture = pictures.picture;
         pictureSource = cut->sourcePixels.translated(-kept.topLeft());
     }
 
@@ -140,8 +173,9 @@ bool CardPrinter::render(QPagedPaintDevice& device, const PrintJob& job,
         reach |= cut->targetMm;
 
     for (int copy = 1; copy <= layout.copies(); ++copy) {
-        if (copy > 1)
+        if (!firstPage)
             device.newPage();
+        firstPage = false;
         painter.fillRect(layout.fillRect(pageMm), job.cardColour);
         for (const QRectF& card : cards) {
             if (!reach.translated(card.topLeft()).intersects(sheetMm))
@@ -160,6 +194,4 @@ bool CardPrinter::render(QPagedPaintDevice& device, const PrintJob& job,
             }
         }
     }
-    painter.end();
-    return true;
 }

@@ -3,9 +3,14 @@
 #include "PrintJob.h"
 #include "PrintLayout.h"
 
+#include <QImage>
+#include <QRect>
 #include <QString>
 
+#include <span>
+
 class QPagedPaintDevice;
+class QPainter;
 class QPageSize;
 
 // Draws the card design on paper: a grid of cards on an A4 sheet, or one card per cut
@@ -21,12 +26,31 @@ public:
     // without the printer's allowance for the card's edge.
     static bool render(QPagedPaintDevice& device, const PrintJob& job,
                        PrintLayout::Output output = PrintLayout::Output::Printer);
+    // Several jobs of one design (one per person of a list) in one document, each with
+    // its own pages, in order. Jobs with copies below 1 draw nothing.
+    static bool render(QPagedPaintDevice& device, std::span<const PrintJob> jobs,
+                       PrintLayout::Output output = PrintLayout::Output::Printer);
 
     // The same pages as a PDF file, A4 or 55 x 91 mm pages with the whole page drawable.
     // The file is replaced only once it is complete; nothing is written for copies below 1.
     // Only a regular file or a new name is written: false for a FIFO, a device or a folder.
     static bool writePdf(const QString& path, const PrintJob& job);
+    // The pages of several jobs in one file, on the page of the first job that prints.
+    static bool writePdf(const QString& path, std::span<const PrintJob> jobs);
 
     // The page the PDF output uses for sheet or cut paper.
     static QPageSize pdfPageSize(bool cutPaper);
+
+    // The first job that prints any page; null for none.
+    static const PrintJob* firstPrinted(std::span<const PrintJob> jobs, PrintLayout::Output output);
+
+private:
+    // The one-point picture's cut last made, reused while the jobs share picture and cut.
+    struct PictureCache {
+        qint64 source = 0;
+        QRect kept;
+        QImage picture;
+    };
+    static void drawPages(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job,
+                          const PrintLayout& layout, bool& firstPage, PictureCache& pictures);
 };

@@ -63,44 +63,15 @@ void drawOnePoint(QPainter& painter, const QImage& whole, const PrintLayout::Pic
     painter.restore();
 }
 
-} // namespace
-
-bool PrintShopPdf::validBleed(double bleedMm) {
-    return std::isfinite(bleedMm) && bleedMm >= 0 && bleedMm <= maxBleedMm;
-}
-
-PrintShopPdf::Geometry PrintShopPdf::geometry(const PrintJob& job,
-                                              const PrintShopOptions& options) {
+// One card's page: colour and background over the bleed box, the card's contents within
+// the trim, the marks outside.
+void drawCard(QPainter& painter, const PrintJob& job, const PrintShopOptions& options) {
     const PrintLayout layout(job, PrintLayout::Output::Pdf);
-    const double bleed = options.bleedMm;
-    const double margin = bleed + (options.cropMarks ? CropMarks::roomMm : 0);
-    Geometry g;
-    g.trimMm = QRectF(margin, margin, layout.cardWidth(), layout.cardHeight());
-    g.bleedMm = g.trimMm.adjusted(-bleed, -bleed, bleed, bleed);
-    // The PDF page is a whole number of points; rounding up keeps the bleed box on it. The
-    // fraction added lies past the right and bottom marks.
-    const auto whole = [](double mm) { return std::ceil(mm * pointsPerMm - 1e-6) / pointsPerMm; };
-    g.pageMm = QSizeF(whole(g.trimMm.width() + 2 * margin), whole(g.trimMm.height() + 2 * margin));
-    return g;
-}
-
-bool PrintShopPdf::render(QPagedPaintDevice& device, const PrintJob& job,
-                          const PrintShopOptions& options) {
-    if (!validBleed(options.bleedMm))
-        return false;
-    const PrintLayout layout(job, PrintLayout::Output::Pdf);
-    const Geometry g = geometry(job, options);
+    const PrintShopPdf::Geometry g = PrintShopPdf::geometry(job, options);
 
     std::array<ItemRenderer::Layout, PrintJob::itemCount> items;
     for (int i = 0; i < PrintJob::itemCount; ++i)
         items[i] = ItemRenderer::layout(job.items[i].style, job.items[i].text);
-
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
-    painter.scale(device.logicalDpiX() / mmPerInch, device.logicalDpiY() / mmPerInch);
-    painter.setBackgroundMode(Qt::TransparentMode);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     painter.fillRect(g.bleedMm, job.cardColour);
     if (!job.surface.isNull())
@@ -124,15 +95,70 @@ bool PrintShopPdf::render(QPagedPaintDevice& device, const PrintJob& job,
         for (const QLineF& line : CropMarks::lines(g.trimMm, g.bleedMm))
             painter.drawLine(line);
     }
+}
+
+} // namespace
+
+bool PrintShopPdf::validBleed(double bleedMm) {
+    return std::isfinite(bleedMm) && bleedMm >= 0 && bleedMm <= maxBleedMm;
+}
+
+PrintShopPdf::Geometry PrintShopPdf::geometry(const PrintJob& job,
+                                              const PrintShopOptions& options) {
+    const PrintLayout layout(job, PrintLayout::Output::Pdf);
+    const double bleed = options.bleedMm;
+    const double margin = bleed + (options.cropMarks ? CropMarks::roomMm : 0);
+    Geometry g;
+    g.trimMm = QRectF(margin, margin, layout.cardWidth(), layout.cardHeight());
+    g.bleedMm = g.trimMm.adjusted(-bleed, -bleed, bleed, bleed);
+    // The PDF page is a whole number of points; rounding up keeps the bleed box on it. The
+    // fraction added lies past the right and bottom marks.
+    const auto whole = [](double mm) { return std::ceil(mm * pointsPerMm - 1e-6) / pointsPerMm; };
+    g.pageMm = QSizeF(whole(g.trimMm.width() + 2 * margin), whole(g.trimMm.height() + 2 * margin));
+    return g;
+}
+
+bool PrintShopPdf::render(QPagedPaintDevice& device, const PrintJob& job,
+                          const PrintShopOptions& options) {
+    return render(device, std::vector<PrintJob>{job}, options);
+}
+
+bool PrintShopPdf::render(QPagedPaintDevice& device, const std::vector<PrintJob>& jobs,
+                          const PrintShopOptions& options) {
+    if (!validBleed(options.bleedMm) || jobs.empty())
+        return false;
+
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.scale(device.logicalDpiX() / mmPerInch, device.logicalDpiY() / mmPerInch);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    bool first = true;
+    for (const PrintJob& job : jobs) {
+        // A person of a list down for no cards gets no page.
+        if (job.copies.trimmed() == QLatin1String("0"))
+            continue;
+        if (!first && !device.newPage())
+            return false;
+        drawCard(painter, job, options);
+        first = false;
+    }
     painter.end();
     return true;
 }
 
 bool PrintShopPdf::write(const QString& path, const PrintJob& job,
                          const PrintShopOptions& options) {
-    if (!validBleed(options.bleedMm) || !safefiles::isWritableTarget(path))
+    return write(path, std::vector<PrintJob>{job}, options);
+}
+
+bool PrintShopPdf::write(const QString& path, const std::vector<PrintJob>& jobs,
+                         const PrintShopOptions& options) {
+    if (!validBleed(options.bleedMm) || jobs.empty() || !safefiles::isWritableTarget(path))
         return false;
-    const Geometry g = geometry(job, options);
+    // Every job is the same design with other texts: one page size for all.
+    const Geometry g = geometry(jobs.front(), options);
 
     // Made in memory first: the boxes are added to the finished file.
     QByteArray pdf;
@@ -146,7 +172,7 @@ bool PrintShopPdf::write(const QString& path, const PrintJob& job,
         writer.setPageSize(QPageSize(points, QString(), QPageSize::ExactMatch));
         writer.setPageOrientation(QPageLayout::Portrait);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (!render(writer, job, options))
+        if (!render(writer, jobs, options))
             return false;
     }
     if (!PdfPageBoxes::add(pdf, g.trimMm, g.bleedMm))

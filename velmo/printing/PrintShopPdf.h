@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <vector>
+
 class QPagedPaintDevice;
 
 // What a print shop's PDF adds round the card.
@@ -40,8 +42,13 @@ public:
     // the document. False when the device could not start it or the bleed is not valid.
     static bool render(QPagedPaintDevice& device, const PrintJob& job,
                        const PrintShopOptions& options);
+    // One page for each job, as for a list of people; the first job's card sets the page.
+    static bool render(QPagedPaintDevice& device, const std::vector<PrintJob>& jobs,
+                       const PrintShopOptions& options);
 
     // The page as a PDF file with its TrimBox and BleedBox. The file is replaced only once it
     // is complete; only a regular file or a new name is written.
     static bool write(const QString& path, const PrintJob& job, const PrintShopOptions& options);
+    static bool write(const QString& path, const std::vector<PrintJob>& jobs,
+                      const PrintShopOptions& options);
 };

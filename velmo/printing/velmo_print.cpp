@@ -3,6 +3,7 @@
 #include "DesignLoader.h"
 #include "Folders.h"
 #include "FontAliases.h"
+#include "MergeJobs.h"
 #include "PrintJobBuilder.h"
 #include "PrintShopPdf.h"
 #include "SafeFiles.h"
@@ -11,10 +12,15 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <optional>
+#include <vector>
 
-// velmo-print DESIGN OUT.pdf [--cut] [--copies N] [--test] [--frame]: prints a saved card
-// design to a PDF file with the paper settings the design holds. With --bleed MM or
-// --crop-marks it writes the one-card page a print shop takes instead.
+// velmo-print DESIGN OUT.pdf [--cut] [--copies N] [--test] [--frame] [--merge LIST.csv]:
+// prints a saved card design to a PDF file with the paper settings the design holds; with
+// a list, once for each person in it. With --bleed MM or --crop-marks it writes the
+// one-card pages a print shop takes instead (one page a person with a list). Exit 0 when
+// all is printed, 1 when nothing is, 2 for a wrong command line, 3 when the list had rows
+// that were refused and the others were printed.
 int main(int argc, char** argv) {
     // A command-line tool needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -40,7 +46,10 @@ int main(int argc, char** argv) {
         QStringLiteral("MM"), QStringLiteral("3"));
     const QCommandLineOption cropMarks(QStringLiteral("crop-marks"),
                                        QStringLiteral("a print-shop PDF with crop marks"));
-    parser.addOptions({cut, copies, test, frame, bleed, cropMarks});
+    const QCommandLineOption merge(QStringLiteral("merge"),
+                                   QStringLiteral("one card or sheet for each row of a CSV list"),
+                                   QStringLiteral("LIST.csv"));
+    parser.addOptions({cut, copies, test, frame, bleed, cropMarks, merge});
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2) {
@@ -60,7 +69,27 @@ int main(int argc, char** argv) {
     }
 
     const QString designPath = arguments.at(0);
-    PrintJob job;
+    // The list first: a list that cannot be used leaves the output alone.
+    std::optional<MergeList> list;
+    if (parser.isSet(merge)) {
+        const QString listPath = parser.value(merge);
+        list = MergeList::read(listPath);
+        if (list->fileError() != MergeList::FileError::None) {
+            std::fprintf(stderr, "velmo-print: cannot use the list %s: %s\n", qPrintable(listPath),
+                         qPrintable(MergeList::describe(list->fileError())));
+            return 1;
+        }
+        for (const MergeList::BadRow& row : list->badRows())
+            std::fprintf(stderr, "velmo-print: %s:%d: %s; not printed\n", qPrintable(listPath),
+                         row.line, qPrintable(MergeList::describe(row.error)));
+        if (list->people().empty()) {
+            std::fprintf(stderr, "velmo-print: nobody to print in %s; nothing written\n",
+                         qPrintable(listPath));
+            return 1;
+        }
+    }
+
+    std::vector<PrintJob> jobs;
     {
         // The document as the window would hold it after opening the file; the document's
         // own folder stands in for the card library.
@@ -88,7 +117,10 @@ int main(int argc, char** argv) {
         choices.copies = parser.value(copies);
         choices.testPrint = parser.isSet(test);
         // The pictures as read go with the document; the job keeps the card-sized surface.
-        job = printjob::fromDesign(design, choices);
+        if (list)
+            jobs = printjob::forPeople(design, choices, *list);
+        else
+            jobs.push_back(printjob::fromDesign(design, choices));
     }
 
     if (!safefiles::isWritableTarget(arguments.at(1))) {
@@ -96,11 +128,11 @@ int main(int argc, char** argv) {
                      qPrintable(arguments.at(1)));
         return 1;
     }
-    const bool written = printShop ? PrintShopPdf::write(arguments.at(1), job, shop)
-                                   : CardPrinter::writePdf(arguments.at(1), job);
+    const bool written = printShop ? PrintShopPdf::write(arguments.at(1), jobs, shop)
+                                   : CardPrinter::writePdf(arguments.at(1), jobs);
     if (!written) {
         std::fprintf(stderr, "velmo-print: cannot write %s\n", qPrintable(arguments.at(1)));
         return 1;
     }
-    return 0;
+    return list && !list->badRows().empty() ? 3 : 0;
 }

@@ -4,6 +4,7 @@
 #include "CardPrinter.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
+#include "MergeJobs.h"
 #include "PrintDialog.h"
 #include "PrintJobBuilder.h"
 #include "PrintSettingsFile.h"
@@ -38,11 +39,14 @@ void PrintCommand::print() {
     // A card side below 10 mm prints as 91 x 55: the design's fields say so first and
     // the canvas follows, as after any edit.
     m_design.fixCardSizeForPrint();
-    const PrintJob job = takeJob(request.choices);
+    // With a list of people, one job each; the design on the card stays as it is.
+    const std::vector<PrintJob> jobs =
+        request.mergeList ? printjob::forPeople(m_design, request.choices, *request.mergeList)
+                          : std::vector<PrintJob>{takeJob(request.choices)};
     if (request.pdfPath.isEmpty())
-        PrinterOutput::printCards(prt.printer(), job);
-    else if (!(request.printShop ? PrintShopPdf::write(request.pdfPath, job, {})
-                                 : CardPrinter::writePdf(request.pdfPath, job)))
+        PrinterOutput::printCards(prt.printer(), jobs);
+    else if (!(request.printShop ? PrintShopPdf::write(request.pdfPath, jobs, {})
+                                 : CardPrinter::writePdf(request.pdfPath, jobs)))
         platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
                                        request.pdfPath,
                                    QStringLiteral("印刷"), platform::MessageIcon::Warning);

@@ -1,0 +1,199 @@
+#include "TestMain.h"
+#include "tst_printpdf.h"
+
+#include "CardDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// velmo-print --merge: one sheet or cut cards per person of a CSV list, read back from
+// the PDF, and the rows and lists it refuses.
+class TestPrintMerge : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void sheetPerPerson();
+    void cutCardsWithCopiesPerPerson();
+    void pictureStoredOnce();
+    void unusableList_data();
+    void unusableList();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QString errors;
+    };
+    Run run(const QStringList& arguments);
+    QString writeList(const QString& name, const QByteArray& bytes);
+
+    QTemporaryDir m_dir;
+    QString m_design;
+};
+
+namespace {
+
+// The names found on each page, in page order (each name once a page).
+QStringList namesByPage(const PdfProbe& pdf, const QStringList& names) {
+    QStringList pages(pdf.pageCount());
+    for (const PdfProbe::Word& word : pdf.words()) {
+        if (!names.contains(word.text) || word.page < 1 || word.page > pages.size())
+            continue;
+        QString& page = pages[word.page - 1];
+        if (!page.split(u' ', Qt::SkipEmptyParts).contains(word.text))
+            page = page.isEmpty() ? word.text : page + u' ' + word.text;
+    }
+    return pages;
+}
+
+int countOf(const PdfProbe& pdf, const QString& text, int page) {
+    int n = 0;
+    for (const PdfProbe::Word& word : pdf.words())
+        n += word.page == page && word.text == text;
+    return n;
+}
+
+const QStringList names{"Alpha", "Bravo", "Charlie", "Delta", "Wrong"};
+
+} // namespace
+
+void TestPrintMerge::initTestCase() {
+    if (!PdfProbe::available())
+        QSKIP("poppler-utils are not installed");
+    QVERIFY(m_dir.isValid());
+    m_design = m_dir.filePath(QStringLiteral("名刺"));
+    DesignContent design;
+    for (CardItem& item : design.items)
+        item.text.clear();
+    design.items[0].text = QStringLiteral("Nobody");
+    design.items[1].text = QStringLiteral("Velmo");
+    for (int i : {0, 1}) {
+        design.items[i].style.fontName = QStringLiteral("DejaVu Sans");
+        design.items[i].left = 10;
+        design.items[i].top = 10 + 15 * i;
+    }
+    design.paper.rows = QStringLiteral("2");
+    QVERIFY(CardDocument::save(design, m_design).ok);
+}
+
+TestPrintMerge::Run TestPrintMerge::run(const QStringList& arguments) {
+    QProcess process;
+    process.start(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
+        arguments);
+    Run result;
+    if (!process.waitForFinished(60000))
+        return result;
+    result.errors = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
+}
+
+QString TestPrintMerge::writeList(const QString& name, const QByteArray& bytes) {
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the list");
+    return path;
+}
+
+void TestPrintMerge::sheetPerPerson() {
+    // Item 1 by name; a note column; a row with one cell too many, whose name must not
+    // print.
+    const QString list = writeList(QStringLiteral("office.csv"),
+                                   QStringLiteral("①,メモ\r\nAlpha,x\r\n\"Bravo\",\"a, b\"\r\n"
+                                                  "Wrong,y,z\r\nCharlie,\r\n")
+                                       .toUtf8());
+    const QString out = m_dir.filePath(QStringLiteral("office.pdf"));
+    const Run result = run({m_design, out, QStringLiteral("--merge"), list});
+    // Printed, with a row refused: exit 3, the row's line on standard error.
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.errors.contains(list + QStringLiteral(":4: ")), qPrintable(result.errors));
+    QCOMPARE(result.errors.count(u'\n'), 1);
+
+    const PdfProbe pdf(out);
+    QCOMPARE(pdf.pageCount(), 3);
+    QCOMPARE(namesByPage(pdf, names), (QStringList{"Alpha", "Bravo", "Charlie"}));
+    for (int page = 1; page <= 3; ++page) {
+        // The whole sheet is that person's: 2 rows of 2 cards, the design's other item too.
+        QCOMPARE(countOf(pdf, names[page - 1], page), 4);
+        QCOMPARE(countOf(pdf, QStringLiteral("Velmo"), page), 4);
+        QCOMPARE(countOf(pdf, QStringLiteral("Nobody"), page), 0);
+    }
+}
+
+void TestPrintMerge::cutCardsWithCopiesPerPerson() {
+    const QString list =
+        writeList(QStringLiteral("cut.csv"),
+                  QStringLiteral("1,部数\nAlpha,2\nBravo,\nCharlie,0\nDelta,1\n").toUtf8());
+    const QString out = m_dir.filePath(QStringLiteral("cut.pdf"));
+    const Run result = run({m_design, out, QStringLiteral("--cut"), QStringLiteral("--copies"),
+                            QStringLiteral("3"), QStringLiteral("--merge"), list});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.errors, QString());
+    // Alpha's two, Bravo the command's three, none for Charlie, Delta's one.
+    const PdfProbe pdf(out);
+    QCOMPARE(namesByPage(pdf, names),
+             (QStringList{"Alpha", "Alpha", "Bravo", "Bravo", "Bravo", "Delta"}));
+}
+
+void TestPrintMerge::pictureStoredOnce() {
+    // A one-point picture partly off the card is printed from a cut of it: the same cut
+    // for every person, so the file holds it once.
+    const QString picture = m_dir.filePath(QStringLiteral("mark.bmp"));
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(picture, "BMP"));
+    DesignContent design;
+    design.items[0].text = QStringLiteral("Nobody");
+    design.paper.rows = QStringLiteral("1");
+    design.onePointPath = picture;
+    design.onePointShown = 1;
+    design.imageLeft = QStringLiteral("85");
+    design.imageTop = QStringLiteral("5");
+    const QString path = m_dir.filePath(QStringLiteral("picture-design"));
+    QVERIFY(CardDocument::save(design, path).ok);
+
+    const QString list = writeList(QStringLiteral("three.csv"), "1\nAlpha\nBravo\nCharlie\n");
+    const QString out = m_dir.filePath(QStringLiteral("picture.pdf"));
+    QCOMPARE(run({path, out, QStringLiteral("--merge"), list}).exitCode, 0);
+    const PdfProbe pdf(out);
+    QCOMPARE(pdf.pageCount(), 3);
+    QCOMPARE(pdf.imageObjects(), 1);
+    const QColor shown = PdfProbe::pixelAt(pdf.render(3, 100), 100, 88, 10);
+    QVERIFY(shown.red() > 200 && shown.green() < 60 && shown.blue() < 60);
+}
+
+void TestPrintMerge::unusableList_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no item column") << QByteArray("name\nAlpha\n") << QStringLiteral("cannot use");
+    QTest::newRow("every row refused")
+        << QByteArray("1\nAlpha,x\n\"Bravo\n") << QStringLiteral("nobody to print");
+    QTest::newRow("nobody in it") << QByteArray("1\n\n,\n") << QStringLiteral("nobody to print");
+}
+
+void TestPrintMerge::unusableList() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString list = writeList(QStringLiteral("bad.csv"), bytes);
+    // An output already there stays as it was.
+    const QString out = writeList(QStringLiteral("kept.pdf"), "before");
+    const Run result = run({m_design, out, QStringLiteral("--merge"), list});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.contains(message), qPrintable(result.errors));
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("before"));
+    QCOMPARE(run({m_design, out, QStringLiteral("--merge"),
+                  m_dir.filePath(QStringLiteral("missing.csv"))})
+                 .exitCode,
+             1);
+}
+
+VELMO_TEST_MAIN(TestPrintMerge)
+#include "tst_printmerge.moc"
