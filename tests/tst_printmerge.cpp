@@ -18,6 +18,7 @@ private Q_SLOTS:
     void initTestCase();
     void sheetPerPerson();
     void cutCardsWithCopiesPerPerson();
+    void printShopPagePerPerson();
     void pictureStoredOnce();
     void unusableList_data();
     void unusableList();
@@ -139,6 +140,21 @@ void TestPrintMerge::cutCardsWithCopiesPerPerson() {
     const PdfProbe pdf(out);
     QCOMPARE(namesByPage(pdf, names),
              (QStringList{"Alpha", "Alpha", "Bravo", "Bravo", "Bravo", "Delta"}));
+}
+
+void TestPrintMerge::printShopPagePerPerson() {
+    // The print-shop page is one card: one page a person, none for a person down for no
+    // cards, each page with its box and nobody else's name.
+    const QString list = writeList(QStringLiteral("shop.csv"),
+                                   QStringLiteral("1,部数\nAlpha,\nCharlie,0\nDelta,5\n").toUtf8());
+    const QString out = m_dir.filePath(QStringLiteral("shop.pdf"));
+    const Run result =
+        run({m_design, out, QStringLiteral("--crop-marks"), QStringLiteral("--merge"), list});
+    QCOMPARE(result.exitCode, 0);
+    const PdfProbe pdf(out);
+    QCOMPARE(namesByPage(pdf, names), (QStringList{"Alpha", "Delta"}));
+    for (int page = 1; page <= 2; ++page)
+        QCOMPARE(countOf(pdf, names[page == 1 ? 0 : 3], page), 1);
 }
 
 void TestPrintMerge::pictureStoredOnce() {
