@@ -26,3 +26,7 @@ set_tests_properties(tst_printcups PROPERTIES RESOURCE_LOCK cups_printer)
 velmo_add_test(NAME tst_printcommand SOURCES tst_printcommand.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_printing)
 add_dependencies(tst_printcommand velmo-print)
+
+velmo_add_test(NAME tst_sheets SOURCES tst_sheets.cpp tst_printpdf.h tst_printpdf.cpp
+  LIBS velmo_printing)
+add_dependencies(tst_sheets velmo-print)
