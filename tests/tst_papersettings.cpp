@@ -345,7 +345,7 @@ void TestPaperSettings::sheetChoice() {
     QTest::keyClicks(top, QStringLiteral("12"));
     QCOMPARE(box->currentText(), QStringLiteral("カスタム"));
     top->selectAll();
-    QTest::keyClicks(top, QStringLiteral("１１"));
+    commitFromInputMethod(top, QStringLiteral("１１"));
     QCOMPARE(box->currentText(), elecom->caption());
 
     // "カスタム" chosen over the sheet's figures leaves them as they are.
@@ -391,7 +391,7 @@ void TestPaperSettings::calibration() {
     right->selectAll();
     QTest::keyClicks(right, QStringLiteral("1.5"));
     down->selectAll();
-    QTest::keyClicks(down, QStringLiteral("－２"));
+    commitFromInputMethod(down, QStringLiteral("－２"));
     QTest::mouseClick(dialog.applyButton(), Qt::LeftButton);
     QCOMPARE(m_form->paperField(PaperField::MarginLeft)->text(), QStringLiteral("15.5"));
     QCOMPARE(m_form->paperField(PaperField::MarginTop)->text(), QStringLiteral("9"));

@@ -138,8 +138,8 @@ void TestSheets::badRows_data() {
     QTest::newRow("no rows") << row("x", "91\t55\t2\t0\t11\t14\t0\t0") << 3;
     QTest::newRow("huge row count") << row("x", "91\t55\t2\t999\t11\t14\t0\t0") << 3;
     QTest::newRow("card below 10 mm") << row("x", "91\t9\t2\t5\t11\t14\t0\t0") << 3;
-    QTest::newRow("too wide for A4") << row("x", "91\t55\t2\t5\t11\t14.1\t0\t0") << 3;
-    QTest::newRow("too tall for A4") << row("x", "91\t55\t2\t5\t11.1\t14\t0\t0") << 3;
+    QTest::newRow("too wide for A4") << row("x", "91\t55\t2\t5\t11\t28.1\t0\t0") << 3;
+    QTest::newRow("too tall for A4") << row("x", "91\t55\t2\t5\t22.1\t14\t0\t0") << 3;
     QTest::newRow("bad id") << row("X Y", "91\t55\t2\t5\t11\t14\t0\t0") << 3;
     QTest::newRow("no source") << QByteArray("x\tM\tP\t91\t55\t2\t5\t11\t14\t0\t0\t \n") << 3;
 }
@@ -170,6 +170,8 @@ void TestSheets::badFiles_data() {
                                << QList<int>{0};
     QTest::newRow("same id twice")
         << QByteArray(header + row("a", oddFigures) + row("a", oddFigures)) << 1 << QList<int>{3};
+    QTest::newRow("cards to the sheet's very edge")
+        << QByteArray(header + row("a", "91\t55\t2\t5\t22\t28\t0\t0")) << 1 << QList<int>{};
     QTest::newRow("CR LF lines") << QByteArray(header + row("a", oddFigures)).replace("\n", "\r\n")
                                  << 1 << QList<int>{};
     QTest::newRow("larger than the limit")
@@ -209,8 +211,8 @@ void TestSheets::appliedToDesign() {
     QCOMPARE(design.paperTexts(), fields("85", "49", "3", "2", "12", "20", "4"));
     QCOMPARE(presets.matching(design.paperTexts()), &sheet);
     // The card takes the sheet's size, and the items their default places on it.
-    QVERIFY(near(design.canvasInnerMm().width(), 85, 0.6));
-    QVERIFY(near(design.canvasInnerMm().height(), 49, 0.6));
+    QVERIFY(near(design.canvasOuterMm().width(), 85, 0.3));
+    QVERIFY(near(design.canvasOuterMm().height(), 49, 0.3));
     CardDesign fresh;
     fresh.setPaperText(PaperFields::Field::CardWidth, QStringLiteral("85"));
     fresh.setPaperText(PaperFields::Field::CardHeight, QStringLiteral("49"));
