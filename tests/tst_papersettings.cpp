@@ -14,6 +14,7 @@
 #include "PaperSettingsPanel.h"
 #include "PrintDialog.h"
 #include "ScriptedDialogs.h"
+#include "SheetChoiceFile.h"
 #include "SheetIllustration.h"
 #include "SheetPresets.h"
 
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void panelShowsDesign();
     void sheetChoice();
     void calibration();
+    void sheetKeptForNextRun();
 
 private:
     // Presses "PDF保存" of the print dialog once it is up.
@@ -401,6 +404,33 @@ void TestPaperSettings::calibration() {
 
     QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
+}
+
+// The figures come back with velmora.ini; which of the sheets sharing them was chosen
+// comes back from Velmo's own file.
+void TestPaperSettings::sheetKeptForNextRun() {
+    const QString elecom = QStringLiteral("elecom-mt-jmn1wn");
+    chooseSheetByKeys(elecom);
+    const QString kept = SheetChoiceFile::path(m_form->state().userFolder);
+    QCOMPARE(SheetChoiceFile::read(kept), elecom);
+
+    m_form->close();
+    QVERIFY(openWindow());
+    const SheetPreset* sheet = SheetPresets::installed().find(elecom);
+    QCOMPARE(m_form->design().paperTexts(), sheet->paperFields());
+    QCOMPARE(m_form->paperSettings()->sheetBox()->currentText(), sheet->caption());
+
+    // A file that cannot be replaced: the choice still applies, the user is told, and
+    // the file keeps the earlier choice.
+    QVERIFY(QFile::remove(kept));
+    QVERIFY(QDir().mkdir(kept));
+    chooseSheetByKeys(QStringLiteral("kokuyo-kj-v10"));
+    QCOMPARE(m_form->paperSettings()->sheetBox()->currentText(),
+             SheetPresets::installed().find(QStringLiteral("kokuyo-kj-v10"))->caption());
+    QVERIFY(!m_dialogs->messages().empty());
+    QVERIFY(m_dialogs->messages().back().text.startsWith(
+        QStringLiteral("用紙の選択を保存できませんでした")));
+    QVERIFY(QDir().rmdir(kept));
 }
 
 void TestPaperSettings::pressPdfInPrintDialog() {

@@ -5,6 +5,7 @@
 #include "CardDesign.h"
 #include "CardDocument.h"
 #include "NumberRules.h"
+#include "SheetChoiceFile.h"
 #include "SheetPresets.h"
 
 #include <QDir>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void badFiles_data();
     void badFiles();
     void appliedToDesign();
+    void choiceFile_data();
+    void choiceFile();
     void shiftMargins_data();
     void shiftMargins();
     void calibrationMarks_data();
@@ -225,6 +228,32 @@ void TestSheets::appliedToDesign() {
     // ... a margin a tenth off is not.
     design.setPaperText(PaperFields::Field::MarginLeft, QStringLiteral("12.1"));
     QVERIFY(!presets.matching(design.paperTexts()));
+}
+
+void TestSheets::choiceFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("as written") << QByteArray("aone-51002\n") << "aone-51002";
+    QTest::newRow("CR LF, no end") << QByteArray("hisago-bx01\r\n") << "hisago-bx01";
+    QTest::newRow("not an id") << QByteArray("../../etc/passwd\n") << "";
+    QTest::newRow("two lines") << QByteArray("aone-51002\nhisago-bx01\n") << "";
+    QTest::newRow("longer than an id") << QByteArray(200, 'a') << "";
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void TestSheets::choiceFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, id);
+    const QString path = SheetChoiceFile::path(m_dir.path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+    QCOMPARE(SheetChoiceFile::read(path), id);
+    if (id.isEmpty())
+        return;
+    QVERIFY(SheetChoiceFile::write(path, QStringLiteral("kokuyo-kj-v10")));
+    QCOMPARE(SheetChoiceFile::read(path), QStringLiteral("kokuyo-kj-v10"));
 }
 
 void TestSheets::shiftMargins_data() {

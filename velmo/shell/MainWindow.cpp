@@ -497,6 +497,7 @@ void MainWindow::runStartUp() {
 void MainWindow::resolveUserFolder() {
     m_state.userFolder =
         folders::resolveUserFolder(folders::applicationDataFolder(), folders::programFolder());
+    m_paperSettings->keepSheetChoiceIn(m_state.userFolder);
 }
 
 void MainWindow::resolveLibraryFolder() {

@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "NumberFieldValidator.h"
 #include "NumberRules.h"
+#include "SheetChoiceFile.h"
 #include "SheetIllustration.h"
 #include "SheetPresets.h"
 
@@ -254,6 +255,11 @@ void PaperSettingsPanel::buildSheetControls() {
 void PaperSettingsPanel::chooseSheet(int index) {
     const QString id = m_sheetBox->itemData(index).toString();
     if (const SheetPreset* sheet = SheetPresets::installed().find(id)) {
+        if (id != m_chosenSheet && !m_choicePath.isEmpty() &&
+            !SheetChoiceFile::write(m_choicePath, id))
+            platform::dialogs().inform(QStringLiteral("用紙の選択を保存できませんでした\r\n") +
+                                           m_choicePath,
+                                       MainWindow::caption(), platform::MessageIcon::Warning);
         m_chosenSheet = id;
         SheetPresets::apply(m_design, *sheet);
     }
@@ -269,6 +275,14 @@ void PaperSettingsPanel::showSheet() {
         shown = presets.matching(fields);
     const int index = shown ? m_sheetBox->findData(shown->id) : 0;
     m_sheetBox->setCurrentIndex(std::max(index, 0));
+}
+
+void PaperSettingsPanel::keepSheetChoiceIn(const QString& userFolder) {
+    if (userFolder.isEmpty())
+        return;
+    m_choicePath = SheetChoiceFile::path(userFolder);
+    m_chosenSheet = SheetChoiceFile::read(m_choicePath);
+    showSheet();
 }
 
 QString PaperSettingsPanel::sheetCaption() const {

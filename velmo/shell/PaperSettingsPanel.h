@@ -40,6 +40,10 @@ public:
 
     static QString customCaption() { return QStringLiteral("カスタム"); }
 
+    // Keeps the sheet chosen in the user folder (SheetChoiceFile) from now on, and
+    // takes the one kept there by the last run.
+    void keepSheetChoiceIn(const QString& userFolder);
+
     // Puts every value back to its default, after asking (the click of `Command2`).
     void resetSettings();
 
@@ -68,4 +72,5 @@ private:
     // The sheet chosen last: shown while the fields hold its figures, before another
     // sheet with the same figures.
     QString m_chosenSheet;
+    QString m_choicePath;
 };
