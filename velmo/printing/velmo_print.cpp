@@ -49,9 +49,12 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     const SheetPresets& sheets = SheetPresets::installed();
-    for (const SheetPresets::Problem& problem : sheets.problems())
-        std::fprintf(stderr, "velmo-print: %s:%d: %s\n", qPrintable(SheetPresets::installedPath()),
-                     problem.line, qPrintable(problem.text));
+    // The list's faults matter only to a run that uses it.
+    if (parser.isSet(listSheets) || parser.isSet(sheet))
+        for (const SheetPresets::Problem& problem : sheets.problems())
+            std::fprintf(stderr, "velmo-print: %s:%d: %s\n",
+                         qPrintable(SheetPresets::installedPath()), problem.line,
+                         qPrintable(problem.text));
     if (parser.isSet(listSheets)) {
         for (const SheetPreset& s : sheets.sheets())
             std::printf("%s\t%s\n", qPrintable(s.id), qPrintable(s.caption()));

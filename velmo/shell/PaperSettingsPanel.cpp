@@ -242,6 +242,9 @@ void PaperSettingsPanel::buildSheetControls() {
     m_sheetBox->setToolTip(
         QStringLiteral("名刺用紙のメーカーと品番を選ぶと、寸法と余白が入ります"));
     m_sheetBox->addItem(customCaption());
+    for (const SheetPresets::Problem& problem : SheetPresets::installed().problems())
+        qWarning("%s:%d: %s", qPrintable(SheetPresets::installedPath()), problem.line,
+                 qPrintable(problem.text));
     for (const SheetPreset& sheet : SheetPresets::installed().sheets())
         m_sheetBox->addItem(sheet.caption(), sheet.id);
     setTabOrder(m_calibrationButton, m_sheetBox);
