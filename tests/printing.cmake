@@ -36,3 +36,7 @@ velmo_add_test(NAME tst_mergelist SOURCES tst_mergelist.cpp LIBS velmo_printing)
 velmo_add_test(NAME tst_printmerge SOURCES tst_printmerge.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_printing)
 add_dependencies(tst_printmerge velmo-print)
+
+velmo_add_test(NAME tst_sheets SOURCES tst_sheets.cpp tst_printpdf.h tst_printpdf.cpp
+  LIBS velmo_printing)
+add_dependencies(tst_sheets velmo-print)

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "WindowTest.h"
 
+#include "CalibrationDialog.h"
 #include "CardCanvas.h"
 #include "CommandBar.h"
 #include "CommandButton.h"
@@ -182,6 +183,10 @@ void TestControls::rolesGiveTheirControls() {
         {paper.resetButton(), "Command2"},
         {paper.sheetIllustration(), "Image2"},
         {paper.fieldLabel(12), "LabelF_12"},
+        {paper.sheetBox(), "ComboSheet"},
+        {paper.calibrationButton(), "CommandCalib"},
+        {&w.calibrationDialog(), "FormCalib"},
+        {w.calibrationDialog().offsetField(1), "TextCalib_1"},
         {w.libraryFrame(), "PictureM"},
         {w.libraryFolderLabel(), "LabelAlb"},
         {library.designList(), "FileAlb"},

@@ -18,6 +18,7 @@ expected="./usr/bin/velmo -> ../lib/velmo/velmo
 ./usr/lib/velmo/velmo
 ./usr/lib/velmo/velmo-fonts.conf
 ./usr/lib/velmo/velmo-print
+./usr/lib/velmo/velmo-sheets.tsv
 ./usr/lib/velmo/velmo.htm
 ./usr/share/applications/velmo.desktop
 ./usr/share/icons/hicolor/scalable/apps/velmo.svg

@@ -1,6 +1,9 @@
 #include "TestMain.h"
 #include "WindowTest.h"
+#include "tst_printpdf.h"
 
+#include "CalibrationDialog.h"
+#include "CalibrationPage.h"
 #include "CardCanvas.h"
 #include "CardDesign.h"
 #include "CardRules.h"
@@ -9,20 +12,28 @@
 #include "MainWindow.h"
 #include "OnePointImage.h"
 #include "PaperSettingsPanel.h"
+#include "PrintDialog.h"
 #include "ScriptedDialogs.h"
+#include "SheetChoiceFile.h"
 #include "SheetIllustration.h"
+#include "SheetPresets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
-// The paper-settings panel: its reset and its drawing.
+// The paper-settings panel: its reset, its drawing, the sheet list and the calibration
+// dialog.
 class TestPaperSettings : public WindowTest {
     Q_OBJECT
 
@@ -38,8 +49,16 @@ private Q_SLOTS:
     void typingLimit();
     void panelShowsDesign_data();
     void panelShowsDesign();
+    void sheetChoice();
+    void calibration();
+    void sheetKeptForNextRun();
 
 private:
+    // Presses "PDF保存" of the print dialog once it is up.
+    void pressPdfInPrintDialog();
+    // Walks the sheet list with the arrow keys to the sheet with this id, each step
+    // choosing the sheet it lands on, as the keys do.
+    void chooseSheetByKeys(const QString& id);
     // Fields in the order the reset writes them.
     QList<QLineEdit*> fields() const;
     void setOddValues();
@@ -289,6 +308,138 @@ void TestPaperSettings::illustration() {
     QCOMPARE(at(215, 90), cardFill);  // the card to the right
     QCOMPARE(at(150, 140), cardFill); // the card below
     QCOMPARE(at(186, 140), QColor(Qt::white));
+}
+
+void TestPaperSettings::chooseSheetByKeys(const QString& id) {
+    QComboBox* box = m_form->paperSettings()->sheetBox();
+    const int target = box->findData(id);
+    QVERIFY(target > 0);
+    box->setFocus();
+    while (box->currentIndex() < target)
+        QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > target)
+        QTest::keyClick(box, Qt::Key_Up);
+}
+
+void TestPaperSettings::sheetChoice() {
+    PaperSettingsPanel* panel = m_form->paperSettings();
+    QComboBox* box = panel->sheetBox();
+    const SheetPresets& presets = SheetPresets::installed();
+    QCOMPARE(box->count(), int(presets.sheets().size()) + 1);
+    QCOMPARE(box->currentText(), QStringLiteral("カスタム"));
+
+    setOddValues();
+    // A sheet after another with the same figures: the list shows the one chosen.
+    const SheetPreset* elecom = presets.find(QStringLiteral("elecom-mt-jmn1wn"));
+    QVERIFY(elecom);
+    QVERIFY(presets.matching(elecom->paperFields()) != elecom);
+    chooseSheetByKeys(elecom->id);
+    QCOMPARE(box->currentText(), elecom->caption());
+    QStringList shown;
+    for (QLineEdit* field : fields())
+        shown << field->text();
+    QCOMPARE(shown, (QStringList{"91", "55", "0", "0", "14", "11", "5"}));
+    QVERIFY(sameSize(m_form->cardCanvas()->outerWidthMm(), 91));
+    QVERIFY(sameSize(m_form->cardCanvas()->outerHeightMm(), 55));
+
+    // Editing a field afterwards: "カスタム"; the sheet's figures typed back: the sheet.
+    QLineEdit* top = m_form->paperField(PaperField::MarginTop);
+    top->selectAll();
+    QTest::keyClicks(top, QStringLiteral("12"));
+    QCOMPARE(box->currentText(), QStringLiteral("カスタム"));
+    top->selectAll();
+    commitFromInputMethod(top, QStringLiteral("１１"));
+    QCOMPARE(box->currentText(), elecom->caption());
+
+    // "カスタム" chosen over the sheet's figures leaves them as they are.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    QCOMPARE(m_form->design().paperTexts(), elecom->paperFields());
+    QCOMPARE(box->currentText(), elecom->caption());
+
+    // A design with other figures read in shows "カスタム" again.
+    m_dialogs->answer(platform::Answer::Yes);
+    QTest::mouseClick(panel->resetButton(), Qt::LeftButton);
+    QCOMPARE(box->currentText(), QStringLiteral("カスタム"));
+}
+
+void TestPaperSettings::calibration() {
+    chooseSheetByKeys(QStringLiteral("aone-51002"));
+    CalibrationDialog& dialog = m_form->calibrationDialog();
+    QVERIFY(!dialog.isVisible());
+    QTest::mouseClick(m_form->paperSettings()->calibrationButton(), Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.sheetLabel()->text().contains(
+        SheetPresets::installed().find(QStringLiteral("aone-51002"))->caption()));
+
+    // The page through the print dialog's PDF button: the sheet's marks, on A4.
+    if (PdfProbe::available()) {
+        const QString pdf = QDir::homePath() + QStringLiteral("/calibration.pdf");
+        m_dialogs->answerFile(pdf);
+        QTimer::singleShot(0, this, [this] { pressPdfInPrintDialog(); });
+        QTest::mouseClick(dialog.printButton(), Qt::LeftButton);
+        const PdfProbe probe(pdf);
+        QCOMPARE(probe.pageCount(), 1);
+        QVERIFY(std::abs(probe.pageSizeMm().width() - 210) < 0.5);
+        const CalibrationPage::Marks marks = CalibrationPage::marks(m_form->design().paperTexts());
+        const QImage page = probe.render(1, 150);
+        const QColor centre =
+            PdfProbe::pixelAt(page, 150, marks.crosshairs[1].x() - 4, marks.crosshairs[1].y());
+        QVERIFY(centre.red() > 180 && centre.green() < 120);
+    }
+
+    // Offsets typed as read, full-width too; the margins move by them.
+    QLineEdit* right = dialog.offsetField(0);
+    QLineEdit* down = dialog.offsetField(1);
+    right->selectAll();
+    QTest::keyClicks(right, QStringLiteral("1.5"));
+    down->selectAll();
+    commitFromInputMethod(down, QStringLiteral("－２"));
+    QTest::mouseClick(dialog.applyButton(), Qt::LeftButton);
+    QCOMPARE(m_form->paperField(PaperField::MarginLeft)->text(), QStringLiteral("15.5"));
+    QCOMPARE(m_form->paperField(PaperField::MarginTop)->text(), QStringLiteral("9"));
+    QCOMPARE(right->text(), QStringLiteral("0"));
+    QCOMPARE(down->text(), QStringLiteral("0"));
+    QCOMPARE(m_form->paperSettings()->sheetBox()->currentText(), QStringLiteral("カスタム"));
+
+    QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+}
+
+// The figures come back with velmora.ini; which of the sheets sharing them was chosen
+// comes back from Velmo's own file.
+void TestPaperSettings::sheetKeptForNextRun() {
+    const QString elecom = QStringLiteral("elecom-mt-jmn1wn");
+    chooseSheetByKeys(elecom);
+    const QString kept = SheetChoiceFile::path(m_form->state().userFolder);
+    QCOMPARE(SheetChoiceFile::read(kept), elecom);
+
+    m_form->close();
+    QVERIFY(openWindow());
+    const SheetPreset* sheet = SheetPresets::installed().find(elecom);
+    QCOMPARE(m_form->design().paperTexts(), sheet->paperFields());
+    QCOMPARE(m_form->paperSettings()->sheetBox()->currentText(), sheet->caption());
+
+    // A file that cannot be replaced: the choice still applies, the user is told, and
+    // the file keeps the earlier choice.
+    QVERIFY(QFile::remove(kept));
+    QVERIFY(QDir().mkdir(kept));
+    chooseSheetByKeys(QStringLiteral("kokuyo-kj-v10"));
+    QCOMPARE(m_form->paperSettings()->sheetBox()->currentText(),
+             SheetPresets::installed().find(QStringLiteral("kokuyo-kj-v10"))->caption());
+    QVERIFY(!m_dialogs->messages().empty());
+    QVERIFY(m_dialogs->messages().back().text.startsWith(
+        QStringLiteral("用紙の選択を保存できませんでした")));
+    QVERIFY(QDir().rmdir(kept));
+}
+
+void TestPaperSettings::pressPdfInPrintDialog() {
+    auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
+    if (!prt) {
+        QTimer::singleShot(10, this, [this] { pressPdfInPrintDialog(); });
+        return;
+    }
+    QTest::mouseClick(prt->findChild<QPushButton*>(QStringLiteral("CommandPdf")), Qt::LeftButton);
 }
 
 VELMO_TEST_MAIN(TestPaperSettings)

@@ -1,6 +1,7 @@
 // Screenshots of the main window and its panels with a styled card, for looking at the
 // screens as a user sees them: velmo-screens OUTDIR (run under a display, e.g. Xvfb).
 #include "BackgroundPicture.h"
+#include "CalibrationDialog.h"
 #include "CardDesign.h"
 #include "CommandButton.h"
 #include "Folders.h"
@@ -9,6 +10,7 @@
 #include "LibraryPanel.h"
 #include "MainWindow.h"
 #include "OnePointPicture.h"
+#include "PaperSettingsPanel.h"
 #include "PrintCommand.h"
 #include "PrintDialog.h"
 #include "ScriptedDialogs.h"
@@ -192,6 +194,19 @@ int main(int argc, char** argv) {
 
     form.commandButton(Command::PaperSettings)->click();
     shoot(&form, outDir, QStringLiteral("02-settings"));
+    // The sheet list open, then a sheet chosen, and the calibration dialog over it.
+    QComboBox* sheets = form.paperSettings()->sheetBox();
+    sheets->showPopup();
+    shootScreen(outDir, QStringLiteral("02-settings-sheet-list"));
+    sheets->hidePopup();
+    const int sheet = sheets->findData(QStringLiteral("aone-51002"));
+    sheets->setCurrentIndex(sheet);
+    Q_EMIT sheets->activated(sheet);
+    shoot(&form, outDir, QStringLiteral("02-settings-sheet"));
+    form.paperSettings()->calibrationButton()->click();
+    shoot(&form.calibrationDialog(), outDir, QStringLiteral("02-calibration"));
+    form.calibrationDialog().hide();
+    form.paperSettings()->resetButton()->click();
     form.commandButton(Command::ClosePaperSettings)->click();
 
     LibraryPanel* library = &form.libraryPanel();

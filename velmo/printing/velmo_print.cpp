@@ -1,3 +1,4 @@
+#include "CalibrationPage.h"
 #include "CardDesign.h"
 #include "CardPrinter.h"
 #include "DesignLoader.h"
@@ -7,6 +8,7 @@
 #include "PrintJobBuilder.h"
 #include "PrintShopPdf.h"
 #include "SafeFiles.h"
+#include "SheetPresets.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -15,12 +17,14 @@
 #include <optional>
 #include <vector>
 
-// velmo-print DESIGN OUT.pdf [--cut] [--copies N] [--test] [--frame] [--merge LIST.csv]:
-// prints a saved card design to a PDF file with the paper settings the design holds; with
-// a list, once for each person in it. With --bleed MM or --crop-marks it writes the
-// one-card pages a print shop takes instead (one page a person with a list). Exit 0 when
-// all is printed, 1 when nothing is, 2 for a wrong command line, 3 when the list had rows
-// that were refused and the others were printed.
+// velmo-print DESIGN OUT.pdf [--cut] [--copies N] [--test] [--frame] [--sheet ID]
+// [--merge LIST.csv]: prints a saved card design to a PDF file with the paper settings
+// the design holds, or those of a sheet from the sheet list; with a list, once for each
+// person in it. With --bleed MM or --crop-marks it writes the one-card pages a print
+// shop takes instead (one page a person with a list). velmo-print --list-sheets lists
+// the sheets; velmo-print --calibration OUT.pdf [--sheet ID] writes the page of
+// "印刷位置の調整". Exit 0 when all is printed, 1 when nothing is, 2 for a wrong
+// command line, 3 when the list had rows that were refused and the others were printed.
 int main(int argc, char** argv) {
     // A command-line tool needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -49,8 +53,54 @@ int main(int argc, char** argv) {
     const QCommandLineOption merge(QStringLiteral("merge"),
                                    QStringLiteral("one card or sheet for each row of a CSV list"),
                                    QStringLiteral("LIST.csv"));
-    parser.addOptions({cut, copies, test, frame, bleed, cropMarks, merge});
+    const QCommandLineOption sheet(QStringLiteral("sheet"),
+                                   QStringLiteral("the paper settings of a sheet from the list"),
+                                   QStringLiteral("ID"));
+    const QCommandLineOption listSheets(QStringLiteral("list-sheets"),
+                                        QStringLiteral("lists the sheets and ends"));
+    const QCommandLineOption calibration(
+        QStringLiteral("calibration"),
+        QStringLiteral("writes the printing-position calibration page instead of a design"),
+        QStringLiteral("OUT.pdf"));
+    parser.addOptions({cut, copies, test, frame, bleed, cropMarks, merge, sheet, listSheets,
+                       calibration});
     parser.process(app);
+
+    const SheetPresets& sheets = SheetPresets::installed();
+    // The list's faults matter only to a run that uses it.
+    if (parser.isSet(listSheets) || parser.isSet(sheet))
+        for (const SheetPresets::Problem& problem : sheets.problems())
+            std::fprintf(stderr, "velmo-print: %s:%d: %s\n",
+                         qPrintable(SheetPresets::installedPath()), problem.line,
+                         qPrintable(problem.text));
+    if (parser.isSet(listSheets)) {
+        for (const SheetPreset& s : sheets.sheets())
+            std::printf("%s\t%s\n", qPrintable(s.id), qPrintable(s.caption()));
+        return 0;
+    }
+    const SheetPreset* chosenSheet = nullptr;
+    if (parser.isSet(sheet)) {
+        chosenSheet = sheets.find(parser.value(sheet));
+        if (!chosenSheet) {
+            std::fprintf(stderr, "velmo-print: no sheet %s (velmo-print --list-sheets)\n",
+                         qPrintable(parser.value(sheet)));
+            return 2;
+        }
+    }
+    if (parser.isSet(calibration)) {
+        const QString out = parser.value(calibration);
+        const PaperFields paper = chosenSheet ? chosenSheet->paperFields() : PaperFields();
+        const QString title = chosenSheet ? chosenSheet->caption() : QStringLiteral("カスタム");
+        if (!parser.positionalArguments().isEmpty()) {
+            std::fputs(qPrintable(parser.helpText()), stderr);
+            return 2;
+        }
+        if (!CalibrationPage::writePdf(out, paper, title)) {
+            std::fprintf(stderr, "velmo-print: cannot write %s\n", qPrintable(out));
+            return 1;
+        }
+        return 0;
+    }
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2) {
         std::fputs(qPrintable(parser.helpText()), stderr);
@@ -112,6 +162,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         design.setFrame(parser.isSet(frame));
+        if (chosenSheet)
+            SheetPresets::apply(design, *chosenSheet);
         PrintChoices choices;
         choices.paperKind = parser.isSet(cut) ? 1 : 0;
         choices.copies = parser.value(copies);

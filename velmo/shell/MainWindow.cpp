@@ -2,6 +2,7 @@
 
 #include "BackgroundPicture.h"
 #include "BundleExchange.h"
+#include "CalibrationDialog.h"
 #include "CardCanvas.h"
 #include "CardDesign.h"
 #include "CardRules.h"
@@ -436,6 +437,7 @@ void MainWindow::attachParts() {
     m_onePointPicture = new OnePointPicture(*this, design);
     m_backgroundPicture = new BackgroundPicture(*this, design);
     m_printCommand = new PrintCommand(*this, design);
+    m_calibrationDialog = new CalibrationDialog(*this, design, *m_printCommand);
     m_styleBar = new StyleBar(*this, design, *m_overflowWarning);
     m_positionButtons = new PositionButtons(*this, design, *m_overflowWarning);
     m_designDocument = new DesignDocument(*this, design, *m_onePointPicture, *m_backgroundPicture);
@@ -499,6 +501,7 @@ void MainWindow::runStartUp() {
 void MainWindow::resolveUserFolder() {
     m_state.userFolder =
         folders::resolveUserFolder(folders::applicationDataFolder(), folders::programFolder());
+    m_paperSettings->keepSheetChoiceIn(m_state.userFolder);
 }
 
 void MainWindow::resolveLibraryFolder() {

@@ -11,6 +11,7 @@
 
 class BackgroundPicture;
 class BundleExchange;
+class CalibrationDialog;
 class CardCanvas;
 class CardDesign;
 class CommandBar;
@@ -112,6 +113,7 @@ public:
     HandOver& handOver() const { return *m_handOver; }
     CommandBar& commandBar() const { return *m_commandBar; }
     PrintCommand& printCommand() const { return *m_printCommand; }
+    CalibrationDialog& calibrationDialog() const { return *m_calibrationDialog; }
     StyleBar& styleBar() const { return *m_styleBar; }
     PositionButtons& positionButtons() const { return *m_positionButtons; }
     DesignDocument& designDocument() const { return *m_designDocument; }
@@ -178,6 +180,7 @@ private:
     HandOver* m_handOver = nullptr;
     CommandBar* m_commandBar = nullptr;
     PrintCommand* m_printCommand = nullptr;
+    CalibrationDialog* m_calibrationDialog = nullptr;
     ImageDrag* m_imageDrag = nullptr;
     OnePointPicture* m_onePointPicture = nullptr;
     BackgroundPicture* m_backgroundPicture = nullptr;

@@ -8,9 +8,12 @@
 #include "MainWindow.h"
 #include "NumberFieldValidator.h"
 #include "NumberRules.h"
+#include "SheetChoiceFile.h"
 #include "SheetIllustration.h"
+#include "SheetPresets.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,7 +46,7 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, QWidget* parent)
     setFrameShape(QFrame::Box);
     setLineWidth(1);
     setAutoFillBackground(true);
-    resize(designgeometry::px(6735), designgeometry::px(6375));
+    resize(designgeometry::px(6735), designgeometry::px(6855));
 
     m_title = new QLabel(QStringLiteral("　設　定"), this);
     place(m_title, 0, 0, 6720, 720);
@@ -134,6 +137,7 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, QWidget* parent)
     setTabOrder(m_rowsField, m_frameCheckBox);
     setTabOrder(m_frameCheckBox, m_resetButton);
     connect(m_resetButton, &QPushButton::clicked, this, &PaperSettingsPanel::resetSettings);
+    buildSheetControls();
 
     using controlnames::name;
     name(m_title, "LabelVVer", 1);
@@ -160,6 +164,8 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, QWidget* parent)
     }
     connect(m_frameCheckBox, &QCheckBox::toggled, &design, &CardDesign::setFrame);
     connect(&design, &CardDesign::paperChanged, this, &PaperSettingsPanel::showPaperFields);
+    connect(&design, &CardDesign::paperChanged, this, &PaperSettingsPanel::showSheet);
+    showSheet();
     connect(&design, &CardDesign::frameChanged, m_frameCheckBox, &QCheckBox::setChecked);
     hide();
 }
@@ -218,4 +224,70 @@ void PaperSettingsPanel::resetSettings() {
                                       MainWindow::caption(), platform::MessageIcon::Question))
         return;
     m_design.resetPaperSettings();
+}
+
+void PaperSettingsPanel::buildSheetControls() {
+    m_calibrationButton = new QPushButton(QStringLiteral("印刷位置の調整"), this);
+    place(m_calibrationButton, 1920, 5880, 2295, 375);
+    m_calibrationButton->setToolTip(
+        QStringLiteral("調整用ページを印刷して、印刷位置のずれを余白に反映します"));
+    setTabOrder(m_resetButton, m_calibrationButton);
+    connect(m_calibrationButton, &QPushButton::clicked, this,
+            &PaperSettingsPanel::calibrationRequested);
+
+    auto* sheetLabel = new QLabel(QStringLiteral("用紙"), this);
+    placeAuto(sheetLabel, 240, 6420);
+    m_sheetBox = new QComboBox(this);
+    place(m_sheetBox, 840, 6360, 5775, 375);
+    m_sheetBox->setToolTip(
+        QStringLiteral("名刺用紙のメーカーと品番を選ぶと、寸法と余白が入ります"));
+    m_sheetBox->addItem(customCaption());
+    for (const SheetPresets::Problem& problem : SheetPresets::installed().problems())
+        qWarning("%s:%d: %s", qPrintable(SheetPresets::installedPath()), problem.line,
+                 qPrintable(problem.text));
+    for (const SheetPreset& sheet : SheetPresets::installed().sheets())
+        m_sheetBox->addItem(sheet.caption(), sheet.id);
+    setTabOrder(m_calibrationButton, m_sheetBox);
+    connect(m_sheetBox, &QComboBox::activated, this, &PaperSettingsPanel::chooseSheet);
+
+    controlnames::name(m_calibrationButton, "CommandCalib");
+    controlnames::name(m_sheetBox, "ComboSheet");
+    controlnames::name(sheetLabel, "LabelSheet");
+}
+
+void PaperSettingsPanel::chooseSheet(int index) {
+    const QString id = m_sheetBox->itemData(index).toString();
+    if (const SheetPreset* sheet = SheetPresets::installed().find(id)) {
+        if (id != m_chosenSheet && !m_choicePath.isEmpty() &&
+            !SheetChoiceFile::write(m_choicePath, id))
+            platform::dialogs().inform(QStringLiteral("用紙の選択を保存できませんでした\r\n") +
+                                           m_choicePath,
+                                       MainWindow::caption(), platform::MessageIcon::Warning);
+        m_chosenSheet = id;
+        SheetPresets::apply(m_design, *sheet);
+    }
+    // "カスタム" chosen over a sheet's figures changes nothing: the list shows the sheet.
+    showSheet();
+}
+
+void PaperSettingsPanel::showSheet() {
+    const SheetPresets& presets = SheetPresets::installed();
+    const PaperFields& fields = m_design.paperTexts();
+    const SheetPreset* shown = presets.find(m_chosenSheet);
+    if (!shown || !shown->matches(fields))
+        shown = presets.matching(fields);
+    const int index = shown ? m_sheetBox->findData(shown->id) : 0;
+    m_sheetBox->setCurrentIndex(std::max(index, 0));
+}
+
+void PaperSettingsPanel::keepSheetChoiceIn(const QString& userFolder) {
+    if (userFolder.isEmpty())
+        return;
+    m_choicePath = SheetChoiceFile::path(userFolder);
+    m_chosenSheet = SheetChoiceFile::read(m_choicePath);
+    showSheet();
+}
+
+QString PaperSettingsPanel::sheetCaption() const {
+    return m_sheetBox->currentText();
 }
