@@ -26,3 +26,6 @@ set_tests_properties(tst_printcups PROPERTIES RESOURCE_LOCK cups_printer)
 velmo_add_test(NAME tst_printcommand SOURCES tst_printcommand.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_printing)
 add_dependencies(tst_printcommand velmo-print)
+
+velmo_add_test(NAME tst_qrcode SOURCES tst_qrcode.cpp tst_printpdf.h tst_printpdf.cpp
+  LIBS velmo_printing)
