@@ -84,6 +84,9 @@ void TestQrCode::decodesAsEncoded_data() {
     QTest::newRow("url, 1 pixel a module") << QByteArray("https://example.com/") << 1;
     QTest::newRow("url, 3 pixels a module") << QByteArray("https://example.com/a?b=c") << 3;
     QTest::newRow("japanese vcard") << japaneseCard() << 2;
+    // Short Japanese is what a reader takes for Shift_JIS unless told it is UTF-8.
+    QTest::newRow("short japanese") << QStringLiteral("名刺").toUtf8() << 2;
+    QTest::newRow("japanese name") << QStringLiteral("山田 太郎").toUtf8() << 1;
     QTest::newRow("long text") << QByteArray(1200, 'x') << 2;
 }
 
@@ -185,6 +188,10 @@ void TestQrCode::guessesTheFields_data() {
                        QStringLiteral("大阪府大阪市北区梅田2-2-2")};
     QTest::newRow("empty card") << QStringList(13) << QList<float>(13, 9.f)
                                 << QStringList(QrContact::fieldCount);
+    // A new card's number marks are no name.
+    QTest::newRow("new card") << QStringList{QStringLiteral("①"), QStringLiteral("②"),
+                                             QStringLiteral("⑬")}
+                              << QList<float>{9, 12, 9} << QStringList(QrContact::fieldCount);
     // A year is no phone number, and the name is the largest text, not the first.
     QTest::newRow("no phone, slogan first")
         << QStringList{QStringLiteral("since 1999"), QStringLiteral("デザイン事務所 ひかり"),

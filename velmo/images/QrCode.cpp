@@ -14,6 +14,12 @@ struct QrFree {
     void operator()(QRcode* code) const { QRcode_free(code); }
 };
 
+struct InputFree {
+    void operator()(QRinput* input) const { QRinput_free(input); }
+};
+
+constexpr unsigned int utf8Eci = 26;
+
 } // namespace
 
 std::optional<QrCode> QrCode::encode(const QByteArray& payload) {
@@ -21,9 +27,16 @@ std::optional<QrCode> QrCode::encode(const QByteArray& payload) {
     constexpr int maxBytes = 2331;
     if (payload.isEmpty() || payload.size() > maxBytes)
         return std::nullopt;
-    const std::unique_ptr<QRcode, QrFree> code(QRcode_encodeData(
-        int(payload.size()), reinterpret_cast<const unsigned char*>(payload.constData()), 0,
-        QR_ECLEVEL_M));
+    // Readers guess the character set of bytes without a designator, and short Japanese
+    // UTF-8 is often taken for Shift_JIS; ECI 26 says UTF-8. ASCII needs none.
+    const bool ascii = std::all_of(payload.begin(), payload.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::unique_ptr<QRinput, InputFree> input(QRinput_new2(0, QR_ECLEVEL_M));
+    if (!input || (!ascii && QRinput_appendECIheader(input.get(), utf8Eci) != 0) ||
+        QRinput_append(input.get(), QR_MODE_8, int(payload.size()),
+                       reinterpret_cast<const unsigned char*>(payload.constData())) != 0)
+        return std::nullopt;
+    const std::unique_ptr<QRcode, QrFree> code(QRcode_encodeInput(input.get()));
     if (!code || code->width < 21 || code->width > 177)
         return std::nullopt;
     QrCode symbol;

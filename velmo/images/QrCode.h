@@ -14,9 +14,9 @@ public:
     // Keeps a picture of the largest symbol (177 modules) within 3000 pixels a side.
     static constexpr int maxPixelsPerModule = 16;
 
-    // The bytes in byte mode (UTF-8 text stays as it is) at error correction level M, in
-    // the smallest version that holds them; nothing when no version does (above 2331
-    // bytes) or the payload is empty.
+    // The bytes in byte mode at error correction level M, in the smallest version that
+    // holds them; bytes beyond ASCII are marked as UTF-8 (ECI 26). Nothing when no
+    // version holds them (about 2331 bytes) or the payload is empty.
     static std::optional<QrCode> encode(const QByteArray& payload);
 
     int version() const { return m_version; }

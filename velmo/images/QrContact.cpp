@@ -88,6 +88,12 @@ QByteArray escaped(const QString& text) {
     return out.toUtf8();
 }
 
+// A new card's items hold their number marks (① to ⑬) until typed over: no data.
+bool isNumberMark(const QString& text) {
+    const QString t = text.trimmed();
+    return t.size() == 1 && t.front().unicode() >= 0x2460 && t.front().unicode() <= 0x2473;
+}
+
 } // namespace
 
 QrContact QrContact::guess(const QList<QString>& texts, const QList<float>& pointSizes) {
@@ -95,7 +101,7 @@ QrContact QrContact::guess(const QList<QString>& texts, const QList<float>& poin
     QList<bool> used(texts.size(), false);
     const auto take = [&](Field f, auto finder) {
         for (qsizetype i = 0; i < texts.size(); ++i) {
-            if (used[i] || texts[i].trimmed().isEmpty())
+            if (used[i] || texts[i].trimmed().isEmpty() || isNumberMark(texts[i]))
                 continue;
             const QString found = finder(texts[i]);
             if (!found.isEmpty()) {
@@ -115,7 +121,7 @@ QrContact QrContact::guess(const QList<QString>& texts, const QList<float>& poin
     qsizetype name = -1;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const QString t = texts[i].trimmed();
-        if (used[i] || t.isEmpty())
+        if (used[i] || t.isEmpty() || isNumberMark(t))
             continue;
         static const QRegularExpression hasDigitOrMark(QStringLiteral("[0-9@:/]"));
         if (hasDigitOrMark.match(halfWidth(t)).hasMatch())

@@ -19,7 +19,8 @@ public:
     // address of mail, a phone number (a line that names only a fax is passed over), a
     // company's legal form, a postal mark or code or a prefecture, and for the name the
     // largest remaining text without digits. The found part of an item is kept
-    // ("TEL 03-1234-5678" gives "03-1234-5678"). Fields with no item stay empty.
+    // ("TEL 03-1234-5678" gives "03-1234-5678"). Fields with no item stay empty; an item
+    // that still holds its number mark (① on a new card) is passed over.
     static QrContact guess(const QList<QString>& texts, const QList<float>& pointSizes);
 
     // The vCard: a line for each field that is not empty, escaped as vCard 3.0 asks.
