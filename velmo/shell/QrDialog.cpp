@@ -59,7 +59,7 @@ QrDialog::QrDialog(const QrContact& guessed, QWidget* parent)
     m_size = new QSpinBox(this);
     m_size->setObjectName(QStringLiteral("QrSize"));
     m_size->setRange(10, 30);
-    m_size->setValue(15);
+    m_size->setValue(20);
     m_size->setSuffix(QStringLiteral(" mm"));
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(new QLabel(QStringLiteral("大きさ（余白を含む一辺）"), this));
@@ -73,6 +73,9 @@ QrDialog::QrDialog(const QrContact& guessed, QWidget* parent)
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("QrNote"));
     m_note->setWordWrap(true);
+    m_note->setFixedWidth(previewSide);
+    m_note->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_note->setMinimumHeight(4 * m_note->fontMetrics().lineSpacing());
 
     m_make = new QPushButton(QStringLiteral("作成"), this);
     m_make->setObjectName(QStringLiteral("QrMake"));
@@ -172,7 +175,7 @@ void QrDialog::refresh() {
     // Phones read modules from about 0.25 mm on a printed card.
     const double moduleMm = double(sizeMm()) / code->sideModules();
     m_note->setText(
-        QStringLiteral("%1 x %1 モジュール、1モジュール %2 mm")
+        QStringLiteral("%1 x %1 モジュール\n1モジュール %2 mm")
             .arg(code->modules())
             .arg(moduleMm, 0, 'f', 2) +
         (moduleMm < 0.25 ? QStringLiteral("\n小さすぎて読み取れないことがあります") : QString()));
