@@ -3,6 +3,7 @@
 
 #include "CardDesign.h"
 #include "ImageScale.h"
+#include "LibraryPanel.h"
 #include "MainWindow.h"
 #include "QrDialog.h"
 #include "Screen.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void typedUrl_data();
     void typedUrl();
     void cancelLeavesTheCard();
+    void keptInTheLibrary();
     void tooLongCannotBeMade();
 
 private:
@@ -42,6 +44,8 @@ private:
     void typeCard();
     // Clicks the command and gives the dialog it opened.
     QrDialog* openDialog();
+    // Makes a code of a URL through the dialog.
+    void makeUrlCode(const QString& url);
     // What zbar reads from the one-point picture.
     QByteArray decodeOnePoint();
     QTemporaryDir m_dir;
@@ -177,6 +181,30 @@ void TestQrWindow::typedUrl() {
     QVERIFY2(qAbs(shown.width() - sizeMm) <= 0.05 * sizeMm,
              qPrintable(QString::number(shown.width())));
     QCOMPARE(shown.height(), shown.width());
+}
+
+void TestQrWindow::makeUrlCode(const QString& url) {
+    QrDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QTest::mouseClick(dialog->urlChoice(), Qt::LeftButton);
+    dialog->urlField()->selectAll();
+    QTest::keyClicks(dialog->urlField(), url);
+    QTest::mouseClick(dialog->makeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!m_form->findChild<QrDialog*>());
+}
+
+void TestQrWindow::keptInTheLibrary() {
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    // The code is an ordinary one-point image: a saved design keeps its own copy, which a
+    // later code in the working copy does not change.
+    makeUrlCode(QStringLiteral("https://example.com/a"));
+    QVERIFY(m_form->libraryPanel().saveDesign(QStringLiteral("QR名刺")));
+    makeUrlCode(QStringLiteral("https://example.com/b"));
+    QCOMPARE(decodeOnePoint(), QByteArray("https://example.com/b"));
+    m_form->libraryPanel().openDesign(QStringLiteral("QR名刺"));
+    QVERIFY(m_form->design().onePointTicked());
+    QCOMPARE(decodeOnePoint(), QByteArray("https://example.com/a"));
 }
 
 void TestQrWindow::cancelLeavesTheCard() {
