@@ -40,3 +40,6 @@ add_dependencies(tst_printmerge velmo-print)
 velmo_add_test(NAME tst_sheets SOURCES tst_sheets.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_printing)
 add_dependencies(tst_sheets velmo-print)
+
+velmo_add_test(NAME tst_qrcode SOURCES tst_qrcode.cpp tst_printpdf.h tst_printpdf.cpp
+  LIBS velmo_printing)

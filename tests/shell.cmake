@@ -24,3 +24,4 @@ set_tests_properties(tst_sharpness_1x PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1" TIMEOUT 300)
 velmo_add_test(NAME tst_printshopwindow SOURCES tst_printshopwindow.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_window_test_support)
+velmo_add_test(NAME tst_qrwindow SOURCES tst_qrwindow.cpp LIBS velmo_window_test_support)

@@ -13,6 +13,7 @@
 #include "OnePointImage.h"
 #include "PaperSettingsPanel.h"
 #include "PrintDialog.h"
+#include "QrDialog.h"
 #include "Ruler.h"
 
 #include <QCheckBox>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void cleanup();
     void tableMatchesWindow();
     void tableMatchesPrintDialog();
+    void tableMatchesQrDialog();
     void rolesGiveTheirControls();
 
 private:
@@ -132,6 +134,13 @@ void TestControls::tableMatchesPrintDialog() {
     checkTable(dialog, rows);
 }
 
+void TestControls::tableMatchesQrDialog() {
+    const QList<Row> rows = tableRows(QStringLiteral("QR code dialog"));
+    QVERIFY2(rows.size() > 10, "the QR code dialog's table was not read");
+    const QrDialog dialog(QrContact(), nullptr);
+    checkTable(dialog, rows);
+}
+
 void TestControls::rolesGiveTheirControls() {
     const MainWindow& w = *m_form;
     const PaperSettingsPanel& paper = *w.paperSettings();
@@ -167,6 +176,7 @@ void TestControls::rolesGiveTheirControls() {
         {w.onePointCheckBox(), "CheckImg1"},
         {w.backgroundCheckBox(), "CheckImg2"},
         {w.imageScaleBox(), "ComboIbai"},
+        {w.qrButton(), "CommandQR"},
         {w.cardCanvas(), "Picture1"},
         {w.horizontalRuler(), "PictureH"},
         {w.verticalRuler(), "PictureV"},

@@ -13,6 +13,7 @@
 #include "PaperSettingsPanel.h"
 #include "PrintCommand.h"
 #include "PrintDialog.h"
+#include "QrDialog.h"
 #include "ScriptedDialogs.h"
 #include "StartUp.h"
 #include "StyleBar.h"
@@ -294,6 +295,14 @@ int main(int argc, char** argv) {
     form.fontList()->view()->scrollToTop();
     shootScreen(outDir, QStringLiteral("10-font-box-top"));
     form.fontList()->hidePopup();
+
+    // The QR code dialog with the contact data found on the card, then its code on the card.
+    form.qrButton()->click();
+    if (auto* qr = form.findChild<QrDialog*>()) {
+        shoot(qr, outDir, QStringLiteral("14-qr-dialog"));
+        qr->makeButton()->click();
+        shoot(&form, outDir, QStringLiteral("15-qr-card"));
+    }
 
     QMessageBox question(QMessageBox::Question, MainWindow::caption(),
                          QStringLiteral("すべての入力欄を ＭＳ Ｐゴシック に変更しますか？"),

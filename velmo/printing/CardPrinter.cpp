@@ -1,5 +1,6 @@
 #include "CardPrinter.h"
 
+#include "HardEdgePicture.h"
 #include "ItemRenderer.h"
 #include "PrintLayout.h"
 #include "SafeFiles.h"
@@ -141,6 +142,7 @@ void CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const 
     // photo of many megapixels would otherwise be embedded whole.
     QImage picture;
     QRectF pictureSource;
+    bool hardEdges = false;
     if (cut) {
         const QImage& whole = job.onePoint.picture;
         const QRect kept = cut->sourcePixels.toAlignedRect().adjusted(-1, -1, 1, 1) & whole.rect();
@@ -157,6 +159,14 @@ void CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const 
         }
         picture = pictures.picture;
         pictureSource = cut->sourcePixels.translated(-kept.topLeft());
+        hardEdges = hardedgepicture::isBlackAndWhite(picture);
+        if (hardEdges) {
+            const double devicePixels = cut->targetMm.width() * device.logicalDpiX() / mmPerInch;
+            const int factor =
+                hardedgepicture::enlargement(pictureSource.width(), devicePixels, picture.size());
+            picture = hardedgepicture::enlarged(picture, factor);
+            pictureSource = QRectF(pictureSource.topLeft() * factor, pictureSource.size() * factor);
+        }
     }
 
     // What a card draws, from its corner: the card, its items (with room for slant, bold
@@ -182,9 +192,17 @@ void CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const 
                 continue;
             if (!job.surface.isNull())
                 painter.drawImage(card, job.surface);
-            if (cut)
+            if (cut && hardEdges) {
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                painter.setRenderHint(QPainter::LosslessImageRendering);
                 drawPictureCut(painter, picture, pictureSource,
                                cut->targetMm.translated(card.topLeft()));
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.setRenderHint(QPainter::LosslessImageRendering, false);
+            } else if (cut) {
+                drawPictureCut(painter, picture, pictureSource,
+                               cut->targetMm.translated(card.topLeft()));
+            }
             if (layout.frame())
                 drawFrame(painter, card, job.frameColour);
             for (int i = 0; i < PrintJob::itemCount; ++i) {

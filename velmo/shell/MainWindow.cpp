@@ -31,6 +31,7 @@
 #include "PaperSettingsPanel.h"
 #include "PositionButtons.h"
 #include "PrintCommand.h"
+#include "QrCommand.h"
 #include "ResumeState.h"
 #include "Ruler.h"
 #include "StartUp.h"
@@ -279,6 +280,10 @@ void MainWindow::buildStyleBar() {
     m_imageScaleBox = new QComboBox(this);
     place(m_imageScaleBox, 9360, 1800, 855, 300);
 
+    m_qrButton = new QPushButton(QStringLiteral("QR"), this);
+    place(m_qrButton, 10380, 1350, 495, 375);
+    m_qrButton->setToolTip(QStringLiteral("QRコードをワンポイント画像にする"));
+
     m_placeReadout = new QLabel(this);
     place(m_placeReadout, 4800, 1800, 1215, 255);
     m_placeReadout->setFrameShape(QFrame::Box);
@@ -410,6 +415,7 @@ void MainWindow::nameControls() {
     name(m_onePointCheckBox, "CheckImg1");
     name(m_backgroundCheckBox, "CheckImg2");
     name(m_imageScaleBox, "ComboIbai");
+    name(m_qrButton, "CommandQR");
     name(m_cardCanvas, "Picture1");
     name(m_horizontalRuler, "PictureH");
     name(m_verticalRuler, "PictureV");
@@ -451,6 +457,8 @@ void MainWindow::attachParts() {
         new HandOver(*this, design, *m_onePointPicture, *m_libraryPanel, *m_bundleExchange);
     m_commandBar = new CommandBar(*this, {*m_onePointPicture, *m_backgroundPicture, *m_printCommand,
                                           *m_libraryPanel, *m_styleBar});
+    m_qrCommand = new QrCommand(*this, design, *m_onePointPicture);
+    connect(m_qrButton, &QPushButton::clicked, m_qrCommand, &QrCommand::start);
 
     // A text the design took from elsewhere (a design read) shows in its input field,
     // whose change rule then runs as for typing.

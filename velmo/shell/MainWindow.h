@@ -27,6 +27,7 @@ class OverflowWarning;
 class PaperSettingsPanel;
 class PositionButtons;
 class PrintCommand;
+class QrCommand;
 class ResumeState;
 class Ruler;
 class StyleBar;
@@ -87,6 +88,9 @@ public:
     QCheckBox* onePointCheckBox() const { return m_onePointCheckBox; }
     QCheckBox* backgroundCheckBox() const { return m_backgroundCheckBox; }
     QComboBox* imageScaleBox() const { return m_imageScaleBox; }
+    // The QR code command (`CommandQR`, a Velmo addition) and its part.
+    QPushButton* qrButton() const { return m_qrButton; }
+    QrCommand& qrCommand() const { return *m_qrCommand; }
     CardCanvas* cardCanvas() const { return m_cardCanvas; }
     Ruler* horizontalRuler() const { return m_horizontalRuler; }
     Ruler* verticalRuler() const { return m_verticalRuler; }
@@ -179,6 +183,7 @@ private:
     OverflowWarning* m_overflowWarning = nullptr;
     HandOver* m_handOver = nullptr;
     CommandBar* m_commandBar = nullptr;
+    QrCommand* m_qrCommand = nullptr;
     PrintCommand* m_printCommand = nullptr;
     CalibrationDialog* m_calibrationDialog = nullptr;
     ImageDrag* m_imageDrag = nullptr;
@@ -210,6 +215,7 @@ private:
     QCheckBox* m_onePointCheckBox = nullptr;
     QCheckBox* m_backgroundCheckBox = nullptr;
     QComboBox* m_imageScaleBox = nullptr;
+    QPushButton* m_qrButton = nullptr;
     CardCanvas* m_cardCanvas = nullptr;
     Ruler* m_horizontalRuler = nullptr;
     Ruler* m_verticalRuler = nullptr;

@@ -1,0 +1,314 @@
+#include "TestMain.h"
+#include "tst_printpdf.h"
+
+#include "CardDesign.h"
+#include "CardPrinter.h"
+#include "ImageScale.h"
+#include "PrintJobBuilder.h"
+#include "PrintLayout.h"
+#include "QrCode.h"
+#include "QrContact.h"
+#include "Screen.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// QR codes: the symbol and its quiet zone, the contact data guessed from a card and
+// written as a vCard, and the code printed to PDF and read back by a decoder from the page
+// rendered like a printer would, Japanese text included.
+class TestQrCode : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void decodesAsEncoded_data();
+    void decodesAsEncoded();
+    void refusesWhatNoSymbolHolds();
+    void fitsTheWantedSize_data();
+    void fitsTheWantedSize();
+    void guessesTheFields_data();
+    void guessesTheFields();
+    void vCardEscapesAndSplits();
+    void printedPdfDecodes_data();
+    void printedPdfDecodes();
+    void photoStaysSmoothed();
+
+private:
+    // What zbarimg reads from a picture file: the texts of the symbols it finds.
+    static QByteArray decode(const QString& picturePath);
+    static QByteArray japaneseCard();
+    QTemporaryDir m_dir;
+};
+
+void TestQrCode::initTestCase() {
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    // Natural sizes as on the usual screen, whatever the test machine says.
+    screen::overrideDotsPerInch(96);
+}
+
+void TestQrCode::cleanupTestCase() {
+    screen::overrideDotsPerInch(0);
+}
+
+QByteArray TestQrCode::decode(const QString& picturePath) {
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
+                                           QStringLiteral("-Sqrcode.enable"), picturePath});
+    if (!zbar.waitForFinished(60000))
+        return {};
+    QByteArray out = zbar.readAllStandardOutput();
+    // zbarimg ends each symbol's text with a line break of its own.
+    if (out.endsWith('\n'))
+        out.chop(1);
+    return out;
+}
+
+QByteArray TestQrCode::japaneseCard() {
+    QrContact contact;
+    contact.setField(QrContact::Name, QStringLiteral("山田 太郎"));
+    contact.setField(QrContact::Company, QStringLiteral("株式会社ヴェルモ印刷"));
+    contact.setField(QrContact::Phone, QStringLiteral("03-1234-5678"));
+    contact.setField(QrContact::Mail, QStringLiteral("taro.yamada@example.co.jp"));
+    contact.setField(QrContact::Address,
+                     QStringLiteral("100-0001 東京都千代田区千代田1-1 ヴェルモビル3階"));
+    return contact.vCard();
+}
+
+void TestQrCode::decodesAsEncoded_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("pixelsPerModule");
+    QTest::newRow("url, 1 pixel a module") << QByteArray("https://example.com/") << 1;
+    QTest::newRow("url, 3 pixels a module") << QByteArray("https://example.com/a?b=c") << 3;
+    QTest::newRow("japanese vcard") << japaneseCard() << 2;
+    // Short Japanese is what a reader takes for Shift_JIS unless told it is UTF-8.
+    QTest::newRow("short japanese") << QStringLiteral("名刺").toUtf8() << 2;
+    QTest::newRow("japanese name") << QStringLiteral("山田 太郎").toUtf8() << 1;
+    QTest::newRow("long text") << QByteArray(1200, 'x') << 2;
+}
+
+void TestQrCode::decodesAsEncoded() {
+    QFETCH(QByteArray, payload);
+    QFETCH(int, pixelsPerModule);
+    const std::optional<QrCode> code = QrCode::encode(payload);
+    QVERIFY(code);
+    const QImage picture = code->picture(pixelsPerModule);
+    QCOMPARE(picture.width(), (code->modules() + 2 * QrCode::quietZone) * pixelsPerModule);
+    QCOMPARE(picture.height(), picture.width());
+    // The quiet zone is white all round: a module's width in from each edge, four modules.
+    const int zone = QrCode::quietZone * pixelsPerModule;
+    for (int i = 0; i < picture.width(); ++i) {
+        for (int d = 0; d < zone; ++d) {
+            QCOMPARE(picture.pixel(i, d), qRgb(255, 255, 255));
+            QCOMPARE(picture.pixel(d, i), qRgb(255, 255, 255));
+            QCOMPARE(picture.pixel(i, picture.height() - 1 - d), qRgb(255, 255, 255));
+            QCOMPARE(picture.pixel(picture.width() - 1 - d, i), qRgb(255, 255, 255));
+        }
+    }
+    // A finder pattern's dark corner sits right inside the quiet zone.
+    QCOMPARE(picture.pixel(zone, zone), qRgb(0, 0, 0));
+
+    // zbar needs room round a tiny picture; a larger copy is read as the printed one.
+    const QString file = m_dir.filePath(QStringLiteral("code.png"));
+    QVERIFY(picture.scaled(picture.size() * (8 / pixelsPerModule + 1)).save(file));
+    QCOMPARE(decode(file), payload);
+}
+
+void TestQrCode::refusesWhatNoSymbolHolds() {
+    QVERIFY(!QrCode::encode(QByteArray()));
+    QVERIFY(!QrCode::encode(QByteArray(2332, 'x')));
+    QVERIFY(QrCode::encode(QByteArray(2331, 'x')));
+}
+
+void TestQrCode::fitsTheWantedSize_data() {
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("targetMm");
+    QTest::addColumn<double>("mmPerPixel");
+    QTest::addColumn<bool>("warningFree");
+    for (int side : {29, 41, 65})
+        for (double target : {10.0, 15.0, 20.0})
+            for (double dpi : {96.0, 144.0})
+                QTest::addRow("%d modules, %g mm, %g dpi", side, target, dpi)
+                    << side << target
+                    << 25.4 / dpi
+                    // At one pixel a module and scale 0.7 the symbol is still too large:
+                    // only a smaller scale fits (65 modules at 96 dpi are 12 mm).
+                    << !(side == 65 && dpi == 96 && target == 10);
+    QTest::newRow("85 modules, 10 mm, 96 dpi") << 85 << 10.0 << 25.4 / 96 << false;
+}
+
+void TestQrCode::fitsTheWantedSize() {
+    QFETCH(int, side);
+    QFETCH(double, targetMm);
+    QFETCH(double, mmPerPixel);
+    QFETCH(bool, warningFree);
+    const QrCode::Fit fit = QrCode::fit(side, targetMm, mmPerPixel);
+    QCOMPARE(imagescale::hidesWarning(fit.scaleIndex), warningFree);
+    QVERIFY(fit.pixelsPerModule >= 1);
+    // The size the card will show: the picture's natural size times the scale.
+    const double shown =
+        side * fit.pixelsPerModule * mmPerPixel * imagescale::entryValue(fit.scaleIndex);
+    QVERIFY(qAbs(shown - fit.sizeMm) < 1e-9);
+    QVERIFY2(qAbs(shown - targetMm) <= (warningFree ? 0.05 : 0.15) * targetMm,
+             qPrintable(QString::number(shown)));
+}
+
+void TestQrCode::guessesTheFields_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<float>>("sizes");
+    QTest::addColumn<QStringList>("expected"); // name, company, phone, mail, address
+
+    QTest::newRow("usual card") << QStringList{QStringLiteral("株式会社ヴェルモ印刷"),
+                                               QStringLiteral("営業部 部長"),
+                                               QStringLiteral("山田 太郎"),
+                                               QStringLiteral("〒100-0001 東京都千代田区千代田1-1"),
+                                               QStringLiteral("TEL 03-1234-5678"),
+                                               QStringLiteral("FAX 03-1234-5679"),
+                                               QStringLiteral("E-mail: taro@example.co.jp")}
+                                << QList<float>{11, 9, 18, 8, 8, 8, 8}
+                                << QStringList{QStringLiteral("山田 太郎"),
+                                               QStringLiteral("株式会社ヴェルモ印刷"),
+                                               QStringLiteral("03-1234-5678"),
+                                               QStringLiteral("taro@example.co.jp"),
+                                               QStringLiteral("100-0001 東京都千代田区千代田1-1")};
+    // Typed with a Japanese input method: full-width digits and signs; the fax line first.
+    QTest::newRow("full width, fax first")
+        << QStringList{QStringLiteral("ＦＡＸ　０６－６１２３－４５６８"),
+                       QStringLiteral("佐藤 花子"),
+                       QStringLiteral("携帯　０９０－１２３４－５６７８"),
+                       QStringLiteral("大阪府大阪市北区梅田2-2-2"),
+                       QStringLiteral("ｈａｎａｋｏ＠ｅｘａｍｐｌｅ．ｊｐ"),
+                       QStringLiteral("(株)さくら")}
+        << QList<float>{8, 16, 8, 8, 8, 10}
+        << QStringList{QStringLiteral("佐藤 花子"), QStringLiteral("(株)さくら"),
+                       QStringLiteral("090-1234-5678"), QStringLiteral("hanako@example.jp"),
+                       QStringLiteral("大阪府大阪市北区梅田2-2-2")};
+    QTest::newRow("empty card") << QStringList(13) << QList<float>(13, 9.f)
+                                << QStringList(QrContact::fieldCount);
+    // A new card's number marks are no name.
+    QTest::newRow("new card") << QStringList{QStringLiteral("①"), QStringLiteral("②"),
+                                             QStringLiteral("⑬")}
+                              << QList<float>{9, 12, 9} << QStringList(QrContact::fieldCount);
+    // A year is no phone number, and the name is the largest text, not the first.
+    QTest::newRow("no phone, slogan first")
+        << QStringList{QStringLiteral("since 1999"), QStringLiteral("デザイン事務所 ひかり"),
+                       QStringLiteral("よろしくお願いします"), QStringLiteral("鈴木 一郎")}
+        << QList<float>{8, 10, 8, 14}
+        << QStringList{
+               QStringLiteral("鈴木 一郎"), QStringLiteral("デザイン事務所 ひかり"), {}, {}, {}};
+}
+
+void TestQrCode::guessesTheFields() {
+    QFETCH(QStringList, texts);
+    QFETCH(QList<float>, sizes);
+    QFETCH(QStringList, expected);
+    const QrContact contact = QrContact::guess(texts, sizes);
+    for (int f = 0; f < QrContact::fieldCount; ++f)
+        QCOMPARE(contact.field(QrContact::Field(f)), expected[f]);
+}
+
+void TestQrCode::vCardEscapesAndSplits() {
+    QrContact contact;
+    contact.setField(QrContact::Name, QStringLiteral("山田　太郎"));
+    contact.setField(QrContact::Company, QStringLiteral("A; B, C\\D"));
+    const QByteArray card = contact.vCard();
+    QVERIFY(card.startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\n"));
+    QVERIFY(card.endsWith("END:VCARD\r\n"));
+    QVERIFY(card.contains(QStringLiteral("N:山田;太郎;;;\r\n").toUtf8()));
+    QVERIFY(card.contains(QStringLiteral("FN:山田　太郎\r\n").toUtf8()));
+    QVERIFY(card.contains("ORG:A\\; B\\, C\\\\D\r\n"));
+    // Empty fields leave no line.
+    QVERIFY(!card.contains("TEL"));
+    QVERIFY(!card.contains("EMAIL"));
+    QVERIFY(!card.contains("ADR"));
+}
+
+void TestQrCode::printedPdfDecodes_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<double>("sizeMm");
+    QTest::addColumn<bool>("cutCard");
+    QTest::newRow("url 10 mm, sheet") << QByteArray("https://example.com/velmo") << 10.0 << false;
+    QTest::newRow("url 20 mm, cut card") << QByteArray("https://example.com/velmo") << 20.0 << true;
+    QTest::newRow("japanese vcard 15 mm") << japaneseCard() << 15.0 << false;
+    QTest::newRow("japanese vcard 20 mm") << japaneseCard() << 20.0 << true;
+}
+
+void TestQrCode::printedPdfDecodes() {
+    if (!PdfProbe::available())
+        QSKIP("poppler-utils are not installed");
+    QFETCH(QByteArray, payload);
+    QFETCH(double, sizeMm);
+    QFETCH(bool, cutCard);
+    const std::optional<QrCode> code = QrCode::encode(payload);
+    QVERIFY(code);
+    const QrCode::Fit fit = QrCode::fit(code->sideModules(), sizeMm, screen::mmPerPixel());
+    const QImage picture = code->picture(fit.pixelsPerModule);
+    const QString picturePath = m_dir.filePath(QStringLiteral("velmOPic"));
+    QVERIFY(picture.save(picturePath, "BMP"));
+
+    CardDesign design;
+    design.setOnePointScaleIndex(fit.scaleIndex);
+    design.setOnePointPath(picturePath);
+    design.setOnePointShown(1);
+    design.setOnePointPicture(picturePath, QImage(picturePath));
+    design.setOnePointPosition(60, 20);
+    QVERIFY(qAbs(design.onePointSizeMm().width() - fit.sizeMm) < 0.01);
+
+    PrintChoices choices;
+    choices.paperKind = cutCard ? 1 : 0;
+    const QString pdf = m_dir.filePath(QStringLiteral("qr.pdf"));
+    const PrintJob job = printjob::fromDesign(design, choices);
+    QVERIFY(CardPrinter::writePdf(pdf, job));
+
+    // The page as a 300 dpi printer sees it; a sheet holds ten codes, one is enough.
+    const QImage page = PdfProbe(pdf).render(1, 300);
+    QVERIFY(!page.isNull());
+    const QString rendered = m_dir.filePath(QStringLiteral("page.png"));
+    const double pixelsPerMm = 300 / 25.4;
+    const QPointF card = PrintLayout(job, PrintLayout::Output::Pdf).cards().front().topLeft();
+    const QRect firstCard = QRectF((card.x() + 50) * pixelsPerMm, (card.y() + 10) * pixelsPerMm,
+                                   (sizeMm + 20) * pixelsPerMm, (sizeMm + 20) * pixelsPerMm)
+                                .toRect();
+    QVERIFY(page.copy(firstCard).save(rendered));
+    QCOMPARE(decode(rendered), payload);
+
+    // Kept sharp: losslessly, with at least a pixel a device pixel of the PDF writer.
+    const QStringList images =
+        PdfProbe::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+            .split(u'\n', Qt::SkipEmptyParts);
+    // Two heading lines, then a line for each card the picture is drawn on.
+    QVERIFY(images.size() >= 3);
+    const QStringList columns = images[2].simplified().split(u' ');
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+    QCOMPARE(columns[8], QStringLiteral("image"));
+    QCOMPARE(columns[9], QStringLiteral("no"));
+    QVERIFY2(columns[12].toInt() >= 1200, qPrintable(images[2]));
+}
+
+void TestQrCode::photoStaysSmoothed() {
+    if (!PdfProbe::available())
+        QSKIP("poppler-utils are not installed");
+    // A picture with a single grey pixel is no black-and-white drawing: it goes into the
+    // PDF as it is, at its own resolution.
+    QImage picture = QrCode::encode("photo")->picture(2);
+    picture.setPixel(0, 0, qRgb(128, 128, 128));
+    CardDesign design;
+    design.setOnePointPath(QStringLiteral("/nonexistent/velmOPic"));
+    design.setOnePointShown(1);
+    design.setOnePointPicture(QStringLiteral("/nonexistent/velmOPic"), picture);
+    const QString pdf = m_dir.filePath(QStringLiteral("photo.pdf"));
+    QVERIFY(CardPrinter::writePdf(pdf, printjob::fromDesign(design, {})));
+    const QStringList images =
+        PdfProbe::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+            .split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(images.size() >= 3);
+    const QStringList columns = images[2].simplified().split(u' ');
+    QCOMPARE(columns[3].toInt(), picture.width());
+    QVERIFY2(columns[12].toInt() < 120, qPrintable(images[2]));
+}
+
+VELMO_TEST_MAIN(TestQrCode)
+#include "tst_qrcode.moc"

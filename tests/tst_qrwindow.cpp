@@ -1,0 +1,234 @@
+#include "TestMain.h"
+#include "WindowTest.h"
+
+#include "CardDesign.h"
+#include "ImageScale.h"
+#include "LibraryPanel.h"
+#include "MainWindow.h"
+#include "QrDialog.h"
+#include "Screen.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The QR code command from the window: the dialog with the fields guessed from the typed
+// card, the choice of URL or contact, and the code that becomes the one-point image's
+// working copy at the chosen size.
+class TestQrWindow : public WindowTest {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void contactFromTheCard();
+    void typedUrl_data();
+    void typedUrl();
+    void cancelLeavesTheCard();
+    void keptInTheLibrary();
+    void tooLongCannotBeMade();
+
+private:
+    // Text as an input method commits it, into the focused field.
+    static void commit(QWidget* field, const QString& text);
+    void typeCard();
+    // Clicks the command and gives the dialog it opened.
+    QrDialog* openDialog();
+    // Makes a code of a URL through the dialog.
+    void makeUrlCode(const QString& url);
+    // What zbar reads from the one-point picture.
+    QByteArray decodeOnePoint();
+    QTemporaryDir m_dir;
+};
+
+void TestQrWindow::initTestCase() {
+    screen::overrideDotsPerInch(96);
+}
+
+void TestQrWindow::init() {
+    QVERIFY(openWindow());
+}
+
+void TestQrWindow::cleanup() {
+    // Each test starts from a new card: no resumed texts, no working copy.
+    const QString userFolder = m_form->state().userFolder;
+    closeWindow();
+    QVERIFY(userFolder.size() > 1);
+    QDir(userFolder).removeRecursively();
+}
+
+void TestQrWindow::commit(QWidget* field, const QString& text) {
+    field->setFocus();
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(field, &event);
+}
+
+void TestQrWindow::typeCard() {
+    const QString texts[] = {QStringLiteral("株式会社ヴェルモ印刷"), QStringLiteral("山田 太郎"),
+                             QStringLiteral("TEL 03-1234-5678"),
+                             QStringLiteral("taro@example.co.jp"),
+                             QStringLiteral("〒100-0001 東京都千代田区千代田1-1")};
+    for (int i = 0; i < 5; ++i) {
+        QLineEdit* input = m_form->itemInput(i);
+        input->selectAll();
+        commit(input, texts[i]);
+        QCOMPARE(m_form->design().itemText(i), texts[i]);
+    }
+}
+
+QrDialog* TestQrWindow::openDialog() {
+    QTest::mouseClick(m_form->qrButton(), Qt::LeftButton);
+    auto* dialog = m_form->findChild<QrDialog*>();
+    if (dialog && !QTest::qWaitForWindowExposed(dialog))
+        return nullptr;
+    return dialog;
+}
+
+QByteArray TestQrWindow::decodeOnePoint() {
+    const QImage picture = m_form->design().onePointPicture();
+    const QString file = m_dir.filePath(QStringLiteral("onepoint.png"));
+    if (!picture.scaled(picture.size() * 4).save(file))
+        return {};
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+    zbar.waitForFinished(60000);
+    QByteArray out = zbar.readAllStandardOutput();
+    out.chop(out.endsWith('\n') ? 1 : 0);
+    return out;
+}
+
+void TestQrWindow::contactFromTheCard() {
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    typeCard();
+    QrDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->contactChoice()->isChecked());
+    QCOMPARE(dialog->fieldInput(QrContact::Name)->text(), QStringLiteral("山田 太郎"));
+    QCOMPARE(dialog->fieldInput(QrContact::Company)->text(),
+             QStringLiteral("株式会社ヴェルモ印刷"));
+    QCOMPARE(dialog->fieldInput(QrContact::Phone)->text(), QStringLiteral("03-1234-5678"));
+    QCOMPARE(dialog->fieldInput(QrContact::Mail)->text(), QStringLiteral("taro@example.co.jp"));
+    QCOMPARE(dialog->fieldInput(QrContact::Address)->text(),
+             QStringLiteral("100-0001 東京都千代田区千代田1-1"));
+    for (int f = 0; f < QrContact::fieldCount; ++f)
+        QVERIFY(dialog->fieldCheckBox(QrContact::Field(f))->isChecked());
+    QVERIFY(!dialog->preview()->pixmap().isNull());
+
+    // The user leaves the address out and corrects the phone number.
+    QTest::mouseClick(dialog->fieldCheckBox(QrContact::Address), Qt::LeftButton);
+    QLineEdit* phone = dialog->fieldInput(QrContact::Phone);
+    phone->selectAll();
+    QTest::keyClicks(phone, QStringLiteral("090-8765-4321"));
+    QTest::mouseClick(dialog->makeButton(), Qt::LeftButton);
+
+    const CardDesign& design = m_form->design();
+    const QString workingCopy =
+        QDir(m_form->state().userFolder).filePath(QStringLiteral("velmOPic"));
+    QCOMPARE(design.onePointPath(), workingCopy);
+    QVERIFY(QFile::exists(workingCopy));
+    QVERIFY(design.onePointTicked());
+    QVERIFY(design.onePointVisible());
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
+    const QByteArray read = decodeOnePoint();
+    QVERIFY(read.contains(QStringLiteral("FN:山田 太郎").toUtf8()));
+    QVERIFY(read.contains(QStringLiteral("ORG:株式会社ヴェルモ印刷").toUtf8()));
+    QVERIFY(read.contains("TEL;TYPE=WORK,VOICE:090-8765-4321"));
+    QVERIFY(!read.contains("ADR"));
+    // The working copy is what the card shows and the document refers to.
+    QCOMPARE(QImage(workingCopy).convertToFormat(QImage::Format_RGB32),
+             design.onePointPicture().convertToFormat(QImage::Format_RGB32));
+}
+
+void TestQrWindow::typedUrl_data() {
+    QTest::addColumn<int>("sizeMm");
+    QTest::newRow("10 mm") << 10;
+    QTest::newRow("20 mm") << 20;
+}
+
+void TestQrWindow::typedUrl() {
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    QFETCH(int, sizeMm);
+    QrDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    // An empty card: nothing to guess, the URL is offered, and nothing can be made yet.
+    QVERIFY(dialog->urlChoice()->isChecked());
+    QVERIFY(!dialog->makeButton()->isEnabled());
+    QTest::keyClicks(dialog->urlField(), QStringLiteral("https://example.com/"));
+    commit(dialog->urlField(), QStringLiteral("名刺"));
+    QSpinBox* size = dialog->sizeBox();
+    size->selectAll();
+    QTest::keyClicks(size, QString::number(sizeMm));
+    QCOMPARE(size->value(), sizeMm);
+    QVERIFY(dialog->makeButton()->isEnabled());
+    QTest::mouseClick(dialog->makeButton(), Qt::LeftButton);
+
+    // The URL as a browser sends it.
+    QCOMPARE(decodeOnePoint(), QByteArray("https://example.com/%E5%90%8D%E5%88%BA"));
+    const QSizeF shown = m_form->design().onePointSizeMm();
+    QVERIFY2(qAbs(shown.width() - sizeMm) <= 0.05 * sizeMm,
+             qPrintable(QString::number(shown.width())));
+    QCOMPARE(shown.height(), shown.width());
+}
+
+void TestQrWindow::makeUrlCode(const QString& url) {
+    QrDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QTest::mouseClick(dialog->urlChoice(), Qt::LeftButton);
+    dialog->urlField()->selectAll();
+    QTest::keyClicks(dialog->urlField(), url);
+    QTest::mouseClick(dialog->makeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!m_form->findChild<QrDialog*>());
+}
+
+void TestQrWindow::keptInTheLibrary() {
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    // The code is an ordinary one-point image: a saved design keeps its own copy, which a
+    // later code in the working copy does not change.
+    makeUrlCode(QStringLiteral("https://example.com/a"));
+    QVERIFY(m_form->libraryPanel().saveDesign(QStringLiteral("QR名刺")));
+    makeUrlCode(QStringLiteral("https://example.com/b"));
+    QCOMPARE(decodeOnePoint(), QByteArray("https://example.com/b"));
+    m_form->libraryPanel().openDesign(QStringLiteral("QR名刺"));
+    QVERIFY(m_form->design().onePointTicked());
+    QCOMPARE(decodeOnePoint(), QByteArray("https://example.com/a"));
+}
+
+void TestQrWindow::cancelLeavesTheCard() {
+    typeCard();
+    QrDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("QrCancel")), Qt::LeftButton);
+    QVERIFY(m_form->design().onePointPath().isEmpty());
+    QVERIFY(!m_form->design().onePointTicked());
+    QVERIFY(!QFile::exists(QDir(m_form->state().userFolder).filePath(QStringLiteral("velmOPic"))));
+}
+
+void TestQrWindow::tooLongCannotBeMade() {
+    QrDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    dialog->urlField()->setText(QStringLiteral("https://example.com/") + QString(2400, u'a'));
+    QVERIFY(!dialog->makeButton()->isEnabled());
+    QCOMPARE(dialog->note()->text(), QrDialog::tooLongText());
+    // Back under the limit, it can be made again.
+    dialog->urlField()->setText(QStringLiteral("https://example.com/"));
+    QVERIFY(dialog->makeButton()->isEnabled());
+    if (qEnvironmentVariableIsSet("VELMO_SHOTS"))
+        dialog->grab().save(qEnvironmentVariable("VELMO_SHOTS") + QStringLiteral("/qr-dialog.png"));
+}
+
+VELMO_TEST_MAIN(TestQrWindow)
+#include "tst_qrwindow.moc"

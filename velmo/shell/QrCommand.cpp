@@ -1,0 +1,52 @@
+#include "QrCommand.h"
+
+#include "CardDesign.h"
+#include "Dialogs.h"
+#include "ItemNumbering.h"
+#include "MainWindow.h"
+#include "OnePointPicture.h"
+#include "PictureIntake.h"
+#include "QrCode.h"
+#include "QrContact.h"
+#include "QrDialog.h"
+#include "Screen.h"
+
+QrCommand::QrCommand(MainWindow& form, CardDesign& design, OnePointPicture& onePoint)
+    : QObject(&form)
+    , m_form(form)
+    , m_design(design)
+    , m_onePoint(onePoint) {}
+
+void QrCommand::start() {
+    QList<QString> texts;
+    QList<float> sizes;
+    for (int i = 0; i < itemnumbering::itemCount; ++i) {
+        texts.append(m_design.itemText(i));
+        sizes.append(m_design.itemStyle(i).pointSize);
+    }
+    auto* dialog = new QrDialog(QrContact::guess(texts, sizes), &m_form);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { apply(*dialog); });
+    dialog->open();
+}
+
+bool QrCommand::apply(const QrDialog& dialog) {
+    const std::optional<QrCode> code = QrCode::encode(dialog.payload());
+    if (!code)
+        return false;
+    const QrCode::Fit fit = QrCode::fit(code->sideModules(), dialog.sizeMm(), screen::mmPerPixel());
+    const QImage picture = code->picture(fit.pixelsPerModule);
+    const std::optional<QString> saved =
+        PictureIntake(m_form.state().userFolder).saveOnePoint(picture);
+    if (!saved) {
+        platform::dialogs().inform(saveFailedText(), MainWindow::caption(),
+                                   platform::MessageIcon::Critical);
+        return false;
+    }
+    m_design.setOnePointPath(*saved);
+    m_design.setOnePointPicture(*saved, picture);
+    // The scale's own rule: the image at the new scale, the warning for a far one.
+    m_onePoint.chooseScale(fit.scaleIndex);
+    m_onePoint.setTicked(true);
+    return true;
+}
