@@ -295,6 +295,10 @@ const QImage& CardDesign::onePointPicture() const {
     return m_onePointPicture;
 }
 
+bool CardDesign::onePointKeepsTransparency() const {
+    return m_onePointKeepsTransparency;
+}
+
 float CardDesign::onePointLeft() const {
     return m_onePointLeft;
 }
@@ -352,9 +356,11 @@ void CardDesign::setOnePointVisible(bool visible) {
     emitOnePoint();
 }
 
-void CardDesign::setOnePointPicture(const QString& path, const QImage& picture) {
+void CardDesign::setOnePointPicture(const QString& path, const QImage& picture,
+                                    bool keepsTransparency) {
     m_onePointPath = path;
     m_onePointPicture = picture;
+    m_onePointKeepsTransparency = keepsTransparency && picture.hasAlphaChannel();
     const QSizeF size = imagescale::displaySizeMm(picture.size(), m_scaleIndex);
     m_onePointWidth = float(size.width());
     m_onePointHeight = float(size.height());
@@ -476,8 +482,20 @@ bool CardDesign::hasBackgroundPicture() const {
     return m_surface.hasPicture();
 }
 
-void CardDesign::pasteIntoBackground(const QImage& picture, const QRectF& rectMm) {
-    m_surface.paste(picture, rectMm);
+bool CardDesign::backgroundFitted() const {
+    return m_surface.fitted();
+}
+
+void CardDesign::setBackgroundFitted(bool fitted) {
+    if (fitted == m_surface.fitted())
+        return;
+    m_surface.setFitted(fitted);
+    emitBackground();
+}
+
+void CardDesign::pasteIntoBackground(const QImage& picture, const QRectF& rectMm,
+                                     bool keepTransparency) {
+    m_surface.paste(picture, rectMm, keepTransparency);
     emitBackground();
 }
 

@@ -240,6 +240,9 @@ void MainWindow::buildStyleBar() {
     m_backgroundCheckBox = new QCheckBox(QStringLiteral("背景画像"), this);
     place(m_backgroundCheckBox, 7080, 1080, 1095, 255);
     paint(m_backgroundCheckBox, bandGreen);
+    m_backgroundFitCheckBox = new QCheckBox(QStringLiteral("名刺に合わせる"), this);
+    place(m_backgroundFitCheckBox, 7080, 1800, 1170, 255);
+    paint(m_backgroundFitCheckBox, bandGreen);
     m_onePointCheckBox = new QCheckBox(QStringLiteral("ワンポイント画像"), this);
     place(m_onePointCheckBox, 8400, 1080, 1650, 255);
     paint(m_onePointCheckBox, bandGreen);
@@ -404,6 +407,7 @@ void MainWindow::nameControls() {
         name(m_colourSwatches[i], "CommandCo", i);
     name(m_onePointCheckBox, "CheckImg1");
     name(m_backgroundCheckBox, "CheckImg2");
+    name(m_backgroundFitCheckBox, "CheckFit");
     name(m_imageScaleBox, "ComboIbai");
     name(m_cardCanvas, "Picture1");
     name(m_horizontalRuler, "PictureH");

@@ -85,6 +85,8 @@ public:
     }
     QCheckBox* onePointCheckBox() const { return m_onePointCheckBox; }
     QCheckBox* backgroundCheckBox() const { return m_backgroundCheckBox; }
+    // "名刺に合わせる", Velmo's own box beside the background box.
+    QCheckBox* backgroundFitCheckBox() const { return m_backgroundFitCheckBox; }
     QComboBox* imageScaleBox() const { return m_imageScaleBox; }
     CardCanvas* cardCanvas() const { return m_cardCanvas; }
     Ruler* horizontalRuler() const { return m_horizontalRuler; }
@@ -206,6 +208,7 @@ private:
     std::array<QPushButton*, 2> m_colourSwatches{};
     QCheckBox* m_onePointCheckBox = nullptr;
     QCheckBox* m_backgroundCheckBox = nullptr;
+    QCheckBox* m_backgroundFitCheckBox = nullptr;
     QComboBox* m_imageScaleBox = nullptr;
     CardCanvas* m_cardCanvas = nullptr;
     Ruler* m_horizontalRuler = nullptr;
