@@ -240,9 +240,17 @@ void MainWindow::buildStyleBar() {
     m_backgroundCheckBox = new QCheckBox(QStringLiteral("背景画像"), this);
     place(m_backgroundCheckBox, 7080, 1080, 1095, 255);
     paint(m_backgroundCheckBox, bandGreen);
+    // Velmo's own box has only the room between the column's dividers: its caption is
+    // set a little smaller until it fits whole.
     m_backgroundFitCheckBox = new QCheckBox(QStringLiteral("名刺に合わせる"), this);
-    place(m_backgroundFitCheckBox, 7080, 1800, 1170, 255);
+    place(m_backgroundFitCheckBox, 6990, 1800, 1275, 255);
     paint(m_backgroundFitCheckBox, bandGreen);
+    for (QFont f = m_backgroundFitCheckBox->font();
+         m_backgroundFitCheckBox->sizeHint().width() > m_backgroundFitCheckBox->width() &&
+         f.pointSizeF() > 7;) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+        m_backgroundFitCheckBox->setFont(f);
+    }
     m_onePointCheckBox = new QCheckBox(QStringLiteral("ワンポイント画像"), this);
     place(m_onePointCheckBox, 8400, 1080, 1650, 255);
     paint(m_onePointCheckBox, bandGreen);
