@@ -94,11 +94,13 @@ void OnePointPicture::showDesign() {
         scale->setCurrentIndex(m_design.onePointScaleIndex());
     }
     const QImage& picture = m_design.onePointPicture();
-    if (picture.cacheKey() != m_shownFrom) {
+    const bool kept = m_design.onePointKeepsTransparency();
+    if (picture.cacheKey() != m_shownFrom || kept != m_shownKept) {
         m_shownFrom = picture.cacheKey();
+        m_shownKept = kept;
         // Whatever the file leaves transparent shows the window colour, as on its work
         // surface; a transparent master shows the card through it.
-        m_shown = picture.isNull() || m_design.onePointKeepsTransparency()
+        m_shown = picture.isNull() || kept
                       ? picture
                       : picturetransforms::flattened(
                             picture, QGuiApplication::palette().color(QPalette::Base));
