@@ -309,9 +309,6 @@ void TestImagesIntake::copyOntoItself() {
     QCOMPARE(readAll(path), bytes);
 }
 
-VELMO_TEST_MAIN(TestImagesIntake)
-#include "tst_images_intake.moc"
-
 // A PNG logo with transparency: the working copy the Windows program reads is flattened
 // over grey as ever, and its transparent master beside it is what the loader gives.
 // An opaque PNG leaves no extras.
@@ -427,3 +424,6 @@ void TestImagesIntake::extrasFollowTheFile() {
     QCOMPARE(QDir(m_dir->filePath(QStringLiteral("velmo"))).entryList(QDir::Files),
              QStringList{QStringLiteral("velmora.bmp")});
 }
+
+VELMO_TEST_MAIN(TestImagesIntake)
+#include "tst_images_intake.moc"

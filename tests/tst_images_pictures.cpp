@@ -447,23 +447,22 @@ void TestImagesPictures::threeBytePicturesPaintAlike() {
     QCOMPARE(surface(compact), surface(wide));
 }
 
-VELMO_TEST_MAIN(TestImagesPictures)
-#include "tst_images_pictures.moc"
-
-// "名刺に合わせる": a card-sized 300-dpi picture covers the card from a master at its own
-// resolution, whose pixels are the picture's (a centred crop, not resampled); the
-// surface is that master scaled to the canvas, and the printout takes the master.
+// "名刺に合わせる": the picture covers the card from a master at its own resolution,
+// in the card's printed shape (the canvas's outer 344 x 208), whose pixels are the
+// picture's (a centred crop, not resampled); the surface is that master scaled to the
+// canvas, and the printout takes the master.
 void TestImagesPictures::fittedSurfaceKeepsFullResolution() {
     BackgroundSurface surface;
-    surface.setCanvasSize(QSize(340, 204));
+    surface.setCanvasSize(QSize(340, 204), QSizeF(344, 208));
     surface.setColour(cardColour);
-    // Left half green, right half blue, and a pattern strip along the top.
-    QImage picture(1075, 650, QImage::Format_RGB32);
+    // 1075 x 700: fifty rows taller than a 300-dpi card. Left half green, right half
+    // blue, and a pattern strip across the middle.
+    QImage picture(1075, 700, QImage::Format_RGB32);
     picture.fill(Qt::green);
     {
         QPainter painter(&picture);
-        painter.fillRect(538, 0, 537, 650, Qt::blue);
-        painter.drawImage(0, 0, pattern(1075, 40));
+        painter.fillRect(538, 0, 537, 700, Qt::blue);
+        painter.drawImage(0, 330, pattern(1075, 40));
     }
     surface.setPicture(picture);
 
@@ -474,22 +473,19 @@ void TestImagesPictures::fittedSurfaceKeepsFullResolution() {
 
     surface.setFitted(true);
     QVERIFY(surface.usesMaster());
-    // The canvas's proportions at the picture's resolution: 1075 x 645, the five rows
-    // too many split round the middle (the half pixel rounded away from the top).
-    QCOMPARE(surface.master().size(), QSize(1075, 645));
-    QCOMPARE(surface.master(), picture.copy(0, 3, 1075, 645));
+    QCOMPARE(surface.master(), picture.copy(0, 25, 1075, 650));
     QCOMPARE(surface.printImage().cacheKey(), surface.master().cacheKey());
-    // The whole picture shows on the canvas, scaled: blue on the right.
+    // The whole width shows on the canvas, scaled: blue on the right.
     QCOMPARE(surface.image().size(), QSize(340, 204));
     QCOMPARE(surface.image().pixel(10, 150), qRgb(0, 255, 0));
     QCOMPARE(surface.image().pixel(330, 150), qRgb(0, 0, 255));
 
-    // A picture smaller than the canvas is enlarged to cover it at the canvas's size.
+    // A picture smaller than the card is enlarged to cover it at the card's size.
     surface.setPicture(picture.scaled(100, 50));
-    QCOMPARE(surface.master().size(), QSize(340, 204));
+    QCOMPARE(surface.master().size(), QSize(344, 208));
     QCOMPARE(surface.image().pixel(330, 150), qRgb(0, 0, 255));
 
-    // Unticked again: the Parts' surface, no master.
+    // Unticked again: the plain surface, no master.
     surface.setFitted(false);
     QVERIFY(surface.master().isNull());
     QCOMPARE(surface.image().pixel(330, 150), cardColour.rgb());
@@ -553,3 +549,6 @@ void TestImagesPictures::pasteKeepingTransparency() {
             QCOMPARE(surface.image().pixel(target.topLeft() + QPoint(2, 2)), qRgb(0, 0, 0));
     }
 }
+
+VELMO_TEST_MAIN(TestImagesPictures)
+#include "tst_images_pictures.moc"

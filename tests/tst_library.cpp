@@ -499,9 +499,6 @@ void TestLibrary::bundleHook() {
     QCOMPARE(spy.size(), 1);
 }
 
-VELMO_TEST_MAIN(TestLibrary)
-#include "tst_library.moc"
-
 // A fitted 300-dpi background and a transparent logo go into the companion folder as
 // Velmo's extras beside the Windows program's files, and come back on opening. The
 // document does not change with them, and a save without them leaves none behind.
@@ -555,3 +552,6 @@ void TestLibrary::extrasRoundTrip() {
     QVERIFY(!picturemasters::read(companion + QStringLiteral("/背景")).recorded);
     QVERIFY(!QFileInfo::exists(companion + QStringLiteral("/背景.velmo.png")));
 }
+
+VELMO_TEST_MAIN(TestLibrary)
+#include "tst_library.moc"

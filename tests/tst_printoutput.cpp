@@ -430,12 +430,9 @@ void TestPrintOutput::threeBytePicturesPrintAlike() {
     QCOMPARE(compact.render(1, 150), wide.render(1, 150));
 }
 
-VELMO_TEST_MAIN(TestPrintOutput)
-#include "tst_printoutput.moc"
-
 // A card-sized 300-dpi background: fitted to the card it prints from its full-resolution
-// master at 300 dpi; without the tick from the screen's surface at about 95 dpi, as the
-// Parts have it.
+// master at 300 dpi; without the tick from the screen's surface at about 95 dpi, as
+// before.
 void TestPrintOutput::fittedBackgroundAtPrintResolution() {
     screen::overrideDotsPerInch(96);
     CardDesign design;
@@ -450,7 +447,7 @@ void TestPrintOutput::fittedBackgroundAtPrintResolution() {
         QSize size;
         int ppi;
     };
-    for (const Case& c : {Case{false, {340, 204}, 95}, Case{true, {1075, 645}, 300}}) {
+    for (const Case& c : {Case{false, {340, 204}, 95}, Case{true, {1075, 650}, 300}}) {
         design.setBackgroundFitted(c.fitted);
         const PrintJob job = printjob::fromDesign(design, {});
         const QString path = print(job, true);
@@ -500,3 +497,6 @@ void TestPrintOutput::transparentLogoOverCard() {
     }
     screen::overrideDotsPerInch(0);
 }
+
+VELMO_TEST_MAIN(TestPrintOutput)
+#include "tst_printoutput.moc"

@@ -242,9 +242,10 @@ void CardDesign::setCanvasOuterPixels(const QSize& pixels) {
         return;
     m_canvasOuter = pixels;
     Q_EMIT cardSizeChanged();
+    // A fitted master covers the card as it prints: the outer size's shape.
     const QSize inner = canvasInnerPixels();
     if (inner != m_surface.canvasSize()) {
-        m_surface.setCanvasSize(inner);
+        m_surface.setCanvasSize(inner, QSizeF(pixels));
         Q_EMIT backgroundChanged();
     }
 }

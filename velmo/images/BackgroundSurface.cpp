@@ -17,16 +17,18 @@ QSize BackgroundSurface::canvasPixels(const QSizeF& millimetres) {
                  int(std::lround(millimetres.height() / mm)));
 }
 
-void BackgroundSurface::setCanvasSize(const QSize& pixels) {
+void BackgroundSurface::setCanvasSize(const QSize& pixels, const QSizeF& cardProportions) {
     const QSize size = pixels.expandedTo(QSize(0, 0));
-    if (size == m_size)
+    const QSizeF proportions = cardProportions.isEmpty() ? QSizeF(size) : cardProportions;
+    if (size == m_size && proportions == m_proportions)
         return;
+    m_proportions = proportions;
     if (usesMaster()) {
         // What was pasted lives in the master, which covers the new size as the picture did.
         if (m_pasted)
             m_picture = m_master;
         m_size = size;
-        m_master = freshMaster(size);
+        m_master = freshMaster();
         m_surface = surfaceFromMaster();
         return;
     }
@@ -136,7 +138,7 @@ bool BackgroundSurface::saveBmp(const QString& path) const {
 void BackgroundSurface::restart() {
     m_pasted = false;
     if (usesMaster()) {
-        m_master = freshMaster(m_size);
+        m_master = freshMaster();
         m_surface = surfaceFromMaster();
         return;
     }
@@ -144,11 +146,14 @@ void BackgroundSurface::restart() {
     m_surface = freshSurface(m_size);
 }
 
-QImage BackgroundSurface::freshMaster(const QSize& canvas) const {
-    if (canvas.isEmpty() || m_picture.isNull())
+QImage BackgroundSurface::freshMaster() const {
+    // The card's shape as it prints, at about the canvas's size: a card-sized picture is
+    // then its own master, pixel for pixel.
+    const QSizeF canvas = m_proportions.isEmpty() ? QSizeF(m_size) : m_proportions;
+    if (canvas.isEmpty() || m_size.isEmpty() || m_picture.isNull())
         return {};
-    // The picture's pixels per canvas pixel where it just covers the canvas; a picture
-    // smaller than the canvas is enlarged to the canvas's resolution.
+    // The picture's pixels per card pixel where it just covers the card; a picture
+    // smaller than the card is enlarged to the canvas's resolution.
     const QSizeF picture(m_picture.size());
     const double k = std::max(
         1.0, std::min(picture.width() / canvas.width(), picture.height() / canvas.height()));

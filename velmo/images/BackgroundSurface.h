@@ -23,8 +23,9 @@ public:
     static QSize canvasPixels(const QSizeF& millimetres);
 
     // A new canvas size. What is painted is kept where the old and new sizes overlap; a
-    // new area shows the colour and the picture.
-    void setCanvasSize(const QSize& pixels);
+    // new area shows the colour and the picture. cardProportions is the shape a master
+    // covers, the card's as it prints (the canvas's outer size); empty: the canvas's.
+    void setCanvasSize(const QSize& pixels, const QSizeF& cardProportions = QSizeF());
     QSize canvasSize() const;
 
     // The card's background colour. A change starts the surface afresh from the picture.
@@ -71,11 +72,12 @@ public:
 private:
     void restart();
     QImage freshSurface(const QSize& size) const;
-    QImage freshMaster(const QSize& canvas) const;
+    QImage freshMaster() const;
     QImage surfaceFromMaster() const;
     void pasteIntoMaster(const QImage& picture, const QRectF& rectMm);
 
     bool m_fitted = false;
+    QSizeF m_proportions;
     QImage m_master;
 
     QSize m_size{0, 0};
