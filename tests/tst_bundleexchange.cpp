@@ -11,6 +11,7 @@
 #include "Folders.h"
 #include "LibraryPanel.h"
 #include "MainWindow.h"
+#include "PictureMasters.h"
 #include "RecordingLauncher.h"
 #include "SafeFiles.h"
 #include "ScriptedDialogs.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void exportArguments_data();
     void exportArguments();
     void exportRefusesComma();
+    void roundTripThroughBindlex_data();
     void roundTripThroughBindlex();
     void wrongVersionKeepsDesign();
     void failedReads_data();
@@ -66,7 +68,9 @@ private:
     }
     QString work(const QString& name) const { return m_work->filePath(name); }
     // A design with a one-point image and, when asked, a background picture.
-    void makeDesign(bool pictures);
+    // With extras: the background fitted to the card, the one-point image a transparent
+    // master.
+    void makeDesign(bool pictures, bool extras = false);
     // Saves under the name through the panel, with the bundle box as given.
     void save(const QString& name, bool bundle);
     // A bundle of these files at path; the data of each becomes a file first.
@@ -92,9 +96,15 @@ void TestBundleExchange::cleanup() {
     m_work.reset();
 }
 
-void TestBundleExchange::makeDesign(bool pictures) {
+void TestBundleExchange::makeDesign(bool pictures, bool extras) {
     const QString userFolder = m_form->state().userFolder;
-    makeRichDesign(*m_form, writePicture(userFolder + QStringLiteral("/velmOPic"), Qt::red));
+    const QString onePoint = writePicture(userFolder + QStringLiteral("/velmOPic"), Qt::red);
+    if (extras) {
+        QImage logo(40, 20, QImage::Format_ARGB32);
+        logo.fill(Qt::transparent);
+        QVERIFY(picturemasters::record(onePoint, logo, false));
+    }
+    makeRichDesign(*m_form, onePoint);
     if (!pictures) {
         m_form->onePointCheckBox()->setChecked(false);
         return;
@@ -104,6 +114,11 @@ void TestBundleExchange::makeDesign(bool pictures) {
     m_form->backgroundPicture().showBackgroundFromPath();
     QVERIFY(m_form->onePointCheckBox()->isChecked());
     QVERIFY(m_form->backgroundCheckBox()->isChecked());
+    if (extras) {
+        m_form->backgroundFitCheckBox()->setChecked(true);
+        QVERIFY(m_form->design().backgroundFitted());
+        QVERIFY(m_form->design().onePointKeepsTransparency());
+    }
 }
 
 void TestBundleExchange::save(const QString& name, bool bundle) {
@@ -197,10 +212,19 @@ void TestBundleExchange::exportRefusesComma() {
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/velmora_oxu_000")));
 }
 
+// A design with Velmo's extras makes the same bundle entries as one without, and comes
+// out of the bundle without them.
+void TestBundleExchange::roundTripThroughBindlex_data() {
+    QTest::addColumn<bool>("extras");
+    QTest::newRow("plain") << false;
+    QTest::newRow("with extras") << true;
+}
+
 void TestBundleExchange::roundTripThroughBindlex() {
+    QFETCH(bool, extras);
     QVERIFY(QFileInfo::exists(folders::programFolder() + QStringLiteral("/bindlex")));
     m_launcher->runPrograms = true;
-    makeDesign(true);
+    makeDesign(true, extras);
     save(QStringLiteral("山田"), true);
     const QString staging = library(QStringLiteral("velmora_oxu_000"));
     // Bindlex has only been started: it still needs the staging copy.
@@ -238,6 +262,8 @@ void TestBundleExchange::roundTripThroughBindlex() {
     QCOMPARE(m_form->design().background().image().pixelColor(5, 5), QColor(Qt::blue));
     QCOMPARE(libraryFiles(), (QStringList{"山田", "山田.files"}));
     QVERIFY(!QFileInfo::exists(folders::bundleScratchFolder()));
+    QVERIFY(!m_form->backgroundFitCheckBox()->isChecked());
+    QVERIFY(!m_form->design().onePointKeepsTransparency());
 }
 
 void TestBundleExchange::wrongVersionKeepsDesign() {

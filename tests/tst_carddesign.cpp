@@ -495,6 +495,7 @@ void TestCardDesign::signalsOfOneChange() {
     design.setPaperText(Field::Rows, QStringLiteral("5"));
     design.setFrame(false);
     design.setOnePointScaleIndex(8);
+    design.setBackgroundFitted(false);
     QCOMPARE(any.count(), 0);
 
     design.setItemText(7, QStringLiteral("x"));
@@ -508,7 +509,10 @@ void TestCardDesign::signalsOfOneChange() {
     QCOMPARE(frames.takeFirst().at(0).toBool(), true);
     design.setOnePointPlace(3, 4);
     QCOMPARE(onePoint.count(), 1);
-    QCOMPARE(any.count(), 5); // once for each of the five changes
+    design.setBackgroundFitted(true);
+    QCOMPARE(background.count(), 2);
+    QVERIFY(design.backgroundFitted());
+    QCOMPARE(any.count(), 6); // once for each of the six changes
 }
 
 // The card colour restarts the surface (pastes go) even when it is the same colour; the

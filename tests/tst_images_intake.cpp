@@ -6,13 +6,16 @@
 #include "PictureFiles.h"
 #include "PictureIntake.h"
 #include "PictureLoader.h"
+#include "PictureMasters.h"
 #include "PicturePath.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTransform>
 
 using onepointloader::Outcome;
 
@@ -40,6 +43,10 @@ private Q_SLOTS:
     void backgroundTakesPngOnlyThroughTheCommand();
     void rotatedPictureSaved();
     void copyOntoItself();
+    void transparentPngKeepsMaster();
+    void extrasRecordRead_data();
+    void extrasRecordRead();
+    void extrasFollowTheFile();
 
 private:
     QString write(const QString& relativePath, const QByteArray& bytes) const;
@@ -300,6 +307,122 @@ void TestImagesIntake::copyOntoItself() {
     const QString path = write(QStringLiteral("velmo/velmOPic"), bytes);
     QVERIFY(picturefiles::copyFile(path, path));
     QCOMPARE(readAll(path), bytes);
+}
+
+// A PNG logo with transparency: the working copy the Windows program reads is flattened
+// over grey as ever, and its transparent master beside it is what the loader gives.
+// An opaque PNG leaves no extras.
+void TestImagesIntake::transparentPngKeepsMaster() {
+    QImage logo(40, 30, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 30; ++x)
+            logo.setPixel(x, y, qRgb(200, 0, 0));
+    const PictureIntake intake(m_userFolder);
+    const PictureIntake::Result taken =
+        intake.takeOnePoint(write(QStringLiteral("logo.png"), encode(logo, "PNG")));
+    QCOMPARE(taken.outcome, PictureIntake::Outcome::Taken);
+    QCOMPARE(pictureloader::load(taken.path).pixel(0, 0), qRgb(224, 224, 224));
+    QCOMPARE(taken.master.convertToFormat(QImage::Format_ARGB32), logo);
+
+    const onepointloader::Result loaded = onepointloader::load(taken.path, true, QString());
+    QCOMPARE(loaded.outcome, Outcome::Loaded);
+    QVERIFY(loaded.keepsTransparency);
+    QCOMPARE(loaded.picture.convertToFormat(QImage::Format_ARGB32), logo);
+
+    // The turned picture keeps its master; an opaque one leaves none behind.
+    const QImage turned = logo.transformed(QTransform().rotate(90));
+    QVERIFY(intake.saveOnePoint(turned));
+    QCOMPARE(onepointloader::load(taken.path, true, QString())
+                 .picture.convertToFormat(QImage::Format_ARGB32),
+             turned.convertToFormat(QImage::Format_ARGB32));
+    const PictureIntake::Result opaque =
+        intake.takeOnePoint(write(QStringLiteral("flat.png"), encode(pattern(8, 8), "PNG")));
+    QVERIFY(opaque.master.isNull());
+    QVERIFY(!onepointloader::load(opaque.path, true, QString()).keepsTransparency);
+    QCOMPARE(QDir(m_userFolder).entryList(QDir::Files),
+             (QStringList{QStringLiteral("pngtmp"), QStringLiteral("velmOPic")}));
+}
+
+// The record is outside input: read only when it is a small JSON object of version 1
+// naming a master in its own folder for the file's present bytes; unknown keys are
+// ignored.
+void TestImagesIntake::extrasRecordRead_data() {
+    QTest::addColumn<QByteArray>("record"); // %1 stands for the file's SHA-256
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<bool>("master");
+
+    const QByteArray good = R"({"version": 1, "pictures": {"背景": {"sha256": "%1",
+        "fit": true, "master": "背景.velmo.png"}}})";
+    QTest::newRow("as written") << good << true << true;
+    QTest::newRow("unknown keys") << QByteArray(R"({"version": 1, "future": [1, 2],
+        "pictures": {"背景": {"sha256": "%1", "fit": true, "master": "背景.velmo.png",
+        "layers": 3}}})") << true << true;
+    QTest::newRow("other version")
+        << QByteArray(good).replace("\"version\": 1", "\"version\": 2") << false << false;
+    QTest::newRow("no version") << QByteArray(good).replace("\"version\": 1,", "") << false
+                                << false;
+    QTest::newRow("other bytes") << QByteArray(good).replace("%1", QByteArray(64, 'a')) << false
+                                 << false;
+    QTest::newRow("not an object") << QByteArray("[1, 2, 3]") << false << false;
+    QTest::newRow("cut short") << good.left(good.size() - 3) << false << false;
+    QTest::newRow("too large") << QByteArray(good).append(QByteArray(64 * 1024, ' ')) << false
+                               << false;
+    QTest::newRow("master outside the folder")
+        << QByteArray(good).replace("背景.velmo.png", "../outside.png") << true << false;
+    QTest::newRow("master missing")
+        << QByteArray(good).replace("背景.velmo.png", "gone.png") << true << false;
+}
+
+void TestImagesIntake::extrasRecordRead() {
+    QFETCH(QByteArray, record);
+    QFETCH(bool, recorded);
+    QFETCH(bool, master);
+    const QString file = write(QStringLiteral("velmo/背景"), encode(pattern(12, 8), "BMP"));
+    const QImage picture = pattern(30, 20);
+    write(QStringLiteral("velmo/背景.velmo.png"), encode(picture, "PNG"));
+    write(QStringLiteral("outside.png"), encode(picture, "PNG"));
+    const QByteArray hash =
+        QCryptographicHash::hash(readAll(file), QCryptographicHash::Sha256).toHex();
+    write(QStringLiteral("velmo/velmo-extras.json"), record.replace("%1", hash));
+
+    const picturemasters::Extras extras = picturemasters::read(file);
+    QCOMPARE(extras.recorded, recorded);
+    QCOMPARE(extras.fit, recorded);
+    QCOMPARE(extras.master.isNull(), !master);
+    if (master)
+        QCOMPARE(extras.master.convertToFormat(QImage::Format_RGB32), picture);
+}
+
+// Extras hold for the bytes they were recorded for; they go with a copy, and a file
+// left without them leaves no record behind.
+void TestImagesIntake::extrasFollowTheFile() {
+    const QString file = write(QStringLiteral("velmo/velmora.bmp"), encode(pattern(8, 8), "BMP"));
+    const QImage master = pattern(80, 80);
+    QVERIFY(picturemasters::record(file, master, true));
+    QCOMPARE(picturemasters::read(file).master, master);
+
+    const QString other = m_dir->filePath(QStringLiteral("library/a.files"));
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(picturemasters::copyWithExtras(file, other + QStringLiteral("/背景")));
+    const picturemasters::Extras copied = picturemasters::read(other + QStringLiteral("/背景"));
+    QVERIFY(copied.recorded && copied.fit);
+    QCOMPARE(copied.master, master);
+    QCOMPARE(QDir(other).entryList(QDir::Files),
+             (QStringList{QStringLiteral("velmo-extras.json"), QStringLiteral("背景"),
+                          QStringLiteral("背景.velmo.png")}));
+
+    // Written over by anyone else, the file is itself again.
+    write(QStringLiteral("velmo/velmora.bmp"), encode(pattern(9, 8), "BMP"));
+    QVERIFY(!picturemasters::read(file).recorded);
+
+    // A copy of a file without extras drops what the target had.
+    QVERIFY(picturemasters::copyWithExtras(file, other + QStringLiteral("/背景")));
+    QVERIFY(!picturemasters::read(other + QStringLiteral("/背景")).recorded);
+    QCOMPARE(QDir(other).entryList(QDir::Files), QStringList{QStringLiteral("背景")});
+    QVERIFY(picturemasters::forget(file));
+    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("velmo"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("velmora.bmp")});
 }
 
 VELMO_TEST_MAIN(TestImagesIntake)

@@ -40,6 +40,9 @@ private Q_SLOTS:
     void pasteStretchesWithoutSmoothing();
     void resizeKeepsWhatIsPainted();
     void surfaceSavedAsBmp();
+    void fittedSurfaceKeepsFullResolution();
+    void fittedPasteLandsInMaster();
+    void pasteKeepingTransparency();
     void threeBytePicturesAreNotWidened();
     void picturesEncodeAsQtDoes_data();
     void picturesEncodeAsQtDoes();
@@ -442,6 +445,109 @@ void TestImagesPictures::threeBytePicturesPaintAlike() {
         return s.image();
     };
     QCOMPARE(surface(compact), surface(wide));
+}
+
+// "名刺に合わせる": the picture covers the card from a master at its own resolution,
+// in the card's printed shape (the canvas's outer 344 x 208), whose pixels are the
+// picture's (a centred crop, not resampled); the surface is that master scaled to the
+// canvas, and the printout takes the master.
+void TestImagesPictures::fittedSurfaceKeepsFullResolution() {
+    BackgroundSurface surface;
+    surface.setCanvasSize(QSize(340, 204), QSizeF(344, 208));
+    surface.setColour(cardColour);
+    // 1075 x 700: fifty rows taller than a 300-dpi card. Left half green, right half
+    // blue, and a pattern strip across the middle.
+    QImage picture(1075, 700, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(538, 0, 537, 700, Qt::blue);
+        painter.drawImage(0, 330, pattern(1075, 40));
+    }
+    surface.setPicture(picture);
+
+    // Unticked, the picture shows top-left at its natural size, and prints so.
+    QVERIFY(!surface.usesMaster());
+    QCOMPARE(surface.image().copy(0, 0, 340, 204), picture.copy(0, 0, 340, 204));
+    QCOMPARE(surface.printImage().size(), QSize(340, 204));
+
+    surface.setFitted(true);
+    QVERIFY(surface.usesMaster());
+    QCOMPARE(surface.master(), picture.copy(0, 25, 1075, 650));
+    QCOMPARE(surface.printImage().cacheKey(), surface.master().cacheKey());
+    // The whole width shows on the canvas, scaled: blue on the right.
+    QCOMPARE(surface.image().size(), QSize(340, 204));
+    QCOMPARE(surface.image().pixel(10, 150), qRgb(0, 255, 0));
+    QCOMPARE(surface.image().pixel(330, 150), qRgb(0, 0, 255));
+
+    // A picture smaller than the card is enlarged to cover it at the card's size.
+    surface.setPicture(picture.scaled(100, 50));
+    QCOMPARE(surface.master().size(), QSize(344, 208));
+    QCOMPARE(surface.image().pixel(330, 150), qRgb(0, 0, 255));
+
+    // Unticked again: the plain surface, no master.
+    surface.setFitted(false);
+    QVERIFY(surface.master().isNull());
+    QCOMPARE(surface.image().pixel(330, 150), cardColour.rgb());
+}
+
+// A paste into a fitted background lands in the master at the master's resolution (a
+// 10 mm square is about 118 master pixels, not 38 screen pixels), and stays in the
+// master across a new canvas size.
+void TestImagesPictures::fittedPasteLandsInMaster() {
+    BackgroundSurface surface;
+    surface.setCanvasSize(QSize(340, 204));
+    QImage picture(1075, 650, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    surface.setPicture(picture);
+    surface.setFitted(true);
+    QImage red(20, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    surface.paste(red, QRectF(20, 20, 10, 10));
+    QVERIFY(surface.hasDrawingSurface());
+
+    // 1075 master pixels across 340 screen pixels of 25.4 / 96 mm: 11.95 a millimetre.
+    const double perMm = 1075 / (340 * mmPerPixel);
+    const QImage& master = surface.master();
+    const auto isRed = [&](double xMm, double yMm) {
+        return master.pixel(int(xMm * perMm), int(yMm * perMm)) == qRgb(255, 0, 0);
+    };
+    QVERIFY(isRed(20.2, 25) && isRed(29.8, 25) && isRed(25, 20.2) && isRed(25, 29.8));
+    QVERIFY(!isRed(19.5, 25) && !isRed(30.5, 25));
+    QCOMPARE(surface.image().pixel(int(25 / mmPerPixel), int(25 / mmPerPixel)), qRgb(255, 0, 0));
+
+    // A new card size keeps the paste in the master that now covers it.
+    surface.setCanvasSize(QSize(340, 300));
+    QVERIFY(surface.hasDrawingSurface());
+    QCOMPARE(surface.image().size(), QSize(340, 300));
+    bool found = false;
+    for (int y = 0; y < 300 && !found; ++y)
+        for (int x = 0; x < 340 && !found; ++x)
+            found = surface.image().pixel(x, y) == qRgb(255, 0, 0);
+    QVERIFY(found);
+}
+
+// A transparent master pasted as the card shows it: the background shows through its
+// holes, on the surface as in a master, where the plain paste makes them black.
+void TestImagesPictures::pasteKeepingTransparency() {
+    const QImage logo = patternWithHoles(60, 40);
+    const QRect target(30, 30, 60, 40);
+    for (const bool fitted : {false, true}) {
+        BackgroundSurface surface;
+        surface.setCanvasSize(QSize(340, 204));
+        QImage picture(340, 204, QImage::Format_RGB32);
+        picture.fill(cardColour);
+        surface.setPicture(picture);
+        surface.setFitted(fitted);
+        surface.paste(logo, pixelsAsMm(target), true);
+        // The hole at the logo's top-left corner and an opaque pixel beside the block.
+        const QImage& image = surface.image();
+        QCOMPARE(image.pixel(target.topLeft() + QPoint(2, 2)), cardColour.rgb());
+        QCOMPARE(image.pixel(target.topLeft() + QPoint(30, 20)), logo.pixel(30, 20) | 0xFF000000u);
+        surface.paste(logo, pixelsAsMm(target));
+        if (!fitted)
+            QCOMPARE(surface.image().pixel(target.topLeft() + QPoint(2, 2)), qRgb(0, 0, 0));
+    }
 }
 
 VELMO_TEST_MAIN(TestImagesPictures)

@@ -9,6 +9,8 @@
 #include "ItemLabel.h"
 #include "LibraryPanel.h"
 #include "MainWindow.h"
+#include "OnePointPicture.h"
+#include "PictureMasters.h"
 #include "Screen.h"
 #include "ScriptedDialogs.h"
 #include "tst_documentwindow_design.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,6 +60,7 @@ private Q_SLOTS:
     void deleteNeverReachesThroughLinks();
     void saveReplacesLinkedCompanion();
     void bundleHook();
+    void extrasRoundTrip();
 
 private:
     LibraryPanel* panel() const { return &m_form->libraryPanel(); }
@@ -493,6 +497,60 @@ void TestLibrary::bundleHook() {
     m_dialogs->answer(platform::Answer::No);
     run(9, QStringLiteral("山田"));
     QCOMPARE(spy.size(), 1);
+}
+
+// A fitted 300-dpi background and a transparent logo go into the companion folder as
+// Velmo's extras beside the Windows program's files, and come back on opening. The
+// document does not change with them, and a save without them leaves none behind.
+void TestLibrary::extrasRoundTrip() {
+    const QString user = m_form->state().userFolder;
+    QImage picture(1075, 650, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QPainter(&picture).fillRect(538, 0, 537, 650, Qt::blue);
+    QVERIFY(picture.save(user + QStringLiteral("/背景"), "BMP"));
+    m_form->design().setBackgroundPath(user + QStringLiteral("/背景"));
+    m_form->backgroundCheckBox()->setChecked(true);
+    QTest::mouseClick(m_form->backgroundFitCheckBox(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(m_form->design().backgroundFitted());
+    const QImage master = m_form->design().background().master();
+    QCOMPARE(master.width(), 1075);
+
+    QImage logo(40, 30, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    QPainter(&logo).fillRect(10, 10, 20, 10, Qt::red);
+    QVERIFY(logo.save(QDir::homePath() + QStringLiteral("/logo.png"), "PNG"));
+    m_form->onePointPicture().takeOnePointFile(QDir::homePath() + QStringLiteral("/logo.png"));
+    QVERIFY(m_form->design().onePointKeepsTransparency());
+
+    run(9, QStringLiteral("fitted"));
+    const QString companion = library(QStringLiteral("fitted.files"));
+    QCOMPARE(QDir(companion).entryList(QDir::Files, QDir::Name),
+             (QStringList{"velmOPic", "velmOPic.velmo.png", "velmo-extras.json", "背景",
+                          "背景.velmo.png"}));
+    // The Windows program's background is the card-sized surface, as without the tick.
+    QCOMPARE(QImage(companion + QStringLiteral("/背景")).size(),
+             m_form->design().background().image().size());
+    const QByteArray document = readAll(library(QStringLiteral("fitted")));
+
+    m_form->backgroundFitCheckBox()->setChecked(false);
+    m_form->backgroundCheckBox()->setChecked(false);
+    m_form->newCard();
+    m_form->onePointPicture().takeOnePointFile(
+        writePicture(QDir::homePath() + QStringLiteral("/plain.bmp"), Qt::yellow));
+    QVERIFY(!m_form->design().onePointKeepsTransparency());
+    run(10, QStringLiteral("fitted"));
+    QVERIFY(m_form->backgroundFitCheckBox()->isChecked());
+    QCOMPARE(m_form->design().background().master(), master);
+    QVERIFY(m_form->design().onePointKeepsTransparency());
+    QCOMPARE(m_form->design().onePointPicture().convertToFormat(QImage::Format_ARGB32), logo);
+
+    // Unfitted and saved again: the same document, and the background without extras.
+    m_form->backgroundFitCheckBox()->setChecked(false);
+    m_dialogs->answer(platform::Answer::Yes);
+    run(9, QStringLiteral("fitted"));
+    QCOMPARE(readAll(library(QStringLiteral("fitted"))), document);
+    QVERIFY(!picturemasters::read(companion + QStringLiteral("/背景")).recorded);
+    QVERIFY(!QFileInfo::exists(companion + QStringLiteral("/背景.velmo.png")));
 }
 
 VELMO_TEST_MAIN(TestLibrary)

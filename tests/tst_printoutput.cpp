@@ -2,8 +2,12 @@
 #include "TestPictures.h"
 #include "tst_printpdf.h"
 
+#include "CardDesign.h"
 #include "CardPrinter.h"
+#include "PrintJobBuilder.h"
+#include "PrintLayout.h"
 #include "PrinterOutput.h"
+#include "Screen.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -30,6 +34,8 @@ private Q_SLOTS:
     void noCopies();
     void threeBytePicturesPrintAlike_data();
     void threeBytePicturesPrintAlike();
+    void fittedBackgroundAtPrintResolution();
+    void transparentLogoOverCard();
 
 private:
     static PrintJob markedJob();
@@ -422,6 +428,74 @@ void TestPrintOutput::threeBytePicturesPrintAlike() {
     const PdfProbe compact(print(job, true));
     QCOMPARE(compact.imageObjects(), wide.imageObjects());
     QCOMPARE(compact.render(1, 150), wide.render(1, 150));
+}
+
+// A card-sized 300-dpi background: fitted to the card it prints from its full-resolution
+// master at 300 dpi; without the tick from the screen's surface at about 95 dpi, as
+// before.
+void TestPrintOutput::fittedBackgroundAtPrintResolution() {
+    screen::overrideDotsPerInch(96);
+    CardDesign design;
+    QImage picture(1075, 650, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QPainter(&picture).fillRect(538, 0, 537, 650, Qt::blue);
+    design.setBackgroundShown(true);
+    design.setBackgroundPicture(picture);
+
+    struct Case {
+        bool fitted;
+        QSize size;
+        int ppi;
+    };
+    for (const Case& c : {Case{false, {340, 204}, 95}, Case{true, {1075, 650}, 300}}) {
+        design.setBackgroundFitted(c.fitted);
+        const PrintJob job = printjob::fromDesign(design, {});
+        const QString path = print(job, true);
+        const std::vector<PdfProbe::Image> images = PdfProbe(path).images();
+        QCOMPARE(images.size(), size_t(10)); // one picture, drawn on each card
+        for (const PdfProbe::Image& image : images) {
+            QCOMPARE(QSize(image.width, image.height), c.size);
+            QVERIFY2(near(image.xPpi, c.ppi, 3) && near(image.yPpi, c.ppi, 3),
+                     qPrintable(QStringLiteral("%1 x %2 ppi").arg(image.xPpi).arg(image.yPpi)));
+        }
+        // Fitted, the whole picture covers the card: its blue half at the card's right,
+        // where the surface shows only the picture's green top-left.
+        const QRectF card = PrintLayout(job, PrintLayout::Output::Pdf).cards().front();
+        const QImage page = PdfProbe(path).render(1, dpi);
+        const QColor right = PdfProbe::pixelAt(page, dpi, card.right() - 3, card.center().y());
+        QVERIFY(isColour(right, c.fitted ? QColor(Qt::blue) : QColor(Qt::green)));
+    }
+    screen::overrideDotsPerInch(0);
+}
+
+// A transparent logo lies on the card's colour: no grey or white box round it. The same
+// picture not kept transparent prints over white, as before.
+void TestPrintOutput::transparentLogoOverCard() {
+    screen::overrideDotsPerInch(96);
+    const QColor card(255, 230, 120);
+    QImage logo(60, 60, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    QPainter(&logo).fillRect(20, 20, 20, 20, QColor(200, 0, 0));
+    CardDesign design;
+    design.setCardColour(card);
+    design.setOnePointShown(1);
+    for (const bool kept : {true, false}) {
+        design.setOnePointPicture(QStringLiteral("/p/velmOPic"), logo, kept);
+        design.setOnePointPosition(20, 10);
+        const PrintJob job = printjob::fromDesign(design, {});
+        const QString path = print(job, true);
+        const QRectF first = PrintLayout(job, PrintLayout::Output::Pdf).cards().front();
+        const QPointF corner = first.topLeft() + design.onePointRectMm().topLeft();
+        const QSizeF size = design.onePointSizeMm();
+        const QImage page = PdfProbe(path).render(1, dpi);
+        const QColor edge = PdfProbe::pixelAt(page, dpi, corner.x() + size.width() / 10,
+                                              corner.y() + size.height() / 10);
+        const QColor middle = PdfProbe::pixelAt(page, dpi, corner.x() + size.width() / 2,
+                                                corner.y() + size.height() / 2);
+        QVERIFY(isColour(middle, QColor(200, 0, 0)));
+        QVERIFY2(isColour(edge, kept ? card : QColor(Qt::white)), qPrintable(edge.name()));
+    }
+    screen::overrideDotsPerInch(0);
 }
 
 VELMO_TEST_MAIN(TestPrintOutput)

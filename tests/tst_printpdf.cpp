@@ -106,6 +106,21 @@ int PdfProbe::imageObjects() const {
     return int(file.readAll().count("/Subtype /Image"));
 }
 
+std::vector<PdfProbe::Image> PdfProbe::images() const {
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    std::vector<Image> result;
+    const QStringList lines =
+        run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), m_path}).split(u'\n');
+    for (const QString& line : lines.mid(2)) {
+        const QStringList f = line.split(u' ', Qt::SkipEmptyParts);
+        if (f.size() < 14)
+            continue;
+        result.push_back(
+            {f.at(2), f.at(3).toInt(), f.at(4).toInt(), f.at(12).toInt(), f.at(13).toInt()});
+    }
+    return result;
+}
+
 QStringList PdfProbe::fontLines() const {
     QStringList lines = run(QStringLiteral("pdffonts"), {m_path}).split(u'\n', Qt::SkipEmptyParts);
     return lines.mid(2); // past the heading and its underline

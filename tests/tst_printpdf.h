@@ -35,6 +35,16 @@ public:
     static QColor pixelAt(const QImage& page, int dpi, double xMm, double yMm);
     // The picture objects the file holds (each stored once however often it is drawn).
     int imageObjects() const;
+    // The pictures as drawn, from pdfimages -list: size in pixels, resolution on the page,
+    // and whether it is a picture or the transparency (soft mask) of one.
+    struct Image {
+        QString type;
+        int width = 0;
+        int height = 0;
+        int xPpi = 0;
+        int yPpi = 0;
+    };
+    std::vector<Image> images() const;
     // The names of the embedded fonts, and whether each one is a subset.
     QStringList fontLines() const;
 

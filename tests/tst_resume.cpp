@@ -8,6 +8,8 @@
 #include "CardDocumentReader.h"
 #include "MainWindow.h"
 #include "OnePointImage.h"
+#include "OnePointPicture.h"
+#include "PictureMasters.h"
 #include "ResumeState.h"
 #include "Screen.h"
 #include "ScriptedDialogs.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QTest>
 
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void firstStart();
     void closeAndStartAgain();
     void backgroundBitmap();
+    void extrasSurviveRestart();
     void otherResolutionAtStartUp();
     void savedOncePerRun();
     void longGapSurvivesRestarts_data();
@@ -122,6 +126,56 @@ void TestResume::backgroundBitmap() {
     m_form = std::make_unique<MainWindow>();
     QVERIFY(!m_form->backgroundCheckBox()->isChecked());
     QVERIFY(m_form->design().backgroundPath().isEmpty());
+}
+
+// A fitted background with a transparent logo pasted into it: the paste lands in the
+// full-resolution master, with no grey round the logo, and the master, the flag and the
+// logo's transparency come back at the next start. velmora.ini and velmora.bmp are what
+// they would be without the extras.
+void TestResume::extrasSurviveRestart() {
+    QImage picture(1075, 650, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QVERIFY(picture.save(userFile(QStringLiteral("背景")), "BMP"));
+    m_form->design().setBackgroundPath(userFile(QStringLiteral("背景")));
+    m_form->backgroundCheckBox()->setChecked(true);
+    m_form->backgroundFitCheckBox()->setChecked(true);
+    QImage logo(40, 30, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    QPainter(&logo).fillRect(10, 10, 20, 10, Qt::red);
+    QVERIFY(logo.save(QDir::homePath() + QStringLiteral("/logo.png"), "PNG"));
+    m_form->onePointPicture().takeOnePointFile(QDir::homePath() + QStringLiteral("/logo.png"));
+    m_dialogs->answer(platform::Answer::Yes);
+    m_form->backgroundPicture().pasteIntoBackground();
+
+    const QImage master = m_form->design().background().master();
+    QCOMPARE(master.width(), 1075);
+    int red = 0;
+    for (int y = 0; y < master.height(); ++y)
+        for (int x = 0; x < master.width(); ++x) {
+            const QRgb p = master.pixel(x, y);
+            QVERIFY(p != qRgb(224, 224, 224));
+            red += p == qRgb(255, 0, 0);
+        }
+    // The 20 x 10 screen pixels of red at the master's 3.16 pixels a screen pixel: about
+    // ten times as many.
+    QVERIFY2(red > 20 * 10 * 5, qPrintable(QString::number(red)));
+    const QSize surface = m_form->design().background().image().size();
+    m_form->close();
+    QCOMPARE(QImage(userFile(ResumeState::bitmapName())).size(), surface);
+    const QByteArray document = readAll(userFile(ResumeState::documentName()));
+
+    m_form = std::make_unique<MainWindow>();
+    QVERIFY(m_form->backgroundFitCheckBox()->isChecked());
+    QCOMPARE(m_form->design().background().master(), master);
+    QVERIFY(m_form->design().onePointKeepsTransparency());
+
+    // Unfitted, the next run keeps the same document and no extras for the bitmap.
+    m_form->backgroundFitCheckBox()->setChecked(false);
+    m_form->close();
+    QCOMPARE(readAll(userFile(ResumeState::documentName())), document);
+    QVERIFY(!picturemasters::read(userFile(ResumeState::bitmapName())).recorded);
+    m_form = std::make_unique<MainWindow>();
+    QVERIFY(!m_form->backgroundFitCheckBox()->isChecked());
 }
 
 void TestResume::otherResolutionAtStartUp() {

@@ -135,6 +135,42 @@ void styleItem(MainWindow& form, int index, const QString& text, const QString& 
     }
 }
 
+// A card-sized picture at 300 dpi (1075 x 650), with a fine border that shows whether
+// the whole of it is on the card.
+QString makePrintBackground(const QString& folder) {
+    QImage image(1075, 650, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 1075, 650);
+    g.setColorAt(0, QColor(250, 246, 236));
+    g.setColorAt(1, QColor(200, 222, 240));
+    p.fillRect(image.rect(), g);
+    p.setPen(QPen(QColor(40, 90, 160), 12));
+    p.drawRect(QRect(12, 12, 1051, 626));
+    p.setPen(QPen(QColor(160, 30, 30), 30));
+    p.drawLine(0, 600, 1075, 600);
+    p.end();
+    const QString path = folder + QStringLiteral("/print-background.bmp");
+    image.save(path, "BMP");
+    return path;
+}
+
+// A logo on a transparent ground, as a PNG.
+QString makeTransparentLogo(const QString& folder) {
+    QImage image(96, 96, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(40, 90, 160));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(8, 8, 80, 80);
+    p.setBrush(QColor(230, 120, 30));
+    p.drawEllipse(36, 36, 24, 24);
+    p.end();
+    const QString path = folder + QStringLiteral("/logo-transparent.png");
+    image.save(path, "PNG");
+    return path;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -321,6 +357,21 @@ int main(int argc, char** argv) {
     files.show();
     shoot(&files, outDir, QStringLiteral("13-file-dialog"));
     files.hide();
+
+    // A card-sized 300-dpi background fitted to the card, with a
+    // transparent PNG logo on it, and the same logo on the card's colour alone.
+    form.design().setBackgroundPath(makePrintBackground(pictures));
+    form.backgroundPicture().showBackgroundFromPath();
+    form.backgroundFitCheckBox()->setChecked(true);
+    form.onePointPicture().takeOnePointFile(makeTransparentLogo(pictures));
+    form.design().setOnePointPositionText(0, QStringLiteral("64"));
+    form.design().setOnePointPositionText(1, QStringLiteral("4"));
+    shoot(&form, outDir, QStringLiteral("14-fitted-background"));
+    form.backgroundFitCheckBox()->setChecked(false);
+    shoot(&form, outDir, QStringLiteral("15-unfitted-background"));
+    form.backgroundPicture().clearBackground();
+    form.styleBar().setCardColour(QColor(255, 236, 200));
+    shoot(&form, outDir, QStringLiteral("16-transparent-logo"));
 
     return 0;
 }

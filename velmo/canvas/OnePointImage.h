@@ -13,7 +13,8 @@ class OnePointImage : public QWidget {
 public:
     explicit OnePointImage(QWidget* canvas);
 
-    // Shows picture (transparency already flattened) over rectMm, or hides the image.
+    // Shows picture over rectMm (what it leaves transparent shows the card), or hides the
+    // image.
     void present(const QImage& picture, const QRectF& rectMm, bool visible);
 
     const QImage& picture() const { return m_picture; }

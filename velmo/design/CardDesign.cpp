@@ -250,9 +250,10 @@ void CardDesign::setCanvasOuterPixels(const QSize& pixels) {
         return;
     m_canvasOuter = pixels;
     Q_EMIT cardSizeChanged();
+    // A fitted master covers the card as it prints: the outer size's shape.
     const QSize inner = canvasInnerPixels();
     if (inner != m_surface.canvasSize()) {
-        m_surface.setCanvasSize(inner);
+        m_surface.setCanvasSize(inner, QSizeF(pixels));
         Q_EMIT backgroundChanged();
     }
 }
@@ -301,6 +302,10 @@ bool CardDesign::onePointVisible() const {
 
 const QImage& CardDesign::onePointPicture() const {
     return m_onePointPicture;
+}
+
+bool CardDesign::onePointKeepsTransparency() const {
+    return m_onePointKeepsTransparency;
 }
 
 float CardDesign::onePointLeft() const {
@@ -360,9 +365,11 @@ void CardDesign::setOnePointVisible(bool visible) {
     emitOnePoint();
 }
 
-void CardDesign::setOnePointPicture(const QString& path, const QImage& picture) {
+void CardDesign::setOnePointPicture(const QString& path, const QImage& picture,
+                                    bool keepsTransparency) {
     m_onePointPath = path;
     m_onePointPicture = picture;
+    m_onePointKeepsTransparency = keepsTransparency && picture.hasAlphaChannel();
     const QSizeF size = imagescale::displaySizeMm(picture.size(), m_scaleIndex);
     m_onePointWidth = float(size.width());
     m_onePointHeight = float(size.height());
@@ -484,8 +491,20 @@ bool CardDesign::hasBackgroundPicture() const {
     return m_surface.hasPicture();
 }
 
-void CardDesign::pasteIntoBackground(const QImage& picture, const QRectF& rectMm) {
-    m_surface.paste(picture, rectMm);
+bool CardDesign::backgroundFitted() const {
+    return m_surface.fitted();
+}
+
+void CardDesign::setBackgroundFitted(bool fitted) {
+    if (fitted == m_surface.fitted())
+        return;
+    m_surface.setFitted(fitted);
+    emitBackground();
+}
+
+void CardDesign::pasteIntoBackground(const QImage& picture, const QRectF& rectMm,
+                                     bool keepTransparency) {
+    m_surface.paste(picture, rectMm, keepTransparency);
     emitBackground();
 }
 

@@ -141,8 +141,12 @@ public:
     // Whether the card shows the image now (a loaded picture, not hidden).
     bool onePointVisible() const;
     // The picture at its natural size as read, transparency kept; null before one was
-    // loaded. Views flatten it over their own colour, printing over white.
+    // loaded. Views flatten it over their own colour, printing over white, unless it
+    // keeps its transparency.
     const QImage& onePointPicture() const;
+    // Whether the picture is a transparent master (a Velmo extra, see docs/extras.md):
+    // shown and printed with its transparency, over the card.
+    bool onePointKeepsTransparency() const;
     // The place on the card, and the displayed size (natural size x scale at the time it
     // was loaded).
     float onePointLeft() const;
@@ -167,7 +171,8 @@ public:
     // A picture loaded from path (which may be a relocated one): the path and picture
     // are kept, the displayed size becomes the natural size times the selected scale,
     // the image is visible and pulled back onto the card when it lies wholly off it.
-    void setOnePointPicture(const QString& path, const QImage& picture);
+    void setOnePointPicture(const QString& path, const QImage& picture,
+                            bool keepsTransparency = false);
     // The file vanished or is no picture: not shown, hidden, the path emptied. The
     // picture last loaded is kept (a later reload of the same file may reuse it).
     void dropOnePoint();
@@ -206,8 +211,14 @@ public:
     void setBackgroundPicture(const QImage& picture);
     void clearBackgroundPicture();
     bool hasBackgroundPicture() const;
+    // "名刺に合わせる" (a Velmo addition): the picture scaled to cover the card, shown
+    // scaled and printed from its full-resolution master (BackgroundSurface). A change
+    // starts the surface afresh from the picture.
+    bool backgroundFitted() const;
+    void setBackgroundFitted(bool fitted);
     // Paints a picture stretched into a rectangle of card millimetres (BackgroundSurface).
-    void pasteIntoBackground(const QImage& picture, const QRectF& rectMm);
+    void pasteIntoBackground(const QImage& picture, const QRectF& rectMm,
+                             bool keepTransparency = false);
     // Colour, picture and pastes at the canvas's inner pixel size.
     const BackgroundSurface& background() const;
     // What the canvas shows behind the items: the surface when there is a drawing
@@ -263,7 +274,7 @@ Q_SIGNALS:
     void cardSizeApplied();
     // Path, shown flag, visibility, picture, place, size, position texts or scale.
     void onePointChanged();
-    // Card colour, shown flag, path, picture, pastes or canvas size of the surface.
+    // Card colour, shown flag, fit flag, path, picture, pastes or canvas size of the surface.
     void backgroundChanged();
     void frameChanged(bool frame);
     // Anything at all; emitted after the specific signals of one change.
@@ -299,6 +310,7 @@ private:
     int m_onePointShown = 0;
     bool m_onePointVisible = false;
     QImage m_onePointPicture;
+    bool m_onePointKeepsTransparency = false;
     float m_onePointLeft = 0;
     float m_onePointTop = 0;
     float m_onePointWidth = 0;

@@ -5,6 +5,7 @@
 #include "FileStamp.h"
 #include "PictureFiles.h"
 #include "PictureLoader.h"
+#include "PictureMasters.h"
 #include "PicturePath.h"
 
 #include <QFileInfo>
@@ -67,7 +68,7 @@ DesignLoader::Result DesignLoader::open(CardDesign& design, const QString& docum
         if (!loadedPath.isEmpty() && path == loadedPath && !design.onePointPicture().isNull() &&
             FileStamp::of(path) == loadedStamp) {
             const QImage picture = design.onePointPicture();
-            design.setOnePointPicture(path, picture);
+            design.setOnePointPicture(path, picture, design.onePointKeepsTransparency());
             result.onePoint = onepointloader::Outcome::Loaded;
             return;
         }
@@ -126,7 +127,7 @@ onepointloader::Outcome DesignLoader::loadOnePoint(CardDesign& design, const QSt
         design.dropOnePoint();
         break;
     case onepointloader::Outcome::Loaded:
-        design.setOnePointPicture(loaded.path, loaded.picture);
+        design.setOnePointPicture(loaded.path, loaded.picture, loaded.keepsTransparency);
         break;
     }
     return loaded.outcome;
@@ -134,12 +135,15 @@ onepointloader::Outcome DesignLoader::loadOnePoint(CardDesign& design, const QSt
 
 bool DesignLoader::showBackground(CardDesign& design, const QString& file) const {
     QString path = file;
+    // The fit flag and the full-resolution master, when Velmo recorded them for exactly
+    // this file; a file without them shows as it always has.
+    picturemasters::Extras extras = picturemasters::read(file);
     if (!m_places.workingFolder.isEmpty()) {
         // The design's own file stays untouched: the card shows, and pastes write into,
         // a working copy.
         const QString copy =
             picturefiles::workingPath(m_places.workingFolder, picturefiles::backgroundName());
-        if (!picturefiles::copyFile(file, copy)) {
+        if (!picturemasters::copyWithExtras(file, copy)) {
             // A copy that failed would leave the previous design's working copy behind.
             clearBackground(design);
             return false;
@@ -150,7 +154,9 @@ bool DesignLoader::showBackground(CardDesign& design, const QString& file) const
     // Off first, so the picture is read afresh.
     design.setBackgroundShown(false);
     design.setBackgroundShown(true);
-    const QImage picture = pictureloader::load(path);
+    design.setBackgroundFitted(extras.fit);
+    const QImage picture = extras.fit && !extras.master.isNull() ? std::move(extras.master)
+                                                                 : pictureloader::load(path);
     if (picture.isNull()) {
         // The box never claims a background the card does not show.
         design.setBackgroundShown(false);
@@ -161,6 +167,7 @@ bool DesignLoader::showBackground(CardDesign& design, const QString& file) const
 }
 
 void DesignLoader::clearBackground(CardDesign& design) {
+    design.setBackgroundFitted(false);
     design.clearBackgroundPicture();
     design.setBackgroundPath(QString());
     design.setBackgroundShown(false);

@@ -62,9 +62,10 @@ public:
                                          QString* refusedFile = nullptr) const;
 
     // Shows the background file: copied into the working folder first when there is one,
-    // then loaded and shown. False (the background cleared) when it cannot be shown.
+    // then loaded and shown, fitted from its full-resolution master when Velmo recorded
+    // one for it (picturemasters). False (the background cleared) when it cannot be shown.
     bool showBackground(CardDesign& design, const QString& file) const;
-    // No background: no picture, no path, the box off.
+    // No background: no picture, no path, the box off, not fitted.
     static void clearBackground(CardDesign& design);
 
 private:

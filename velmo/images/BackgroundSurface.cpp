@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 BackgroundSurface::BackgroundSurface() = default;
@@ -16,10 +17,21 @@ QSize BackgroundSurface::canvasPixels(const QSizeF& millimetres) {
                  int(std::lround(millimetres.height() / mm)));
 }
 
-void BackgroundSurface::setCanvasSize(const QSize& pixels) {
+void BackgroundSurface::setCanvasSize(const QSize& pixels, const QSizeF& cardProportions) {
     const QSize size = pixels.expandedTo(QSize(0, 0));
-    if (size == m_size)
+    const QSizeF proportions = cardProportions.isEmpty() ? QSizeF(size) : cardProportions;
+    if (size == m_size && proportions == m_proportions)
         return;
+    m_proportions = proportions;
+    if (usesMaster()) {
+        // What was pasted lives in the master, which covers the new size as the picture did.
+        if (m_pasted)
+            m_picture = m_master;
+        m_size = size;
+        m_master = freshMaster();
+        m_surface = surfaceFromMaster();
+        return;
+    }
     QImage surface = freshSurface(size);
     if (m_pasted && !surface.isNull() && !m_surface.isNull()) {
         QPainter painter(&surface);
@@ -61,9 +73,20 @@ const QImage& BackgroundSurface::picture() const {
     return m_picture;
 }
 
-void BackgroundSurface::paste(const QImage& picture, const QRectF& rectMm) {
+void BackgroundSurface::setFitted(bool fitted) {
+    if (fitted == m_fitted)
+        return;
+    m_fitted = fitted;
+    restart();
+}
+
+void BackgroundSurface::paste(const QImage& picture, const QRectF& rectMm, bool keepTransparency) {
     if (picture.isNull() || m_surface.isNull())
         return;
+    if (usesMaster()) {
+        pasteIntoMaster(picture, rectMm);
+        return;
+    }
     // Each edge measure is rounded on its own, so a picture at scale 1 keeps its exact
     // pixel size wherever it lies.
     const double mm = screen::mmPerPixel();
@@ -74,9 +97,29 @@ void BackgroundSurface::paste(const QImage& picture, const QRectF& rectMm) {
         return;
     QPainter painter(&m_surface);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(target, picturetransforms::flattened(picture, Qt::black));
+    if (keepTransparency && picture.hasAlphaChannel()) {
+        painter.drawImage(target, picture);
+    } else {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(target, picturetransforms::flattened(picture, Qt::black));
+    }
     painter.end();
+    m_pasted = true;
+}
+
+void BackgroundSurface::pasteIntoMaster(const QImage& picture, const QRectF& rectMm) {
+    const double mm = screen::mmPerPixel();
+    const double sx = double(m_master.width()) / m_size.width();
+    const double sy = double(m_master.height()) / m_size.height();
+    const QRectF target(rectMm.left() / mm * sx, rectMm.top() / mm * sy, rectMm.width() / mm * sx,
+                        rectMm.height() / mm * sy);
+    if (target.isEmpty())
+        return;
+    QPainter painter(&m_master);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(target, picture);
+    painter.end();
+    m_surface = surfaceFromMaster();
     m_pasted = true;
 }
 
@@ -94,7 +137,54 @@ bool BackgroundSurface::saveBmp(const QString& path) const {
 
 void BackgroundSurface::restart() {
     m_pasted = false;
+    if (usesMaster()) {
+        m_master = freshMaster();
+        m_surface = surfaceFromMaster();
+        return;
+    }
+    m_master = QImage();
     m_surface = freshSurface(m_size);
+}
+
+QImage BackgroundSurface::freshMaster() const {
+    // The card's shape as it prints, at about the canvas's size: a card-sized picture is
+    // then its own master, pixel for pixel.
+    const QSizeF canvas = m_proportions.isEmpty() ? QSizeF(m_size) : m_proportions;
+    if (canvas.isEmpty() || m_size.isEmpty() || m_picture.isNull())
+        return {};
+    // The picture's pixels per card pixel where it just covers the card; a picture
+    // smaller than the card is enlarged to the canvas's resolution.
+    const QSizeF picture(m_picture.size());
+    const double k = std::max(
+        1.0, std::min(picture.width() / canvas.width(), picture.height() / canvas.height()));
+    const QSize size(std::max(1, int(std::lround(canvas.width() * k))),
+                     std::max(1, int(std::lround(canvas.height() * k))));
+    QImage master(size, QImage::Format_RGB32);
+    master.fill(m_colour);
+    QPainter painter(&master);
+    const double f = std::max(size.width() / picture.width(), size.height() / picture.height());
+    if (std::abs(f - 1) < 1e-3) {
+        // At the picture's own resolution: its pixels are copied, not resampled.
+        painter.drawImage(QPoint(int(std::lround((size.width() - picture.width()) / 2)),
+                                 int(std::lround((size.height() - picture.height()) / 2))),
+                          m_picture);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const QSizeF drawn = picture * f;
+        painter.drawImage(QRectF(QPointF((size.width() - drawn.width()) / 2,
+                                         (size.height() - drawn.height()) / 2),
+                                 drawn),
+                          m_picture);
+    }
+    painter.end();
+    return master;
+}
+
+QImage BackgroundSurface::surfaceFromMaster() const {
+    if (m_master.isNull() || m_size.isEmpty())
+        return {};
+    return m_master.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 QImage BackgroundSurface::freshSurface(const QSize& size) const {

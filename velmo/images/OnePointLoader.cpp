@@ -1,6 +1,7 @@
 #include "OnePointLoader.h"
 
 #include "PictureLoader.h"
+#include "PictureMasters.h"
 #include "PicturePath.h"
 
 #include <QFileInfo>
@@ -22,10 +23,16 @@ Result load(const QString& onePointPath, bool boxTicked, const QString& libraryF
             return {Outcome::Vanished, {}, {}};
     }
 
+    // The record holds only for the bytes it was made for, so the master is the file's
+    // own picture with its transparency.
+    if (picturemasters::Extras extras = picturemasters::read(path);
+        !extras.master.isNull() && extras.master.hasAlphaChannel())
+        return {Outcome::Loaded, path, std::move(extras.master), true};
+
     QImage picture = pictureloader::load(path);
     if (picture.isNull())
         return {Outcome::Invalid, {}, {}};
-    return {Outcome::Loaded, path, std::move(picture)};
+    return {Outcome::Loaded, path, std::move(picture), false};
 }
 
 } // namespace onepointloader

@@ -20,6 +20,9 @@ struct Result {
     Outcome outcome = Outcome::Nothing;
     QString path;   // with Loaded: the file read, to become the image's path
     QImage picture; // with Loaded: the file's picture, transparency kept
+    // With Loaded: the picture is the file's transparent master (picturemasters), shown
+    // and printed with its transparency.
+    bool keepsTransparency = false;
 };
 
 // Reads the image's file, relocating a missing one into the current library

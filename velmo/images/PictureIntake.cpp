@@ -1,6 +1,8 @@
 #include "PictureIntake.h"
 
 #include "PictureFiles.h"
+#include "PictureMasters.h"
+#include "PictureTransforms.h"
 #include "PngConversion.h"
 
 #include <QFile>
@@ -38,17 +40,24 @@ QString PictureIntake::refusalMessage(const QString& caption) {
 }
 
 PictureIntake::Result PictureIntake::takeOnePoint(const QString& path) const {
-    return take(path, isPngName(path), picturefiles::onePointName());
+    return take(path, isPngName(path), picturefiles::onePointName(), true);
 }
 
 PictureIntake::Result PictureIntake::takeBackground(const QString& path, PngStep png) const {
-    return take(path, png == PngStep::Convert && isPngName(path), picturefiles::backgroundName());
+    return take(path, png == PngStep::Convert && isPngName(path), picturefiles::backgroundName(),
+                false);
 }
 
 std::optional<QString> PictureIntake::saveOnePoint(const QImage& picture) const {
     const QString target = workingPath(picturefiles::onePointName());
-    if (!picturefiles::saveBmp(picture, target))
+    const bool transparent = pngconversion::hasTransparency(picture);
+    const QImage copy = transparent
+                            ? picturetransforms::flattened(picture, pngconversion::surfaceColour())
+                            : picture;
+    if (!picturefiles::saveBmp(copy, target))
         return std::nullopt;
+    // A master that cannot be written leaves the working copy alone, as without one.
+    picturemasters::record(target, transparent ? picture : QImage(), false);
     return target;
 }
 
@@ -57,16 +66,18 @@ QString PictureIntake::workingPath(const QString& name) const {
 }
 
 PictureIntake::Result PictureIntake::take(const QString& path, bool convertPng,
-                                          const QString& targetName) const {
+                                          const QString& targetName, bool keepTransparency) const {
     if (path.isEmpty())
         return {};
     const QString target = workingPath(targetName);
     QImage picture;
+    QImage master;
     if (convertPng) {
         // An old conversion must not stand in for a failed new one.
         const QString pngTmp = workingPath(picturefiles::pngTmpName());
         QFile::remove(pngTmp);
-        const std::optional<QImage> converted = pngconversion::convertPng(path);
+        const std::optional<QImage> converted =
+            pngconversion::convertPng(path, keepTransparency ? &master : nullptr);
         if (!converted)
             return {Outcome::Refused, {}, {}};
         // "pngtmp" and its copy are the same bytes, each written a band of rows at a
@@ -79,5 +90,9 @@ PictureIntake::Result PictureIntake::take(const QString& path, bool convertPng,
     } else if (!picturefiles::copyFile(path, target)) {
         return {};
     }
-    return {Outcome::Taken, target, std::move(picture)};
+    // A fresh working copy has no extras but the master it came with; one that cannot be
+    // written leaves the picture as the Windows program has it.
+    if (!picturemasters::record(target, master, false))
+        master = QImage();
+    return {Outcome::Taken, target, std::move(picture), std::move(master)};
 }

@@ -38,10 +38,14 @@ public:
         // With a converted PNG: the picture the working copy holds, so that it need not be
         // read back. Null when the file was copied as it is.
         QImage picture;
+        // The one-point image from a PNG with transparency: the picture before it was
+        // flattened, recorded as the working copy's master (picturemasters). Null else.
+        QImage master;
     };
 
     // The one-point image: a PNG name is converted first; the file is then copied to
-    // "velmOPic". Reading it as a picture is left to the loader.
+    // "velmOPic". Reading it as a picture is left to the loader. A PNG with transparency
+    // leaves its transparent master beside the working copy.
     Result takeOnePoint(const QString& path) const;
 
     enum class PngStep { Convert, CopyAsItIs };
@@ -50,13 +54,15 @@ public:
     Result takeBackground(const QString& path, PngStep png) const;
 
     // Saves a picture (the turned one-point image) as the BMP "velmOPic"; its path, or
-    // nothing when it could not be written.
+    // nothing when it could not be written. A transparent picture is flattened over the
+    // conversion's grey for the working copy and kept whole as its master.
     std::optional<QString> saveOnePoint(const QImage& picture) const;
 
     QString workingPath(const QString& name) const;
 
 private:
-    Result take(const QString& path, bool convertPng, const QString& targetName) const;
+    Result take(const QString& path, bool convertPng, const QString& targetName,
+                bool keepTransparency) const;
 
     QString m_userFolder;
 };

@@ -23,7 +23,25 @@ std::optional<QSize> headerSize(const QByteArray& head) {
     return QSize(byte(18) * 256 + byte(19), byte(22) * 256 + byte(23));
 }
 
-std::optional<QImage> convertPng(const QString& path) {
+bool hasTransparency(const QImage& picture) {
+    if (!picture.hasAlphaChannel())
+        return false;
+    const QImage argb = picture.format() == QImage::Format_ARGB32 ||
+                                picture.format() == QImage::Format_ARGB32_Premultiplied
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return true;
+    }
+    return false;
+}
+
+std::optional<QImage> convertPng(const QString& path, QImage* transparent) {
+    if (transparent)
+        *transparent = QImage();
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     QFile file(path);
@@ -38,8 +56,11 @@ std::optional<QImage> convertPng(const QString& path) {
     QImage decoded = pictureloader::load(path, pictureloader::Accept::PngOnly);
     if (decoded.isNull())
         return std::nullopt;
-    if (decoded.size() == *size)
+    if (decoded.size() == *size) {
+        if (transparent && hasTransparency(decoded))
+            *transparent = decoded;
         return picturetransforms::flattened(std::move(decoded), surfaceColour());
+    }
 
     // Only when a side reached 65536 pixels or more does the header's size differ.
     QImage surface(*size, QImage::Format_RGB32);

@@ -22,7 +22,12 @@ inline QColor surfaceColour() {
 std::optional<QSize> headerSize(const QByteArray& head);
 
 // The converted picture, or nothing when the file is not a PNG, cannot be decoded, or
-// either the header's size or the picture's own is empty or too large.
-std::optional<QImage> convertPng(const QString& path);
+// either the header's size or the picture's own is empty or too large. transparent, when
+// given, receives the decoded picture with its transparency when some of it is
+// transparent and it fills the header's size, else a null picture.
+std::optional<QImage> convertPng(const QString& path, QImage* transparent = nullptr);
+
+// Whether any pixel of the picture is less than opaque.
+bool hasTransparency(const QImage& picture);
 
 } // namespace pngconversion

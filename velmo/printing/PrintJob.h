@@ -56,7 +56,8 @@ struct PrintJob {
 
     // The card canvas.
     QColor cardColour = Qt::white; // fills the page
-    QImage surface;         // its drawing surface; null when the canvas has no background picture
+    QImage surface; // its drawing surface (a fitted background's master); null when the canvas has
+                    // no background picture
     float canvasWidth = 91; // inner size, mm
     float canvasHeight = 55;
 

@@ -32,12 +32,15 @@ PrintJob fromDesign(const CardDesign& design, const PrintChoices& choices) {
     const QSizeF inner = design.canvasInnerMm();
     job.canvasWidth = float(inner.width());
     job.canvasHeight = float(inner.height());
-    // The card-sized surface as the canvas shows it, never the whole picture.
+    // The card-sized surface as the canvas shows it, never the whole picture; a fitted
+    // background prints from its master at the picture's own resolution.
     if (design.hasBackgroundPicture())
-        job.surface = design.background().image();
+        job.surface = design.background().printImage();
 
     PrintJob::OnePoint& image = job.onePoint;
-    image.picture = overWhite(design.onePointPicture());
+    // A transparent master lies over the card as on the canvas.
+    image.picture = design.onePointKeepsTransparency() ? design.onePointPicture()
+                                                       : overWhite(design.onePointPicture());
     image.left = design.onePointLeft();
     image.top = design.onePointTop();
     image.width = float(design.onePointSizeMm().width());

@@ -9,6 +9,7 @@
 #include "PictureFiles.h"
 #include "PictureIntake.h"
 #include "PictureLoader.h"
+#include "PictureMasters.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>
@@ -19,6 +20,8 @@ BackgroundPicture::BackgroundPicture(MainWindow& form, CardDesign& design)
     , m_design(design) {
     connect(&design, &CardDesign::backgroundChanged, this, &BackgroundPicture::showDesign);
     connect(form.backgroundCheckBox(), &QCheckBox::toggled, this, &BackgroundPicture::onBoxToggled);
+    connect(form.backgroundFitCheckBox(), &QCheckBox::toggled, this,
+            &BackgroundPicture::onFitToggled);
     showDesign();
 }
 
@@ -27,6 +30,17 @@ void BackgroundPicture::showDesign() {
     QCheckBox* box = m_form.backgroundCheckBox();
     const QSignalBlocker quiet(box);
     box->setChecked(m_design.backgroundShown());
+    QCheckBox* fit = m_form.backgroundFitCheckBox();
+    const QSignalBlocker quietFit(fit);
+    fit->setChecked(m_design.backgroundFitted());
+}
+
+void BackgroundPicture::onFitToggled(bool fitted) {
+    m_design.setBackgroundFitted(fitted);
+    // A master stands for its file only while fitted: the picture is read again, so an
+    // unfitted background is the file's own, as the Windows program shows it.
+    if (m_design.hasBackgroundPicture() && !m_design.backgroundPath().isEmpty())
+        loadPicture();
 }
 
 void BackgroundPicture::setTicked(bool ticked) {
@@ -103,15 +117,19 @@ void BackgroundPicture::pasteIntoBackground() {
                                       platform::MessageIcon::None, platform::Answer::Yes))
         return;
 
-    // The picture as the card shows it, over the window colour.
-    m_design.pasteIntoBackground(m_form.onePointImage()->picture(), m_design.onePointRectMm());
+    // The picture as the card shows it: over the window colour, or a transparent master
+    // laid over the background.
+    if (m_design.onePointKeepsTransparency())
+        m_design.pasteIntoBackground(m_design.onePointPicture(), m_design.onePointRectMm(), true);
+    else
+        m_design.pasteIntoBackground(m_form.onePointImage()->picture(), m_design.onePointRectMm());
 
     if (m_design.backgroundShown() && !m_design.backgroundPath().isEmpty()) {
-        m_design.background().saveBmp(m_design.backgroundPath());
+        saveSurface();
     } else {
         m_design.setBackgroundPath(
             PictureIntake(m_form.state().userFolder).workingPath(picturefiles::backgroundName()));
-        m_design.background().saveBmp(m_design.backgroundPath());
+        saveSurface();
         if (m_design.backgroundShown())
             loadPicture();
         else
@@ -132,7 +150,17 @@ void BackgroundPicture::showBackgroundFromPath() {
     setTicked(true);
 }
 
+bool BackgroundPicture::saveSurface() {
+    const BackgroundSurface& surface = m_design.background();
+    const QString& path = m_design.backgroundPath();
+    if (!surface.saveBmp(path))
+        return false;
+    return surface.usesMaster() ? picturemasters::record(path, surface.master(), true)
+                                : picturemasters::forget(path);
+}
+
 void BackgroundPicture::clearBackground() {
+    m_design.setBackgroundFitted(false);
     m_design.clearBackgroundPicture();
     m_design.setBackgroundPath(QString());
     setTicked(false);
@@ -152,14 +180,19 @@ std::optional<QString> BackgroundPicture::chooseFile(const QString& filter) {
 bool BackgroundPicture::loadPicture(const QImage& known) {
     const QString& path = m_design.backgroundPath();
     const FileStamp stamp = FileStamp::of(path);
+    const bool fitted = m_design.backgroundFitted();
     QImage picture = known;
-    if (picture.isNull() && stamp.size >= 0 && stamp == m_stamp && m_design.hasBackgroundPicture())
+    if (picture.isNull() && stamp.size >= 0 && stamp == m_stamp && fitted == m_stampFitted &&
+        m_design.hasBackgroundPicture())
         picture = m_design.background().picture();
+    if (picture.isNull() && fitted)
+        picture = picturemasters::read(path).master;
     if (picture.isNull())
         picture = pictureloader::load(path);
     if (picture.isNull())
         return false;
     m_stamp = stamp;
+    m_stampFitted = fitted;
     m_design.setBackgroundPicture(picture);
     return true;
 }

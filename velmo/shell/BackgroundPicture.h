@@ -15,7 +15,8 @@ class MainWindow;
 // background file, loading the picture into the design's drawing surface (card colour,
 // picture and whatever has been pasted), and pasting the one-point image into it. The
 // canvas and the box show the design's background. The picture is always loaded from
-// the file at the design's background path.
+// the file at the design's background path, or from the master Velmo recorded for that
+// file while the background is fitted to the card ("名刺に合わせる", docs/extras.md).
 class BackgroundPicture : public QObject {
     Q_OBJECT
 
@@ -38,6 +39,9 @@ public:
 
 private:
     void onBoxToggled(bool ticked);
+    void onFitToggled(bool fitted);
+    // Writes the surface to the background file, with the master beside it while fitted.
+    bool saveSurface();
     std::optional<QString> chooseFile(const QString& filter);
     // Shows the picture of the background path: known when the caller already has its
     // pixels (a converted PNG), the one shown when its file has not changed since it was
@@ -47,5 +51,6 @@ private:
 
     MainWindow& m_form;
     CardDesign& m_design;
-    FileStamp m_stamp; // the file of the surface's picture
+    FileStamp m_stamp;          // the file of the surface's picture
+    bool m_stampFitted = false; // whether that picture was read for a fitted background
 };

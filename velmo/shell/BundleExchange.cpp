@@ -15,6 +15,7 @@
 #include "NumberRules.h"
 #include "OnePointPicture.h"
 #include "PictureFiles.h"
+#include "PictureMasters.h"
 #include "SafeFiles.h"
 
 #include <QDir>
@@ -313,7 +314,8 @@ void BundleExchange::takeDroppedFile(const QString& path) {
         const QString onePoint = stagingFiles + u'/' + picturefiles::onePointName();
         const QString onePointCopy =
             picturefiles::workingPath(s.userFolder, picturefiles::onePointName());
-        if (QFileInfo::exists(onePoint) && picturefiles::copyFile(onePoint, onePointCopy)) {
+        // A bundle holds no extras: the copy drops any the working copy had.
+        if (QFileInfo::exists(onePoint) && picturemasters::copyWithExtras(onePoint, onePointCopy)) {
             m_design.setOnePointPath(onePointCopy);
             if (!m_design.onePointTicked())
                 m_onePoint.setTicked(true);
@@ -324,7 +326,8 @@ void BundleExchange::takeDroppedFile(const QString& path) {
         const QString background = stagingFiles + u'/' + picturefiles::backgroundName();
         const QString backgroundCopy =
             picturefiles::workingPath(s.userFolder, QStringLiteral("velmora.bmp"));
-        if (QFileInfo::exists(background) && picturefiles::copyFile(background, backgroundCopy)) {
+        if (QFileInfo::exists(background) &&
+            picturemasters::copyWithExtras(background, backgroundCopy)) {
             m_design.setBackgroundPath(backgroundCopy);
             m_background.showBackgroundFromPath();
         }

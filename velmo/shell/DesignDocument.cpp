@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "OnePointPicture.h"
 #include "PictureFiles.h"
+#include "PictureMasters.h"
 #include "StyleBar.h"
 
 #include <QCheckBox>
@@ -74,7 +75,10 @@ void DesignDocument::applyBackground(const QString& companionBackground) {
         // a working copy.
         const QString copy =
             picturefiles::workingPath(m_form.state().userFolder, picturefiles::backgroundName());
-        if (picturefiles::copyFile(companionBackground, copy)) {
+        // The fit flag comes with the file Velmo wrote it for, and the master with the copy.
+        const bool fitted = picturemasters::read(companionBackground, false).fit;
+        if (picturemasters::copyWithExtras(companionBackground, copy)) {
+            m_design.setBackgroundFitted(fitted);
             m_design.setBackgroundPath(copy);
             m_background.showBackgroundFromPath();
             return;

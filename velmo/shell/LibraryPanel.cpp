@@ -9,6 +9,7 @@
 #include "LibraryNames.h"
 #include "MainWindow.h"
 #include "PictureFiles.h"
+#include "PictureMasters.h"
 #include "SafeFiles.h"
 
 #include <QCheckBox>
@@ -225,7 +226,7 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
     if (const QString onePoint = m_design.onePointPath(); !onePoint.isEmpty()) {
         const QString target = picturefiles::workingPath(companion, onePoint.section(u'/', -1));
         if (target != onePoint && QFileInfo::exists(onePoint) &&
-            !picturefiles::copyFile(onePoint, target)) {
+            !picturemasters::copyWithExtras(onePoint, target)) {
             // The design on screen keeps pointing at the picture it has.
             reportSaveFailure(QStringLiteral("画像をコピーできません: ") + target);
             return false;
@@ -236,11 +237,17 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
     const QString backgroundFile =
         picturefiles::workingPath(companion, picturefiles::backgroundName());
     if (m_design.backgroundShown()) {
-        if (!picturefiles::saveBmp(m_design.background().image(), backgroundFile)) {
+        // The Windows program's file is the card-sized surface as ever; a fitted
+        // background's full resolution is Velmo's own master beside it.
+        const BackgroundSurface& surface = m_design.background();
+        if (!picturefiles::saveBmp(surface.image(), backgroundFile) ||
+            !(surface.usesMaster() ? picturemasters::record(backgroundFile, surface.master(), true)
+                                   : picturemasters::forget(backgroundFile))) {
             reportSaveFailure(QStringLiteral("背景画像を書き込めません: ") + backgroundFile);
             return false;
         }
-    } else if (QFileInfo::exists(backgroundFile) && !QFile::remove(backgroundFile)) {
+    } else if (!picturemasters::forget(backgroundFile) ||
+               (QFileInfo::exists(backgroundFile) && !QFile::remove(backgroundFile))) {
         // An old background left behind would come back with the design.
         reportSaveFailure(QStringLiteral("背景画像を削除できません: ") + backgroundFile);
         return false;

@@ -242,6 +242,17 @@ void MainWindow::buildStyleBar() {
     m_backgroundCheckBox = new QCheckBox(QStringLiteral("背景画像"), this);
     place(m_backgroundCheckBox, 7080, 1080, 1095, 255);
     paint(m_backgroundCheckBox, bandGreen);
+    // Velmo's own box has only the room between the column's dividers: its caption is
+    // set a little smaller until it fits whole.
+    m_backgroundFitCheckBox = new QCheckBox(QStringLiteral("名刺に合わせる"), this);
+    place(m_backgroundFitCheckBox, 6990, 1800, 1275, 255);
+    paint(m_backgroundFitCheckBox, bandGreen);
+    for (QFont f = m_backgroundFitCheckBox->font();
+         m_backgroundFitCheckBox->sizeHint().width() > m_backgroundFitCheckBox->width() &&
+         f.pointSizeF() > 7;) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+        m_backgroundFitCheckBox->setFont(f);
+    }
     m_onePointCheckBox = new QCheckBox(QStringLiteral("ワンポイント画像"), this);
     place(m_onePointCheckBox, 8400, 1080, 1650, 255);
     paint(m_onePointCheckBox, bandGreen);
@@ -414,6 +425,7 @@ void MainWindow::nameControls() {
         name(m_colourSwatches[i], "CommandCo", i);
     name(m_onePointCheckBox, "CheckImg1");
     name(m_backgroundCheckBox, "CheckImg2");
+    name(m_backgroundFitCheckBox, "CheckFit");
     name(m_imageScaleBox, "ComboIbai");
     name(m_qrButton, "CommandQR");
     name(m_cardCanvas, "Picture1");

@@ -87,6 +87,8 @@ public:
     }
     QCheckBox* onePointCheckBox() const { return m_onePointCheckBox; }
     QCheckBox* backgroundCheckBox() const { return m_backgroundCheckBox; }
+    // "名刺に合わせる", Velmo's own box beside the background box.
+    QCheckBox* backgroundFitCheckBox() const { return m_backgroundFitCheckBox; }
     QComboBox* imageScaleBox() const { return m_imageScaleBox; }
     // The QR code command (`CommandQR`, a Velmo addition) and its part.
     QPushButton* qrButton() const { return m_qrButton; }
@@ -214,6 +216,7 @@ private:
     std::array<QPushButton*, 2> m_colourSwatches{};
     QCheckBox* m_onePointCheckBox = nullptr;
     QCheckBox* m_backgroundCheckBox = nullptr;
+    QCheckBox* m_backgroundFitCheckBox = nullptr;
     QComboBox* m_imageScaleBox = nullptr;
     QPushButton* m_qrButton = nullptr;
     CardCanvas* m_cardCanvas = nullptr;

@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QSignalBlocker>
+#include <QTransform>
 #include <QUrl>
 
 namespace {
@@ -93,13 +94,16 @@ void OnePointPicture::showDesign() {
         scale->setCurrentIndex(m_design.onePointScaleIndex());
     }
     const QImage& picture = m_design.onePointPicture();
-    if (picture.cacheKey() != m_shownFrom) {
+    const bool kept = m_design.onePointKeepsTransparency();
+    if (picture.cacheKey() != m_shownFrom || kept != m_shownKept) {
         m_shownFrom = picture.cacheKey();
+        m_shownKept = kept;
         // Whatever the file leaves transparent shows the window colour, as on its work
-        // surface.
-        m_shown = picture.isNull() ? QImage()
-                                   : picturetransforms::flattened(
-                                         picture, QGuiApplication::palette().color(QPalette::Base));
+        // surface; a transparent master shows the card through it.
+        m_shown = picture.isNull() || kept
+                      ? picture
+                      : picturetransforms::flattened(
+                            picture, QGuiApplication::palette().color(QPalette::Base));
     }
     m_form.onePointImage()->present(m_shown, m_design.onePointRectMm(), m_design.onePointVisible());
 }
@@ -110,7 +114,8 @@ void OnePointPicture::loadOnePointImage() {
     onepointloader::Result result;
     const FileStamp stamp = FileStamp::of(path);
     if (stamp.size >= 0 && stamp == m_stamp && !known.isNull())
-        result = {onepointloader::Outcome::Loaded, path, known};
+        result = {onepointloader::Outcome::Loaded, path, known,
+                  m_design.onePointKeepsTransparency()};
     else
         result =
             onepointloader::load(path, m_design.onePointTicked(), m_form.state().libraryFolder);
@@ -131,7 +136,7 @@ void OnePointPicture::loadOnePointImage() {
         break;
     }
     m_stamp = FileStamp::of(result.path);
-    m_design.setOnePointPicture(result.path, result.picture);
+    m_design.setOnePointPicture(result.path, result.picture, result.keepsTransparency);
 }
 
 void OnePointPicture::setTicked(bool ticked) {
@@ -166,7 +171,11 @@ void OnePointPicture::rotateOnePointImage() {
                                    platform::MessageIcon::Warning);
         return;
     }
-    const QImage turned = picturetransforms::rotatedClockwise(m_design.onePointPicture());
+    // A transparent master turns with its transparency; the working copy is made from it.
+    const QImage& picture = m_design.onePointPicture();
+    const QImage turned = m_design.onePointKeepsTransparency()
+                              ? picture.transformed(QTransform().rotate(90))
+                              : picturetransforms::rotatedClockwise(picture);
     const std::optional<QString> saved =
         PictureIntake(m_form.state().userFolder).saveOnePoint(turned);
     if (!saved)
@@ -212,7 +221,10 @@ void OnePointPicture::takeIn(const QString& path) {
         break;
     }
     m_design.setOnePointPath(taken.path);
-    if (!taken.picture.isNull()) {
+    if (!taken.master.isNull()) {
+        m_design.setOnePointPicture(taken.path, taken.master, true);
+        m_stamp = FileStamp::of(taken.path);
+    } else if (!taken.picture.isNull()) {
         // The converted picture is what the working copy holds: no need to read it back.
         m_design.setOnePointPicture(taken.path, taken.picture);
         m_stamp = FileStamp::of(taken.path);

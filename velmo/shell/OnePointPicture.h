@@ -69,6 +69,7 @@ private:
     // it was made from.
     QImage m_shown;
     qint64 m_shownFrom = 0;
+    bool m_shownKept = false;
     // The file the design's picture was read from, so that a reload of the same unchanged
     // file (the tick after an intake, a new scale) does not decode it again.
     FileStamp m_stamp;

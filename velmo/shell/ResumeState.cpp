@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "PictureFiles.h"
+#include "PictureMasters.h"
 #include "TerminationSignals.h"
 
 #include <QFile>
@@ -51,11 +52,19 @@ void ResumeState::save() {
     if (const CardDocument::SaveResult result = m_document.writeCardDocument(documentPath());
         !result.ok)
         failed << documentPath() + QStringLiteral(": ") + result.errorText;
-    if (m_design.background().hasDrawingSurface()) {
-        if (!picturefiles::saveBmp(m_design.background().image(), bitmapPath()))
+    const BackgroundSurface& surface = m_design.background();
+    if (surface.hasDrawingSurface()) {
+        if (!picturefiles::saveBmp(surface.image(), bitmapPath()))
             failed << bitmapPath();
-    } else if ((QFileInfo::exists(bitmapPath()) || QFileInfo(bitmapPath()).isSymLink()) &&
-               !QFile::remove(bitmapPath())) {
+        // A fitted background's full resolution and flag, as Velmo's own extras.
+        else if (!(surface.usesMaster()
+                       ? picturemasters::record(bitmapPath(), surface.master(), true)
+                       : picturemasters::forget(bitmapPath())))
+            failed << bitmapPath() + QStringLiteral(" (") + picturemasters::recordName() +
+                          QStringLiteral(")");
+    } else if (((QFileInfo::exists(bitmapPath()) || QFileInfo(bitmapPath()).isSymLink()) &&
+                !QFile::remove(bitmapPath())) ||
+               !picturemasters::forget(bitmapPath())) {
         failed << bitmapPath();
     }
     m_lastSaveOk = failed.isEmpty();
@@ -79,6 +88,7 @@ void ResumeState::restore() {
         m_background.clearBackground();
         return;
     }
+    m_design.setBackgroundFitted(picturemasters::read(bitmapPath(), false).fit);
     m_design.setBackgroundPath(bitmapPath());
     m_background.showBackgroundFromPath();
 }

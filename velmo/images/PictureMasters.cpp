@@ -1,0 +1,213 @@
+#include "PictureMasters.h"
+
+#include "PictureFiles.h"
+#include "PictureLoader.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <optional>
+
+namespace picturemasters {
+
+namespace {
+
+const QString versionKey = QStringLiteral("version");
+const QString picturesKey = QStringLiteral("pictures");
+const QString hashKey = QStringLiteral("sha256");
+const QString masterKey = QStringLiteral("master");
+const QString fitKey = QStringLiteral("fit");
+
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+QString recordPath(const QString& folder) {
+    return picturefiles::workingPath(folder, recordName());
+}
+
+// A name the record may give a master: a plain file name in the record's own folder.
+bool isPlainName(const QString& name) {
+    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") &&
+           !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0)) &&
+           name != recordName();
+}
+
+QString masterName(const QString& fileName) {
+    return fileName + QStringLiteral(".velmo.png");
+}
+
+// The file's SHA-256 in hex; empty when it is not a readable regular file.
+QString hashOf(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// The folder's record, or an empty object when there is none of this version. The file
+// comes from outside: its size is checked before it is read.
+QJsonObject readRecord(const QString& folder) {
+    const QString path = recordPath(folder);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxRecordBytes)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(maxRecordBytes + 1);
+    if (bytes.size() > maxRecordBytes)
+        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject())
+        return {};
+    QJsonObject record = document.object();
+    if (record.value(versionKey).toInt(-1) != formatVersion)
+        return {};
+    return record;
+}
+
+bool writeRecord(const QString& folder, QJsonObject record) {
+    QJsonObject pictures = record.value(picturesKey).toObject();
+    const QString path = recordPath(folder);
+    if (pictures.isEmpty()) {
+        const QFileInfo info(path);
+        return !(info.exists() || info.isSymLink()) || QFile::remove(path);
+    }
+    record.insert(versionKey, formatVersion);
+    return picturefiles::writeFile(QJsonDocument(record).toJson(QJsonDocument::Indented), path);
+}
+
+// The entry for a file name when it names the file as it is now.
+std::optional<QJsonObject> currentEntry(const QJsonObject& record, const QString& path) {
+    const QJsonValue value = record.value(picturesKey).toObject().value(QFileInfo(path).fileName());
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject entry = value.toObject();
+    const QString hash = entry.value(hashKey).toString();
+    if (hash.isEmpty() || hash != hashOf(path))
+        return std::nullopt;
+    return entry;
+}
+
+QByteArray encodePng(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(picture))
+        return {};
+    return bytes;
+}
+
+bool removeFile(const QString& path) {
+    const QFileInfo info(path);
+    // A link goes itself; QFile::remove never follows one.
+    return !(info.exists() || info.isSymLink()) || QFile::remove(path);
+}
+
+} // namespace
+
+Extras read(const QString& path, bool withMaster) {
+    Extras extras;
+    const QString folder = folderOf(path);
+    const QJsonObject record = readRecord(folder);
+    if (record.isEmpty())
+        return extras;
+    const std::optional<QJsonObject> entry = currentEntry(record, path);
+    if (!entry)
+        return extras;
+    extras.recorded = true;
+    extras.fit = entry->value(fitKey).toBool(false);
+    const QString master = entry->value(masterKey).toString();
+    if (withMaster && isPlainName(master)) {
+        const QString masterPath = picturefiles::workingPath(folder, master);
+        if (QFileInfo(masterPath).isFile())
+            extras.master = pictureloader::load(masterPath, pictureloader::Accept::PngOnly);
+    }
+    return extras;
+}
+
+bool record(const QString& path, const QImage& master, bool fit) {
+    if (master.isNull() && !fit)
+        return forget(path);
+    const QString hash = hashOf(path);
+    if (hash.isEmpty())
+        return false;
+    const QString folder = folderOf(path);
+    const QString fileName = QFileInfo(path).fileName();
+    QJsonObject entry{{hashKey, hash}, {fitKey, fit}};
+    if (!master.isNull()) {
+        const QByteArray png = encodePng(master);
+        if (png.isEmpty() ||
+            !picturefiles::writeFile(png, picturefiles::workingPath(folder, masterName(fileName))))
+            return false;
+        entry.insert(masterKey, masterName(fileName));
+    } else if (!removeFile(picturefiles::workingPath(folder, masterName(fileName)))) {
+        return false;
+    }
+    QJsonObject record = readRecord(folder);
+    QJsonObject pictures = record.value(picturesKey).toObject();
+    pictures.insert(fileName, entry);
+    record.insert(picturesKey, pictures);
+    return writeRecord(folder, record);
+}
+
+bool forget(const QString& path) {
+    const QString folder = folderOf(path);
+    const QString fileName = QFileInfo(path).fileName();
+    if (!removeFile(picturefiles::workingPath(folder, masterName(fileName))))
+        return false;
+    QJsonObject record = readRecord(folder);
+    QJsonObject pictures = record.value(picturesKey).toObject();
+    if (!pictures.contains(fileName))
+        return true;
+    pictures.remove(fileName);
+    record.insert(picturesKey, pictures);
+    return writeRecord(folder, record);
+}
+
+bool copyWithExtras(const QString& from, const QString& to) {
+    if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
+        return picturefiles::copyFile(from, to);
+    const QString sourceFolder = folderOf(from);
+    const std::optional<QJsonObject> entry = currentEntry(readRecord(sourceFolder), from);
+    if (!picturefiles::copyFile(from, to))
+        return false;
+    if (!entry) {
+        forget(to);
+        return true;
+    }
+    // The master's bytes are copied as they are: no decoding, no encoding.
+    const QString targetFolder = folderOf(to);
+    const QString targetName = QFileInfo(to).fileName();
+    QJsonObject copied{{hashKey, entry->value(hashKey)}, {fitKey, entry->value(fitKey).toBool()}};
+    const QString master = entry->value(masterKey).toString();
+    if (isPlainName(master)) {
+        const QString target = picturefiles::workingPath(targetFolder, masterName(targetName));
+        if (!picturefiles::copyFile(picturefiles::workingPath(sourceFolder, master), target)) {
+            forget(to);
+            return true;
+        }
+        copied.insert(masterKey, masterName(targetName));
+    }
+    QJsonObject record = readRecord(targetFolder);
+    QJsonObject pictures = record.value(picturesKey).toObject();
+    pictures.insert(targetName, copied);
+    record.insert(picturesKey, pictures);
+    if (!writeRecord(targetFolder, record))
+        forget(to);
+    return true;
+}
+
+} // namespace picturemasters

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Velmo's own extras for picture files the Windows program also reads: a master picture
+// (full resolution, or with its transparency) and the background's fit flag, kept in
+// "velmo-extras.json" in the same folder as the file (see docs/extras.md). A record holds
+// only while the file has the bytes it had when the record was made (SHA-256), so a file
+// replaced by anything else (the Windows program, a bundle, another intake) falls back to
+// the file itself. Nothing here changes the file the record is about.
+namespace picturemasters {
+
+inline QString recordName() {
+    return QStringLiteral("velmo-extras.json");
+}
+
+inline constexpr int formatVersion = 1;
+// A record file larger than this is not read: it holds a few short entries.
+inline constexpr qint64 maxRecordBytes = 64 * 1024;
+
+struct Extras {
+    // The master picture; null when the record names none or it cannot be read.
+    QImage master;
+    // The background is scaled to cover the card.
+    bool fit = false;
+    // Whether the folder's record speaks of the file as it is now.
+    bool recorded = false;
+};
+
+// What the record in the file's folder says of it (nothing when the file has changed
+// since, the record is unreadable, of another version, or absent). withMaster false
+// reads only the flags.
+Extras read(const QString& path, bool withMaster = true);
+
+// Records a master and the fit flag for the file at path, which must be written already.
+// A null master with fit false forgets the file instead. False when the master or the
+// record could not be written; the file itself stays as it is.
+bool record(const QString& path, const QImage& master, bool fit);
+
+// Drops the file's entry and its master; the record goes when it is left empty. True
+// when nothing about the file is left (or there was nothing).
+bool forget(const QString& path);
+
+// Copies a file byte for byte (picturefiles::copyFile) and then its extras: the target
+// gets the source's master and flag, or none when the source has none. False when the
+// file could not be copied; extras that cannot be copied are dropped for the target.
+bool copyWithExtras(const QString& from, const QString& to);
+
+} // namespace picturemasters
