@@ -19,3 +19,5 @@ velmo_add_test(NAME tst_sharpness SOURCES tst_sharpness.cpp LIBS velmo_window_te
 add_test(NAME tst_sharpness_1x COMMAND tst_sharpness)
 set_tests_properties(tst_sharpness_1x PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1" TIMEOUT 300)
+# The window's keys, undo and redo through the design's history, and the title.
+velmo_add_test(NAME tst_undokeys SOURCES tst_undokeys.cpp LIBS velmo_window_test_support)
