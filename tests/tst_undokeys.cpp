@@ -8,6 +8,8 @@
 #include "ItemNumbering.h"
 #include "LibraryPanel.h"
 #include "MainWindow.h"
+#include "OnePointImage.h"
+#include "OnePointPicture.h"
 #include "PaperSettingsPanel.h"
 #include "PrintDialog.h"
 #include "ScriptedDialogs.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void undoRedoWhereverTheFocusIs();
     void fieldsOwnUndoNeverRuns();
     void heldAltArrowIsOneStep();
+    void pictureLoadAndDragAreOneStepEach();
     void everyStepBackToTheNewCardAndForward();
     void newCardComesBack();
     void escClosesTheOpenPanel();
@@ -162,6 +166,38 @@ void TestUndoKeys::heldAltArrowIsOneStep() {
     QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(design.itemTop(0), top);
+}
+
+void TestUndoKeys::pictureLoadAndDragAreOneStepEach() {
+    QTemporaryDir dir;
+    QImage picture(80, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(dir.filePath("mark.bmp"), "BMP"));
+    const CardDesign& design = m_form->design();
+    const CardDesign::Snapshot start = design.snapshot();
+    m_form->onePointPicture().takeOnePointFile(dir.filePath("mark.bmp"));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_form->history().stack().count(), 1);
+    const CardDesign::Snapshot loaded = design.snapshot();
+
+    OnePointImage* image = m_form->onePointImage();
+    QTest::mousePress(image, Qt::LeftButton, {}, QPoint(3, 3));
+    for (const QPoint& at : {QPoint(8, 5), QPoint(13, 8)}) {
+        QCoreApplication::processEvents();
+        QTest::mouseMove(image, at);
+    }
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(13, 8));
+    QCoreApplication::processEvents();
+    QVERIFY(design.onePointLeft() != loaded.onePointLeft);
+    QCOMPARE(m_form->history().stack().count(), 2);
+
+    QTest::keyClick(m_form->itemInput(0), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(design.snapshot().sameAs(loaded));
+    QCOMPARE(image->left(), loaded.onePointLeft);
+    QTest::keyClick(m_form->itemInput(0), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(design.snapshot().sameAs(start));
+    QVERIFY(!image->isVisible());
 }
 
 // The road a user takes: type, style, nudge, change the card size; then Ctrl+Z to the

@@ -32,7 +32,7 @@ QImage photo(int seed) {
 }
 
 // One user action, by its number in the session: mostly typing, styles and nudges,
-// a picture loaded or rotated every 25, a paste every 50, a card size every 100.
+// a new picture every 20, a rotation every 25, a paste every 50, a card size every 100.
 void act(CardDesign& design, DesignHistory& history, int n) {
     const int item = n % CardDesign::itemCount;
     if (n % 100 == 99) {
@@ -40,12 +40,11 @@ void act(CardDesign& design, DesignHistory& history, int n) {
     } else if (n % 50 == 49) {
         design.setBackgroundShown(true);
         design.pasteIntoBackground(design.onePointPicture(), QRectF(5, 5, 20, 15));
+    } else if (n % 20 == 7) {
+        design.setOnePointPicture(QStringLiteral("/p.bmp"), photo(n));
     } else if (n % 25 == 24) {
-        if (n % 2)
-            design.setOnePointPicture(QStringLiteral("/p.bmp"), photo(n));
-        else
-            design.setOnePointPicture(design.onePointPath(), design.onePointPicture().transformed(
-                                                                 QTransform().rotate(90)));
+        const QImage turned = design.onePointPicture().transformed(QTransform().rotate(90));
+        design.setOnePointPicture(design.onePointPath(), turned);
     } else if (n % 3 == 0) {
         // A word typed key by key: one step.
         for (const QChar c : QStringLiteral("営業部長")) {

@@ -34,6 +34,8 @@ public:
         Typing = 1,
         // One press of a position button or key, its repeats included (index: the item).
         HeldNudge = 2,
+        // One drag of the one-point image, from press to drop.
+        ImageDrag = 3,
     };
 
     // The bound on memory: at most this many steps, and the pictures and drawing
@@ -41,8 +43,10 @@ public:
     // this many bytes; beyond either, the oldest steps go.
     static constexpr int undoLimit = 1000;
     static constexpr qint64 pictureBudgetBytes = qint64(128) << 20;
-    // Typing keys of the paper fields: this plus the field.
+    // Typing keys of the paper fields: this plus the field; of the font size box: this
+    // plus the item.
     static constexpr int paperFieldIndex = 100;
+    static constexpr int fontSizeIndex = 200;
 
     explicit DesignHistory(CardDesign& design, QObject* parent = nullptr);
     ~DesignHistory() override;

@@ -2,6 +2,7 @@
 
 #include "CardCanvas.h"
 #include "CardDesign.h"
+#include "DesignHistory.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
 #include "MainWindow.h"
@@ -88,6 +89,8 @@ void ImageDrag::begin(const QPointF& imagePos) {
     m_offsetY = float(pixelsToTwips(imagePos.y()));
     m_left = m_design.onePointLeft();
     m_top = m_design.onePointTop();
+    // Everything the drag writes, to the drop, is one step.
+    m_form.history().breakMerge();
     writePosition();
     m_dragging = true;
     m_grabPixels = imagePos;
@@ -164,6 +167,7 @@ void ImageDrag::drop() {
     m_top = float(numbers::leadingNumber(m_design.onePointTopText()));
     m_over = false;
     writePosition();
+    m_form.history().mergeNext(DesignHistory::Merge::ImageDrag, 0);
     m_design.setOnePointVisible(true);
 }
 
@@ -178,6 +182,7 @@ void ImageDrag::dropOutside() {
 }
 
 void ImageDrag::writePosition() {
+    m_form.history().mergeNext(DesignHistory::Merge::ImageDrag, 0);
     if (m_over)
         m_design.setOnePointPositionTexts(numbers::shortestSingle(m_left),
                                           numbers::shortestSingle(m_top));
