@@ -1,10 +1,9 @@
 #include "CommandBar.h"
 
-#include "DesignHistory.h"
-
 #include "BackgroundPicture.h"
 #include "CommandButton.h"
 #include "ControlNames.h"
+#include "DesignHistory.h"
 #include "Dialogs.h"
 #include "Folders.h"
 #include "HoverMask.h"
