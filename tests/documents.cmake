@@ -17,3 +17,6 @@ add_dependencies(tst_resume velmo)
 # The design document without a window: its rules, reading, loading and the print job.
 velmo_add_test(NAME tst_carddesign SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_carddesign.cpp
   LIBS velmo_design velmo_printing)
+# The design's undo history without a window.
+velmo_add_test(NAME tst_designhistory SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_designhistory.cpp
+  LIBS velmo_design)

@@ -25,3 +25,5 @@ set_tests_properties(tst_sharpness_1x PROPERTIES
 velmo_add_test(NAME tst_printshopwindow SOURCES tst_printshopwindow.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_window_test_support)
 velmo_add_test(NAME tst_qrwindow SOURCES tst_qrwindow.cpp LIBS velmo_window_test_support)
+# The window's keys, undo and redo through the design's history, and the title.
+velmo_add_test(NAME tst_undokeys SOURCES tst_undokeys.cpp LIBS velmo_window_test_support)

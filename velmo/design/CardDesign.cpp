@@ -664,3 +664,117 @@ void CardDesign::emitBackground() {
     Q_EMIT backgroundChanged();
     Q_EMIT changed();
 }
+
+namespace {
+
+bool sameItem(const CardDesign::Snapshot::Item& a, const CardDesign::Snapshot::Item& b) {
+    return a.text == b.text && a.style == b.style && a.left == b.left && a.top == b.top &&
+           a.centred == b.centred;
+}
+
+bool sameSurface(const BackgroundSurface& a, const BackgroundSurface& b) {
+    // QImage compares its pixels only when the two do not share them.
+    return a.canvasSize() == b.canvasSize() && a.colour() == b.colour() &&
+           a.hasDrawingSurface() == b.hasDrawingSurface() && a.picture() == b.picture() &&
+           a.image() == b.image();
+}
+
+bool sameOnePoint(const CardDesign::Snapshot& a, const CardDesign::Snapshot& b) {
+    return a.onePointPath == b.onePointPath && a.onePointShown == b.onePointShown &&
+           a.onePointVisible == b.onePointVisible && a.onePointLeft == b.onePointLeft &&
+           a.onePointTop == b.onePointTop && a.onePointWidth == b.onePointWidth &&
+           a.onePointHeight == b.onePointHeight && a.onePointLeftText == b.onePointLeftText &&
+           a.onePointTopText == b.onePointTopText && a.scaleIndex == b.scaleIndex &&
+           a.onePointPicture == b.onePointPicture;
+}
+
+bool sameBackground(const CardDesign::Snapshot& a, const CardDesign::Snapshot& b) {
+    return a.backgroundShown == b.backgroundShown && a.backgroundPath == b.backgroundPath &&
+           sameSurface(a.surface, b.surface);
+}
+
+} // namespace
+
+bool CardDesign::Snapshot::sameAs(const Snapshot& other) const {
+    for (int i = 0; i < itemCount; ++i)
+        if (!sameItem(items[i], other.items[i]))
+            return false;
+    return paper == other.paper && frame == other.frame && canvasOuter == other.canvasOuter &&
+           sameOnePoint(*this, other) && sameBackground(*this, other);
+}
+
+CardDesign::Snapshot CardDesign::snapshot() const {
+    Snapshot s;
+    s.items = m_items;
+    s.paper = m_paper;
+    s.frame = m_frame;
+    s.canvasOuter = m_canvasOuter;
+    s.onePointPath = m_onePointPath;
+    s.onePointShown = m_onePointShown;
+    s.onePointVisible = m_onePointVisible;
+    s.onePointPicture = m_onePointPicture;
+    s.onePointLeft = m_onePointLeft;
+    s.onePointTop = m_onePointTop;
+    s.onePointWidth = m_onePointWidth;
+    s.onePointHeight = m_onePointHeight;
+    s.onePointLeftText = m_onePointLeftText;
+    s.onePointTopText = m_onePointTopText;
+    s.scaleIndex = m_scaleIndex;
+    s.backgroundShown = m_backgroundShown;
+    s.backgroundPath = m_backgroundPath;
+    s.surface = m_surface;
+    return s;
+}
+
+void CardDesign::restore(const Snapshot& s) {
+    const Snapshot now = snapshot();
+    bool any = false;
+
+    // The canvas first: views placing items and the image read its size.
+    if (s.canvasOuter != now.canvasOuter) {
+        m_canvasOuter = s.canvasOuter;
+        Q_EMIT cardSizeChanged();
+        any = true;
+    }
+    for (int i = 0; i < itemCount; ++i) {
+        if (sameItem(s.items[i], now.items[i]))
+            continue;
+        m_items[i] = s.items[i];
+        Q_EMIT itemChanged(i);
+        any = true;
+    }
+    if (s.paper != now.paper) {
+        m_paper = s.paper;
+        Q_EMIT paperChanged();
+        any = true;
+    }
+    if (s.frame != now.frame) {
+        m_frame = s.frame;
+        Q_EMIT frameChanged(m_frame);
+        any = true;
+    }
+    if (!sameOnePoint(s, now)) {
+        m_onePointPath = s.onePointPath;
+        m_onePointShown = s.onePointShown;
+        m_onePointVisible = s.onePointVisible;
+        m_onePointPicture = s.onePointPicture;
+        m_onePointLeft = s.onePointLeft;
+        m_onePointTop = s.onePointTop;
+        m_onePointWidth = s.onePointWidth;
+        m_onePointHeight = s.onePointHeight;
+        m_onePointLeftText = s.onePointLeftText;
+        m_onePointTopText = s.onePointTopText;
+        m_scaleIndex = s.scaleIndex;
+        Q_EMIT onePointChanged();
+        any = true;
+    }
+    if (!sameBackground(s, now)) {
+        m_backgroundShown = s.backgroundShown;
+        m_backgroundPath = s.backgroundPath;
+        m_surface = s.surface;
+        Q_EMIT backgroundChanged();
+        any = true;
+    }
+    if (any)
+        Q_EMIT changed();
+}

@@ -262,6 +262,47 @@ public:
                                  const std::function<void()>& tickHook = {},
                                  const std::function<void(int)>& scaleHook = {});
 
+    // The whole design as a value, for the history (DesignHistory). Strings, pictures,
+    // layouts and the drawing surface are implicitly shared, so a snapshot costs a few
+    // hundred bytes plus whatever a later change detaches. Every member that a method
+    // above changes belongs in it.
+    struct Snapshot {
+        struct Item {
+            QString text;
+            ItemStyle style;
+            float left = 0;
+            float top = 0;
+            int centred = 0;
+            ItemRenderer::Layout layout;
+        };
+        std::array<Item, itemCount> items;
+        PaperFields paper;
+        bool frame = false;
+        QSize canvasOuter;
+        QString onePointPath;
+        int onePointShown = 0;
+        bool onePointVisible = false;
+        QImage onePointPicture;
+        float onePointLeft = 0;
+        float onePointTop = 0;
+        float onePointWidth = 0;
+        float onePointHeight = 0;
+        QString onePointLeftText;
+        QString onePointTopText;
+        int scaleIndex = 0;
+        bool backgroundShown = false;
+        QString backgroundPath;
+        BackgroundSurface surface;
+
+        // Whether the two designs are the same to the user: pictures and surfaces
+        // compare by content only when they do not share their pixels.
+        bool sameAs(const Snapshot& other) const;
+    };
+    Snapshot snapshot() const;
+    // Puts the design back as it was, without running any rule (a card size comes back
+    // with the places it had then), and emits what changed as any method does.
+    void restore(const Snapshot& snapshot);
+
 Q_SIGNALS:
     // Text, style, place, centred mark or laid-out size of one item.
     void itemChanged(int index);
@@ -281,14 +322,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct Item {
-        QString text;
-        ItemStyle style;
-        float left = 0;
-        float top = 0;
-        int centred = 0;
-        ItemRenderer::Layout layout;
-    };
+    using Item = Snapshot::Item;
 
     void relayout(int index);
     void placeItem(int index, float left, float top);

@@ -2,6 +2,7 @@
 
 #include "CardCanvas.h"
 #include "CardDesign.h"
+#include "DesignHistory.h"
 #include "Dialogs.h"
 #include "ImageTexts.h"
 #include "MainWindow.h"
@@ -50,6 +51,8 @@ void BackgroundPicture::setTicked(bool ticked) {
 }
 
 void BackgroundPicture::onBoxToggled(bool ticked) {
+    // The tick and the file it asks for are one step.
+    const DesignHistory::Step step(m_form.history());
     // Turning the box off removes the picture; the path stays, so ticking the box again
     // brings the same file back.
     m_design.setBackgroundShown(ticked);

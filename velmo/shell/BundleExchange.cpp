@@ -6,6 +6,7 @@
 #include "CardReading.h"
 #include "Cp932Codec.h"
 #include "DesignDocument.h"
+#include "DesignHistory.h"
 #include "Dialogs.h"
 #include "DroppedFiles.h"
 #include "Folders.h"
@@ -300,6 +301,8 @@ void BundleExchange::removeStagingDesign() const {
 void BundleExchange::takeDroppedFile(const QString& path) {
     if (!isBundlePath(path))
         return;
+    // The design before the bundle comes back with one undo.
+    const DesignHistory::Step step(m_form.history());
     const ReadOutcome outcome =
         readBundle(QStringLiteral("1,") + QString::number(bundleVersion) + u',' + path);
     const WindowState& s = m_form.state();
@@ -331,6 +334,11 @@ void BundleExchange::takeDroppedFile(const QString& path) {
             m_design.setBackgroundPath(backgroundCopy);
             m_background.showBackgroundFromPath();
         }
+    }
+    // A design that went into the library under its own name is that design, as saved.
+    if (outcome == ReadOutcome::Read) {
+        const bool named = m_readDesign != s.libraryFolder + u'/' + stagingName();
+        m_form.history().setName(named ? QFileInfo(m_readDesign).fileName() : QString(), named);
     }
     removeStagingDesign();
     m_panel->refreshList();

@@ -3,6 +3,7 @@
 #include "BackgroundPicture.h"
 #include "CommandButton.h"
 #include "ControlNames.h"
+#include "DesignHistory.h"
 #include "Dialogs.h"
 #include "Folders.h"
 #include "HoverMask.h"
@@ -46,7 +47,14 @@ CommandBar::CommandBar(MainWindow& form, const Parts& parts)
         connect(action, &QAction::triggered, this, &CommandBar::hideHover);
     }
     const auto on = [this](Command command, auto handler) {
-        connect(action(command), &QAction::triggered, this, handler);
+        connect(action(command), &QAction::triggered, this, [this, handler] {
+            // A command is one step of the history, its questions and files included.
+            const DesignHistory::Step step(m_form.history());
+            if constexpr (std::is_member_function_pointer_v<decltype(handler)>)
+                (this->*handler)();
+            else
+                handler();
+        });
     };
     on(Command::PaperSettings, &CommandBar::toggleSettingsPanel);
     on(Command::Manual, &CommandBar::openManual);

@@ -2,6 +2,7 @@
 
 #include "CardCanvas.h"
 #include "CardDesign.h"
+#include "DesignHistory.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
 #include "MainWindow.h"
@@ -131,6 +132,8 @@ void ImageDrag::begin(const QPointF& imagePos) {
     m_offsetY = float(pixelsToTwips(imagePos.y()));
     m_left = m_design.onePointLeft();
     m_top = m_design.onePointTop();
+    // Everything the drag writes, to the drop, is one step.
+    m_form.history().breakMerge();
     writePosition();
     m_dragging = true;
     m_grabPixels = imagePos;
@@ -207,6 +210,7 @@ void ImageDrag::drop() {
     m_top = float(numbers::leadingNumber(m_design.onePointTopText()));
     m_over = false;
     writePosition();
+    m_form.history().mergeNext(DesignHistory::Merge::ImageDrag, 0);
     m_design.setOnePointVisible(true);
 }
 
@@ -221,6 +225,7 @@ void ImageDrag::dropOutside() {
 }
 
 void ImageDrag::writePosition() {
+    m_form.history().mergeNext(DesignHistory::Merge::ImageDrag, 0);
     if (m_over)
         m_design.setOnePointPositionTexts(numbers::shortestSingle(m_left),
                                           numbers::shortestSingle(m_top));

@@ -5,6 +5,7 @@
 #include "ControlNames.h"
 #include "DesignDocument.h"
 #include "DesignGeometry.h"
+#include "DesignHistory.h"
 #include "Dialogs.h"
 #include "LibraryNames.h"
 #include "MainWindow.h"
@@ -176,12 +177,16 @@ void LibraryPanel::openDesign(const QString& name) {
 }
 
 void LibraryPanel::openDocumentAt(const QString& path) {
+    // The design before the open comes back with one undo.
+    const DesignHistory::Step step(m_form.history());
     if (!QFileInfo(path).isFile()) {
         platform::dialogs().inform(QStringLiteral("ファイルがありません"), QStringLiteral("開く"),
                                    platform::MessageIcon::Warning);
         return;
     }
     const CardReading reading = m_document.readCardDocument(path);
+    if (reading.outcome == CardReading::Outcome::Read)
+        m_form.history().setName(QFileInfo(path).fileName(), true);
     if (reading.outcome == CardReading::Outcome::CannotOpen) {
         // The design on screen stays; without a word the click would seem to do nothing.
         platform::dialogs().inform(QStringLiteral("ファイルを開けません") + crlf +
@@ -258,6 +263,8 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
         return false;
     }
 
+    // Where the pictures went is no step: the design is as saved.
+    m_form.history().markSaved(name);
     if (m_bundleCheckBox->isChecked())
         Q_EMIT bundleRequested(path);
     return true;

@@ -12,6 +12,7 @@
 #include "ControlNames.h"
 #include "DesignDocument.h"
 #include "DesignGeometry.h"
+#include "DesignHistory.h"
 #include "Folders.h"
 #include "FontAliases.h"
 #include "FontCatalogue.h"
@@ -21,6 +22,7 @@
 #include "ItemInput.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
+#include "KeyCommands.h"
 #include "LibraryPanel.h"
 #include "MmPlacement.h"
 #include "NumberFieldValidator.h"
@@ -84,8 +86,9 @@ void paint(QWidget* widget, const QColor& background, const QColor& text = QColo
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent)
-    , m_design(std::make_unique<CardDesign>()) {
-    setWindowTitle(caption());
+    , m_design(std::make_unique<CardDesign>())
+    , m_history(std::make_unique<DesignHistory>(*m_design)) {
+    showTitle();
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -112,6 +115,7 @@ MainWindow::~MainWindow() {
     // The controls and parts keep references to the design: they go while it is here,
     // and hear nothing from it on their way out.
     m_design->blockSignals(true);
+    m_history->blockSignals(true);
     while (!children().isEmpty())
         delete children().constFirst();
 }
@@ -345,7 +349,7 @@ void MainWindow::buildInputColumn() {
 }
 
 void MainWindow::buildPanels() {
-    m_paperSettings = new PaperSettingsPanel(*m_design, this);
+    m_paperSettings = new PaperSettingsPanel(*m_design, *m_history, this);
     m_commandButtons[std::size_t(Command::ClosePaperSettings)] = m_paperSettings->closeButton();
 
     m_libraryFrame = new QFrame(this);
@@ -482,6 +486,9 @@ void MainWindow::attachParts() {
     // After an accepted card-size text, even at the same size, the indicators follow the
     // selected item to its default place.
     connect(m_design.get(), &CardDesign::cardSizeApplied, this, &MainWindow::trackSelectedItem);
+    connect(m_history.get(), &DesignHistory::titleChanged, this, &MainWindow::showTitle);
+    connect(m_history.get(), &DesignHistory::restored, this, &MainWindow::showRestored);
+    m_keyCommands = new KeyCommands(*this, *m_history, *m_commandBar, *m_positionButtons);
 }
 
 void MainWindow::runStartUp() {
@@ -516,6 +523,8 @@ void MainWindow::runStartUp() {
     m_libraryFolderLabel->adjustSize();
 
     restoreResumeState();
+    // The design a session ends with is where the next one starts, with no history.
+    m_history->clear();
 }
 
 void MainWindow::resolveUserFolder() {
@@ -580,7 +589,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::onTextChanged(int index) {
+    // Undo or redo brought the text with the rest of the design.
+    if (m_history->isRestoring())
+        return;
     QLineEdit* input = m_itemInputs[index];
+    m_history->mergeNext(DesignHistory::Merge::Typing, index);
     const QString kept = m_design->setItemText(index, input->text());
     if (kept != input->text()) {
         // The field's own change event carries the kept text on.
@@ -611,6 +624,7 @@ void MainWindow::newCard() {
     for (int i = 0; i < itemnumbering::itemCount; ++i)
         m_itemInputs[i]->setText(itemnumbering::itemNumber(i));
     m_design->newCard();
+    m_history->setName(QString(), false);
 
     StyleBar::setSwatch(m_colourSwatches[1], m_design->cardColour());
     trackSelectedItem();
@@ -619,6 +633,20 @@ void MainWindow::newCard() {
         m_itemInputs[8]->setFocus(Qt::OtherFocusReason);
         m_itemInputs[0]->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void MainWindow::showTitle() {
+    // "[*]" shows the unsaved mark while the window is modified.
+    const QString& name = m_history->name();
+    setWindowTitle(name.isEmpty() ? QString(caption() + QStringLiteral("[*]"))
+                                  : QString(name + QStringLiteral("[*] - ") + caption()));
+    setWindowModified(m_history->isModified());
+}
+
+void MainWindow::showRestored() {
+    StyleBar::setSwatch(m_colourSwatches[1], m_design->cardColour());
+    showSelectedStyle();
+    m_overflowWarning->checkEveryItem();
 }
 
 void MainWindow::showCardSize() {

@@ -17,8 +17,10 @@ class CardDesign;
 class CommandBar;
 class CommandButton;
 class DesignDocument;
+class DesignHistory;
 class HandOver;
 class ImageDrag;
+class KeyCommands;
 class ItemLabel;
 class LibraryPanel;
 class OnePointImage;
@@ -60,6 +62,8 @@ public:
     // The design the window shows and edits; made before every part.
     CardDesign& design() { return *m_design; }
     const CardDesign& design() const { return *m_design; }
+    // The design's undo history: every change the user makes is a step on it.
+    DesignHistory& history() const { return *m_history; }
 
     WindowState& state() { return m_state; }
     const WindowState& state() const { return m_state; }
@@ -129,6 +133,7 @@ public:
     ResumeState& resumeState() const { return *m_resumeState; }
     LibraryPanel& libraryPanel() const { return *m_libraryPanel; }
     BundleExchange& bundleExchange() const { return *m_bundleExchange; }
+    KeyCommands& keyCommands() const { return *m_keyCommands; }
 
     // Text items.
     void selectItem(int index);
@@ -177,11 +182,16 @@ private:
     void saveResumeState();
 
     void onTextChanged(int index);
+    // The library name and the unsaved mark.
+    void showTitle();
+    // The views that do not follow the design's signals, after undo or redo.
+    void showRestored();
     void showCardSize();
     void drawRulers();
 
     // Made before the controls and the parts, which keep references to it.
     std::unique_ptr<CardDesign> m_design;
+    std::unique_ptr<DesignHistory> m_history;
     OverflowWarning* m_overflowWarning = nullptr;
     HandOver* m_handOver = nullptr;
     CommandBar* m_commandBar = nullptr;
@@ -197,6 +207,7 @@ private:
     ResumeState* m_resumeState = nullptr;
     LibraryPanel* m_libraryPanel = nullptr;
     BundleExchange* m_bundleExchange = nullptr;
+    KeyCommands* m_keyCommands = nullptr;
 
     WindowState m_state;
     bool m_loading = true;

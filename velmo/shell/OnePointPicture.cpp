@@ -2,6 +2,7 @@
 
 #include "CardCanvas.h"
 #include "CardDesign.h"
+#include "DesignHistory.h"
 #include "Dialogs.h"
 #include "DroppedFiles.h"
 #include "FileStamp.h"
@@ -197,6 +198,7 @@ void OnePointPicture::openImageCommand() {
 }
 
 void OnePointPicture::takeOnePointFile(const QString& path) {
+    const DesignHistory::Step step(m_form.history());
     if (!PictureIntake::hasAcceptedEnding(path)) {
         refuse();
         return;
@@ -246,6 +248,8 @@ void OnePointPicture::onBoxStateChanged(int state) {
 void OnePointPicture::onBoxToggled(bool ticked) {
     if (!ticked)
         return; // the design hid the image with the box
+    // The tick and the picture it loads or asks for are one step.
+    const DesignHistory::Step step(m_form.history());
     if (!m_design.onePointPath().isEmpty()) {
         m_design.setOnePointVisible(true);
         loadOnePointImage();
@@ -260,6 +264,7 @@ void OnePointPicture::onBoxToggled(bool ticked) {
 void OnePointPicture::chooseScale(int index) {
     if (index == m_design.onePointScaleIndex())
         return;
+    const DesignHistory::Step step(m_form.history());
     m_design.setOnePointScaleIndex(index);
     loadOnePointImage();
     QFrame* panel = m_form.scaleNote();

@@ -4,6 +4,7 @@
 #include "CommandButton.h"
 #include "ControlNames.h"
 #include "DesignGeometry.h"
+#include "DesignHistory.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "NumberFieldValidator.h"
@@ -40,9 +41,10 @@ QLineEdit* makeField(QWidget* parent, double left, double top, double width,
 
 } // namespace
 
-PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, QWidget* parent)
+PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, DesignHistory& history, QWidget* parent)
     : QFrame(parent)
-    , m_design(design) {
+    , m_design(design)
+    , m_history(history) {
     setFrameShape(QFrame::Box);
     setLineWidth(1);
     setAutoFillBackground(true);
@@ -159,8 +161,12 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, QWidget* parent)
     m_frameCheckBox->setChecked(design.frame());
     for (int f = 0; f < PaperFields::fieldCount; ++f) {
         const auto role = PaperFields::Field(f);
-        connect(field(role), &QLineEdit::textChanged, this,
-                [this, role](const QString& text) { m_design.setPaperText(role, text); });
+        connect(field(role), &QLineEdit::textChanged, this, [this, role](const QString& text) {
+            // One stretch of typing in a field is one step.
+            m_history.mergeNext(DesignHistory::Merge::Typing,
+                                DesignHistory::paperFieldIndex + int(role));
+            m_design.setPaperText(role, text);
+        });
     }
     connect(m_frameCheckBox, &QCheckBox::toggled, &design, &CardDesign::setFrame);
     connect(&design, &CardDesign::paperChanged, this, &PaperSettingsPanel::showPaperFields);

@@ -8,6 +8,7 @@
 #include <array>
 
 class CardDesign;
+class DesignHistory;
 class CommandButton;
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,7 @@ class PaperSettingsPanel : public QFrame {
     Q_OBJECT
 
 public:
-    PaperSettingsPanel(CardDesign& design, QWidget* parent);
+    PaperSettingsPanel(CardDesign& design, DesignHistory& history, QWidget* parent);
 
     QLineEdit* paperField(PaperField field) const;
     QCheckBox* frameCheckBox() const { return m_frameCheckBox; }
@@ -58,6 +59,7 @@ private:
     void showSheet();
 
     CardDesign& m_design;
+    DesignHistory& m_history;
     std::array<QLineEdit*, 4> m_sizeFields{};
     std::array<QLineEdit*, 2> m_marginFields{};
     QLineEdit* m_rowsField = nullptr;

@@ -3,6 +3,7 @@
 #include "CardDesign.h"
 #include "CardRules.h"
 #include "CommandButton.h"
+#include "DesignHistory.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "OverflowWarning.h"
@@ -50,6 +51,8 @@ PositionButtons::PositionButtons(MainWindow& form, CardDesign& design, OverflowW
 void PositionButtons::press(Command command) {
     WindowState& state = m_form.state();
     if (directionOf(command)) {
+        // The whole press, its repeats included, is one step.
+        m_form.history().breakMerge();
         state.nudgeButton = std::int16_t(command);
         nudgeStep();
         m_timer->start();
@@ -78,9 +81,24 @@ void PositionButtons::nudgeStep() {
     const auto direction = directionOf(Command(state.nudgeButton));
     if (!direction)
         return;
+    m_form.history().mergeNext(DesignHistory::Merge::HeldNudge, state.selectedItem);
     m_design.nudgeItem(state.selectedItem, *direction);
     m_form.trackSelectedItem();
     m_timer->setInterval(cardrules::nextRepeatInterval(m_timer->interval()));
+}
+
+void PositionButtons::nudgeKey(Command command, bool repeat) {
+    const auto direction = directionOf(command);
+    if (!direction)
+        return;
+    DesignHistory& history = m_form.history();
+    if (!repeat)
+        history.breakMerge();
+    const int index = m_form.state().selectedItem;
+    history.mergeNext(DesignHistory::Merge::HeldNudge, index);
+    m_design.nudgeItem(index, *direction);
+    m_form.trackSelectedItem();
+    m_overflow.checkItem(index);
 }
 
 void PositionButtons::centreSelectedItem() {

@@ -26,6 +26,9 @@ public:
 
     // One step of the arrow being held; runs at the press and on each timer tick.
     void nudgeStep();
+    // One step of an arrow from the keyboard; a repeat of a held key is part of the
+    // press's step in the history, as the button's repeats are.
+    void nudgeKey(Command command, bool repeat);
     void centreSelectedItem();
     // Asks first; false when the user said No.
     bool resetPlaces();

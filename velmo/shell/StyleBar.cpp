@@ -2,6 +2,7 @@
 
 #include "CardCanvas.h"
 #include "CardDesign.h"
+#include "DesignHistory.h"
 #include "Dialogs.h"
 #include "FontCatalogue.h"
 #include "ItemNumbering.h"
@@ -105,8 +106,12 @@ void StyleBar::onSizeEdited(const QString& text) {
     if (m_form.state().suppressStyleEvents)
         return;
     const double size = numbers::leadingNumber(text);
-    if (size >= smallestTypedSize)
-        applySize(size);
+    if (size < smallestTypedSize)
+        return;
+    // A size typed digit by digit is one step.
+    m_form.history().mergeNext(DesignHistory::Merge::Typing,
+                               DesignHistory::fontSizeIndex + m_form.state().selectedItem);
+    applySize(size);
 }
 
 void StyleBar::applySize(double size) {

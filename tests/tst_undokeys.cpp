@@ -1,0 +1,338 @@
+#include "TestMain.h"
+#include "WindowTest.h"
+
+#include "CardCanvas.h"
+#include "CardDesign.h"
+#include "CommandButton.h"
+#include "DesignHistory.h"
+#include "ItemNumbering.h"
+#include "LibraryPanel.h"
+#include "MainWindow.h"
+#include "OnePointImage.h"
+#include "OnePointPicture.h"
+#include "PaperSettingsPanel.h"
+#include "PrintDialog.h"
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using Field = PaperFields::Field;
+
+// The window's keys: undo and redo wherever the focus is, the commands' keys, Esc for
+// the open panel and Alt+arrows for a nudge; and the title's name and unsaved mark.
+class TestUndoKeys : public WindowTest {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void undoRedoWhereverTheFocusIs_data();
+    void undoRedoWhereverTheFocusIs();
+    void fieldsOwnUndoNeverRuns();
+    void heldAltArrowIsOneStep();
+    void pictureLoadAndDragAreOneStepEach();
+    void everyStepBackToTheNewCardAndForward();
+    void newCardComesBack();
+    void escClosesTheOpenPanel();
+    void commandKeys();
+    void titleShowsNameAndUnsavedMark();
+
+private:
+    void typeInto(int item, const QString& text);
+    QWidget* focusAt(const QString& place);
+};
+
+void TestUndoKeys::init() {
+    QVERIFY(openWindow());
+}
+
+void TestUndoKeys::cleanup() {
+    m_form.reset();
+}
+
+void TestUndoKeys::typeInto(int item, const QString& text) {
+    QLineEdit* input = m_form->itemInput(item);
+    input->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(input, Qt::Key_End);
+    QTest::keyClicks(input, text);
+    // The step closes when the event loop runs, as it does between two key presses.
+    QCoreApplication::processEvents();
+}
+
+// Where the next key goes: an item field, the canvas (clicked, keys to it) or a field
+// of the settings panel.
+QWidget* TestUndoKeys::focusAt(const QString& place) {
+    if (place == u"item field") {
+        m_form->itemInput(6)->setFocus(Qt::MouseFocusReason);
+        return m_form->itemInput(6);
+    }
+    if (place == u"canvas") {
+        // A corner no item starts at.
+        CardCanvas* canvas = m_form->cardCanvas();
+        QTest::mouseClick(canvas, Qt::LeftButton, {},
+                          QPoint(canvas->width() - 3, canvas->height() - 3));
+        return m_form->cardCanvas();
+    }
+    QTest::mouseClick(m_form->commandButton(Command::PaperSettings), Qt::LeftButton);
+    QLineEdit* field = m_form->paperField(PaperField::GapAcross);
+    field->setFocus(Qt::MouseFocusReason);
+    return field;
+}
+
+void TestUndoKeys::undoRedoWhereverTheFocusIs_data() {
+    QTest::addColumn<QString>("place");
+    QTest::newRow("item field") << QStringLiteral("item field");
+    QTest::newRow("canvas") << QStringLiteral("canvas");
+    QTest::newRow("settings panel") << QStringLiteral("settings panel");
+}
+
+void TestUndoKeys::undoRedoWhereverTheFocusIs() {
+    QFETCH(QString, place);
+    const CardDesign& design = m_form->design();
+    const QString before = design.itemText(2);
+    typeInto(2, QStringLiteral("ab"));
+    const QString typed = design.itemText(2);
+    QCOMPARE(typed, before + QStringLiteral("ab"));
+    const float left = design.itemLeft(2);
+    QTest::keyClick(m_form->itemInput(2), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(design.itemLeft(2), left + 0.5f);
+    QCoreApplication::processEvents();
+
+    QWidget* target = focusAt(place);
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(design.itemLeft(2), left);
+    QCOMPARE(design.itemText(2), typed);
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(design.itemText(2), before);
+    QCOMPARE(m_form->itemInput(2)->text(), before);
+
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_form->itemInput(2)->text(), typed);
+    QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(design.itemLeft(2), left + 0.5f);
+    QVERIFY(!m_form->history().canRedo());
+    // The keys made no step of their own.
+    QCOMPARE(m_form->history().stack().count(), 2);
+}
+
+// The field keeps its own undo history of what was typed in it; Ctrl+Z in it must undo
+// the design's last step, here in another field.
+void TestUndoKeys::fieldsOwnUndoNeverRuns() {
+    const CardDesign& design = m_form->design();
+    const QString fourth = design.itemText(4);
+    typeInto(2, QStringLiteral("ab"));
+    const QString typed = design.itemText(2);
+    typeInto(4, QStringLiteral("x"));
+    m_form->itemInput(2)->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(m_form->itemInput(2), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_form->itemInput(2)->text(), typed);
+    QCOMPARE(design.itemText(4), fourth);
+    QCOMPARE(m_form->itemInput(4)->text(), fourth);
+}
+
+// A held key repeats; the press and its repeats are one step, as a held button's are.
+void TestUndoKeys::heldAltArrowIsOneStep() {
+    const CardDesign& design = m_form->design();
+    QLineEdit* input = m_form->itemInput(0);
+    input->setFocus(Qt::MouseFocusReason);
+    const float top = design.itemTop(0);
+    const int cursor = input->cursorPosition();
+    const QString selected = input->selectedText();
+    // QTest has no repeating key: the press goes straight to the field, as it does when
+    // the field claimed the key.
+    for (bool repeat : {false, true, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier, QString(), repeat);
+        QApplication::sendEvent(input, &press);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(design.itemTop(0), top + 2.f);
+    QTest::keyClick(input, Qt::Key_Down, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(design.itemTop(0), top + 2.5f);
+    QCOMPARE(m_form->history().stack().count(), 2);
+    // The field's cursor and selection did not move with the arrows.
+    QCOMPARE(input->cursorPosition(), cursor);
+    QCOMPARE(input->selectedText(), selected);
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(design.itemTop(0), top);
+}
+
+void TestUndoKeys::pictureLoadAndDragAreOneStepEach() {
+    QTemporaryDir dir;
+    QImage picture(80, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(dir.filePath("mark.bmp"), "BMP"));
+    const CardDesign& design = m_form->design();
+    const CardDesign::Snapshot start = design.snapshot();
+    m_form->onePointPicture().takeOnePointFile(dir.filePath("mark.bmp"));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_form->history().stack().count(), 1);
+    const CardDesign::Snapshot loaded = design.snapshot();
+
+    OnePointImage* image = m_form->onePointImage();
+    QTest::mousePress(image, Qt::LeftButton, {}, QPoint(3, 3));
+    for (const QPoint& at : {QPoint(8, 5), QPoint(13, 8)}) {
+        QCoreApplication::processEvents();
+        QTest::mouseMove(image, at);
+    }
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(13, 8));
+    QCoreApplication::processEvents();
+    QVERIFY(design.onePointLeft() != loaded.onePointLeft);
+    QCOMPARE(m_form->history().stack().count(), 2);
+
+    QTest::keyClick(m_form->itemInput(0), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(design.snapshot().sameAs(loaded));
+    QCOMPARE(image->left(), loaded.onePointLeft);
+    QTest::keyClick(m_form->itemInput(0), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(design.snapshot().sameAs(start));
+    QVERIFY(!image->isVisible());
+}
+
+// The road a user takes: type, style, nudge, change the card size; then Ctrl+Z to the
+// start and Ctrl+Shift+Z to the end, each key one step through the same designs.
+void TestUndoKeys::everyStepBackToTheNewCardAndForward() {
+    const CardDesign& design = m_form->design();
+    QWidget* keys = m_form->itemInput(1);
+    std::vector<CardDesign::Snapshot> seen{design.snapshot()};
+
+    typeInto(1, QStringLiteral("Orvantex"));
+    seen.push_back(design.snapshot());
+    QTest::mouseClick(m_form->styleToggle(StyleToggle::Bold), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    seen.push_back(design.snapshot());
+    QVERIFY(design.itemStyle(1).bold);
+    QTest::mousePress(m_form->commandButton(Command::ItemRight), Qt::LeftButton);
+    QTest::mouseRelease(m_form->commandButton(Command::ItemRight), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    seen.push_back(design.snapshot());
+    QTest::mouseClick(m_form->commandButton(Command::PaperSettings), Qt::LeftButton);
+    QLineEdit* width = m_form->paperField(PaperField::CardWidth);
+    width->setFocus(Qt::MouseFocusReason);
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("85"));
+    QCoreApplication::processEvents();
+    seen.push_back(design.snapshot());
+    QCOMPARE(design.paperText(Field::CardWidth), QStringLiteral("85"));
+    QCOMPARE(m_form->cardCanvas()->size(), design.canvasOuterPixels());
+
+    QCOMPARE(m_form->history().stack().count(), int(seen.size()) - 1);
+    for (int i = int(seen.size()) - 2; i >= 0; --i) {
+        QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(design.snapshot().sameAs(seen[i]), qPrintable(QString::number(i)));
+    }
+    QCOMPARE(width->text(), QStringLiteral("91"));
+    QCOMPARE(m_form->cardCanvas()->size(), design.canvasOuterPixels());
+    QCOMPARE(m_form->itemInput(1)->text(), seen[0].items[1].text);
+    QVERIFY(!m_form->styleToggle(StyleToggle::Bold)->isChecked());
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(design.snapshot().sameAs(seen[i]), qPrintable(QString::number(i)));
+    }
+    QCOMPARE(width->text(), QStringLiteral("85"));
+    QVERIFY(m_form->styleToggle(StyleToggle::Bold)->isChecked());
+}
+
+void TestUndoKeys::newCardComesBack() {
+    const CardDesign& design = m_form->design();
+    typeInto(0, QStringLiteral("keep"));
+    m_form->design().setCardColour(Qt::yellow);
+    QCoreApplication::processEvents();
+    const CardDesign::Snapshot before = design.snapshot();
+
+    m_dialogs->answer(platform::Answer::Yes);
+    QTest::keyClick(m_form->itemInput(0), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_dialogs->messageTexts().last(), QStringLiteral("現在の編集は破棄しますか？"));
+    QCOMPARE(design.itemText(0), itemnumbering::itemNumber(0));
+    QCOMPARE(design.cardColour(), QColor(Qt::white));
+
+    QTest::keyClick(m_form->itemInput(0), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(design.snapshot().sameAs(before));
+    QCOMPARE(m_form->itemInput(0)->text(), before.items[0].text);
+}
+
+void TestUndoKeys::escClosesTheOpenPanel() {
+    QTest::mouseClick(m_form->commandButton(Command::PaperSettings), Qt::LeftButton);
+    QVERIFY(m_form->paperSettings()->isVisible());
+    QTest::keyClick(m_form->paperField(PaperField::Rows), Qt::Key_Escape);
+    QVERIFY(m_form->paperSettings()->isHidden());
+
+    QTest::keyClick(m_form->itemInput(3), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(m_form->libraryFrame()->isVisible());
+    QCOMPARE(m_form->libraryTitle()->text(), QStringLiteral("　開く"));
+    QTest::keyClick(m_form->libraryPanel().nameField(), Qt::Key_Escape);
+    QVERIFY(m_form->libraryFrame()->isHidden());
+
+    // Nothing open: Esc changes nothing.
+    const QString text = m_form->itemInput(3)->text();
+    QTest::keyClick(m_form->itemInput(3), Qt::Key_Escape);
+    QCOMPARE(m_form->itemInput(3)->text(), text);
+}
+
+void TestUndoKeys::commandKeys() {
+    QTest::keyClick(m_form->itemInput(3), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_form->libraryFrame()->isVisible());
+    QCOMPARE(m_form->libraryTitle()->text(), QStringLiteral("　保存"));
+    QTest::keyClick(m_form->libraryPanel().nameField(), Qt::Key_Escape);
+
+    QTest::keyClick(m_form->itemInput(3), Qt::Key_F1);
+    QCOMPARE(int(m_launcher->urls.size()), 1);
+    QVERIFY(m_launcher->urls.front().toLocalFile().endsWith(QStringLiteral("/velmo.htm")));
+
+    bool asked = false;
+    QTimer::singleShot(0, this, [&asked] {
+        if (auto* dialog = qobject_cast<PrintDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    QTest::keyClick(m_form->itemInput(3), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(asked);
+}
+
+void TestUndoKeys::titleShowsNameAndUnsavedMark() {
+    const QString caption = MainWindow::caption();
+    QCOMPARE(m_form->windowTitle(), caption + QStringLiteral("[*]"));
+    QVERIFY(!m_form->isWindowModified());
+
+    typeInto(5, QStringLiteral("z"));
+    QVERIFY(m_form->isWindowModified());
+
+    QTest::keyClick(m_form->itemInput(5), Qt::Key_S, Qt::ControlModifier);
+    m_form->libraryPanel().nameField()->setText(QStringLiteral("名刺A"));
+    QTest::keyClick(m_form->libraryPanel().nameField(), Qt::Key_Return);
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("名刺A[*] - ") + caption);
+    QVERIFY(!m_form->isWindowModified());
+
+    typeInto(5, QStringLiteral("y"));
+    QVERIFY(m_form->isWindowModified());
+    QTest::keyClick(m_form->itemInput(5), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!m_form->isWindowModified());
+
+    m_dialogs->answer(platform::Answer::Yes);
+    QTest::keyClick(m_form->itemInput(5), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_form->windowTitle(), caption + QStringLiteral("[*]"));
+    QVERIFY(m_form->isWindowModified());
+
+    QTest::keyClick(m_form->itemInput(5), Qt::Key_O, Qt::ControlModifier);
+    m_form->libraryPanel().nameField()->setText(QStringLiteral("名刺A"));
+    QTest::keyClick(m_form->libraryPanel().nameField(), Qt::Key_Return);
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("名刺A[*] - ") + caption);
+    QVERIFY(!m_form->isWindowModified());
+    QCOMPARE(m_form->itemInput(5)->text(), m_form->design().itemText(5));
+    QVERIFY(m_form->design().itemText(5).endsWith(u'z'));
+}
+
+VELMO_TEST_MAIN(TestUndoKeys)
+#include "tst_undokeys.moc"

@@ -1,0 +1,243 @@
+#include "DesignHistory.h"
+
+#include <QSet>
+
+#include <vector>
+
+namespace {
+
+void addPictures(const CardDesign::Snapshot& s, std::vector<const QImage*>& pictures) {
+    pictures.push_back(&s.onePointPicture);
+    pictures.push_back(&s.surface.picture());
+    pictures.push_back(&s.surface.image());
+}
+
+} // namespace
+
+DesignHistory::DesignHistory(CardDesign& design, QObject* parent)
+    : QObject(parent)
+    , m_design(design)
+    , m_stack(std::make_unique<QUndoStack>())
+    , m_baseline(design.snapshot()) {
+    m_stack->setUndoLimit(undoLimit);
+    connect(&design, &CardDesign::changed, this, &DesignHistory::onDesignChanged);
+    connect(m_stack.get(), &QUndoStack::cleanChanged, this, &DesignHistory::titleChanged);
+}
+
+DesignHistory::~DesignHistory() = default;
+
+DesignHistory::Step::Step(DesignHistory& history)
+    : m_history(history) {
+    // A run of typing before it is a step of its own; other changes made while the same
+    // event is handled (the box's state before its tick rule) belong to it.
+    if (m_history.m_depth == 0 && m_history.m_nextKey.kind >= 0)
+        m_history.commit();
+    ++m_history.m_depth;
+}
+
+DesignHistory::Step::~Step() {
+    if (--m_history.m_depth == 0)
+        m_history.commit();
+}
+
+void DesignHistory::mergeNext(Merge kind, int index) {
+    if (m_depth > 0 || m_restoring)
+        return;
+    // Changes made before, of another kind or to another item, are a step of their own.
+    if (m_nextKey.kind != int(kind) || m_nextKey.index != index || m_nextKey.run != m_run)
+        commit();
+    m_nextKey = {int(kind), index, m_run};
+}
+
+void DesignHistory::breakMerge() {
+    commit();
+    ++m_run;
+}
+
+void DesignHistory::onDesignChanged() {
+    if (m_restoring || m_depth > 0 || m_scheduled)
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_scheduled)
+                commit();
+        },
+        Qt::QueuedConnection);
+}
+
+void DesignHistory::commit() {
+    m_scheduled = false;
+    if (m_depth > 0 || m_restoring)
+        return;
+    const DesignStep::MergeKey key = m_nextKey;
+    m_nextKey = DesignStep::MergeKey();
+    CardDesign::Snapshot now = m_design.snapshot();
+    const bool clean = m_cleanAfterCommit;
+    m_cleanAfterCommit = false;
+    if (!now.sameAs(m_baseline) || m_name != m_baselineName) {
+        auto* step = new DesignStep(*this, std::move(m_baseline), now, m_baselineName, m_name, key);
+        m_baseline = std::move(now);
+        m_baselineName = m_name;
+        m_stack->push(step);
+        trimToBudget();
+        // Nothing folds into a step that does not merge.
+        if (key.kind < 0)
+            ++m_run;
+    }
+    if (clean)
+        m_stack->setClean();
+}
+
+void DesignHistory::absorb() {
+    m_scheduled = false;
+    m_nextKey = DesignStep::MergeKey();
+    m_baseline = m_design.snapshot();
+    m_baselineName = m_name;
+}
+
+void DesignHistory::clear() {
+    absorb();
+    m_stack->clear();
+    ++m_run;
+    Q_EMIT titleChanged();
+}
+
+void DesignHistory::undo() {
+    if (m_depth > 0)
+        return;
+    commit();
+    m_stack->undo();
+}
+
+void DesignHistory::redo() {
+    if (m_depth > 0)
+        return;
+    commit();
+    m_stack->redo();
+}
+
+bool DesignHistory::canUndo() const {
+    return m_stack->canUndo();
+}
+
+bool DesignHistory::canRedo() const {
+    return m_stack->canRedo();
+}
+
+void DesignHistory::markSaved(const QString& name) {
+    const bool renamed = name != m_name;
+    m_name = name;
+    absorb();
+    m_stack->setClean();
+    if (renamed)
+        Q_EMIT titleChanged();
+}
+
+void DesignHistory::setName(const QString& name, bool clean) {
+    const bool renamed = name != m_name;
+    m_name = name;
+    m_cleanAfterCommit = clean;
+    if (m_depth == 0)
+        commit();
+    if (renamed)
+        Q_EMIT titleChanged();
+}
+
+bool DesignHistory::isModified() const {
+    return !m_stack->isClean();
+}
+
+void DesignHistory::putBack(const CardDesign::Snapshot& snapshot, const QString& name) {
+    m_restoring = true;
+    m_design.restore(snapshot);
+    m_restoring = false;
+    // Whatever a view did while it followed is part of the design put back.
+    absorb();
+    ++m_run;
+    const bool renamed = name != m_name;
+    m_name = name;
+    m_baselineName = name;
+    if (renamed)
+        Q_EMIT titleChanged();
+    Q_EMIT restored();
+}
+
+int DesignHistory::oldestWithinBudget(qint64* bytes) const {
+    // Newest first: a picture counts once, with the newest step that holds it, and not
+    // at all while the design has it.
+    QSet<qint64> seen;
+    std::vector<const QImage*> pictures;
+    addPictures(m_design.snapshot(), pictures);
+    for (const QImage* picture : pictures)
+        seen.insert(picture->cacheKey());
+    qint64 total = 0;
+    int oldest = 0;
+    for (int i = m_stack->count() - 1; i >= 0; --i) {
+        const auto* step = static_cast<const DesignStep*>(m_stack->command(i));
+        pictures.clear();
+        addPictures(step->before(), pictures);
+        addPictures(step->after(), pictures);
+        qint64 own = 0;
+        for (const QImage* picture : pictures) {
+            if (picture->isNull() || seen.contains(picture->cacheKey()))
+                continue;
+            seen.insert(picture->cacheKey());
+            own += picture->sizeInBytes();
+        }
+        if (total + own > m_pictureBudget && oldest == 0 && i < m_stack->count() - 1)
+            oldest = i + 1;
+        total += own;
+    }
+    if (bytes)
+        *bytes = total;
+    return oldest;
+}
+
+qint64 DesignHistory::pictureBytes() const {
+    qint64 bytes = 0;
+    oldestWithinBudget(&bytes);
+    return bytes;
+}
+
+void DesignHistory::setPictureBudget(qint64 bytes) {
+    m_pictureBudget = bytes;
+    trimToBudget();
+}
+
+void DesignHistory::trimToBudget() {
+    // The newest step always stays, however large.
+    if (const int first = oldestWithinBudget(nullptr); first > 0)
+        rebuildFrom(first);
+}
+
+void DesignHistory::rebuildFrom(int first) {
+    // QUndoStack drops its oldest commands only by count, so the steps kept are moved
+    // onto a fresh stack. They are all done (a push comes last), so none is redone.
+    struct Kept {
+        CardDesign::Snapshot before, after;
+        QString nameBefore, nameAfter;
+        DesignStep::MergeKey key;
+    };
+    std::vector<Kept> kept;
+    const int count = m_stack->count();
+    for (int i = first; i < count; ++i) {
+        const auto* step = static_cast<const DesignStep*>(m_stack->command(i));
+        kept.push_back(
+            {step->before(), step->after(), step->nameBefore(), step->nameAfter(), step->key()});
+    }
+    const int clean = m_stack->cleanIndex() - first;
+    m_stack->clear();
+    if (clean != 0)
+        m_stack->resetClean();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        Kept& k = kept[i];
+        // Only the newest step may still take the next one in.
+        const DesignStep::MergeKey key = i + 1 == kept.size() ? k.key : DesignStep::MergeKey();
+        m_stack->push(new DesignStep(*this, std::move(k.before), std::move(k.after), k.nameBefore,
+                                     k.nameAfter, key));
+        if (int(i) + 1 == clean)
+            m_stack->setClean();
+    }
+}

@@ -1,0 +1,100 @@
+#include "KeyCommands.h"
+
+#include "CommandBar.h"
+#include "DesignHistory.h"
+#include "MainWindow.h"
+#include "PaperSettingsPanel.h"
+#include "PositionButtons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+
+KeyCommands::KeyCommands(MainWindow& form, DesignHistory& history, CommandBar& bar,
+                         PositionButtons& buttons)
+    : QObject(&form)
+    , m_form(form)
+    , m_bar(bar) {
+    m_undo = addKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    connect(m_undo, &QAction::triggered, &history, &DesignHistory::undo);
+    m_redo = addKeys(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(m_redo, &QAction::triggered, &history, &DesignHistory::redo);
+
+    // The command bar's own actions: the key does what the button does.
+    const auto command = [this, &bar](Command c, const QKeySequence& key) {
+        QAction* action = bar.action(c);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        m_form.addAction(action);
+        m_actions << action;
+    };
+    command(Command::NewCard, QKeySequence(Qt::CTRL | Qt::Key_N));
+    command(Command::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    command(Command::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    command(Command::Print, QKeySequence(Qt::CTRL | Qt::Key_P));
+    command(Command::Manual, QKeySequence(Qt::Key_F1));
+
+    QAction* escape = addKeys({QKeySequence(Qt::Key_Escape)});
+    connect(escape, &QAction::triggered, this, &KeyCommands::closePanel);
+
+    // Alt: the arrows alone and with Ctrl or Shift move the cursor and select in a field.
+    const std::pair<Qt::Key, Command> arrows[] = {{Qt::Key_Left, Command::ItemLeft},
+                                                  {Qt::Key_Right, Command::ItemRight},
+                                                  {Qt::Key_Up, Command::ItemUp},
+                                                  {Qt::Key_Down, Command::ItemDown}};
+    for (const auto& [key, c] : arrows) {
+        QAction* nudge = addKeys({QKeySequence(Qt::ALT | key)});
+        connect(nudge, &QAction::triggered, this,
+                [this, &buttons, c] { buttons.nudgeKey(c, m_repeat); });
+    }
+
+    qApp->installEventFilter(this);
+}
+
+QAction* KeyCommands::addKeys(const QList<QKeySequence>& keys) {
+    auto* action = new QAction(this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    m_form.addAction(action);
+    m_actions << action;
+    return action;
+}
+
+QAction* KeyCommands::actionFor(const QKeySequence& key) const {
+    for (QAction* action : m_actions)
+        if (action->shortcuts().contains(key))
+            return action;
+    return nullptr;
+}
+
+void KeyCommands::closePanel() {
+    // The one on top first, as its close button would be the one in reach.
+    if (m_form.libraryFrame()->isVisible())
+        m_bar.action(Command::CloseLibrary)->trigger();
+    else if (m_form.paperSettings()->isVisible())
+        m_bar.action(Command::ClosePaperSettings)->trigger();
+}
+
+bool KeyCommands::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != &m_form)
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    QAction* action = actionFor(QKeySequence(key->keyCombination()));
+    if (!action)
+        return QObject::eventFilter(watched, event);
+    m_repeat = key->isAutoRepeat();
+    if (type == QEvent::ShortcutOverride) {
+        // Left unclaimed, the key goes to the window's shortcut, not to the field.
+        event->ignore();
+        return true;
+    }
+    // A key press the focus widget was about to take (the shortcut did not run).
+    action->trigger();
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ControlRoles.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+
+class CommandBar;
+class DesignHistory;
+class MainWindow;
+class PositionButtons;
+class QAction;
+
+// The main window's keys: undo and redo on the design's history, the file and print
+// commands, the manual, Esc for the open panel and Alt with an arrow to nudge the
+// selected item. Each is a window-wide QAction. A field would take Ctrl+Z (and an
+// arrow with Alt in a list) for itself; for the window's widgets these keys belong to
+// the window, so the field's own undo never runs.
+class KeyCommands : public QObject {
+    Q_OBJECT
+
+public:
+    KeyCommands(MainWindow& form, DesignHistory& history, CommandBar& bar,
+                PositionButtons& buttons);
+
+    QAction* undoAction() const { return m_undo; }
+    QAction* redoAction() const { return m_redo; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* addKeys(const QList<QKeySequence>& keys);
+    QAction* actionFor(const QKeySequence& key) const;
+    void closePanel();
+
+    MainWindow& m_form;
+    CommandBar& m_bar;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    QList<QAction*> m_actions;
+    // Whether the key that triggers an action now is held down and repeating.
+    bool m_repeat = false;
+};
