@@ -104,6 +104,18 @@ void TestDesignHistory::everyKindOfChangeIsOneStep_data() {
     });
     QTest::newRow("background paste") << Change(
         [](CardDesign& d) { d.pasteIntoBackground(d.onePointPicture(), QRectF(5, 5, 10, 8)); });
+    QTest::newRow("background fitted") << Change([other](CardDesign& d) {
+        d.setBackgroundShown(true);
+        d.setBackgroundPath(QStringLiteral("/bg.bmp"));
+        d.setBackgroundPicture(filled(QSize(1075, 650), Qt::blue));
+        d.setBackgroundFitted(true);
+    });
+    QTest::newRow("transparent logo") << Change([](CardDesign& d) {
+        QImage logo(40, 30, QImage::Format_ARGB32);
+        logo.fill(Qt::transparent);
+        logo.setPixelColor(20, 15, Qt::green);
+        d.setOnePointPicture(d.onePointPath(), logo, true);
+    });
     QTest::newRow("card colour") << Change([](CardDesign& d) { d.setCardColour(Qt::cyan); });
     QTest::newRow("card size") << Change(
         [](CardDesign& d) { d.setPaperText(Field::CardWidth, QStringLiteral("80")); });

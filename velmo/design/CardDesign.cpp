@@ -676,7 +676,7 @@ bool sameSurface(const BackgroundSurface& a, const BackgroundSurface& b) {
     // QImage compares its pixels only when the two do not share them.
     return a.canvasSize() == b.canvasSize() && a.colour() == b.colour() &&
            a.hasDrawingSurface() == b.hasDrawingSurface() && a.picture() == b.picture() &&
-           a.image() == b.image();
+           a.image() == b.image() && a.fitted() == b.fitted() && a.master() == b.master();
 }
 
 bool sameOnePoint(const CardDesign::Snapshot& a, const CardDesign::Snapshot& b) {
@@ -685,7 +685,8 @@ bool sameOnePoint(const CardDesign::Snapshot& a, const CardDesign::Snapshot& b) 
            a.onePointTop == b.onePointTop && a.onePointWidth == b.onePointWidth &&
            a.onePointHeight == b.onePointHeight && a.onePointLeftText == b.onePointLeftText &&
            a.onePointTopText == b.onePointTopText && a.scaleIndex == b.scaleIndex &&
-           a.onePointPicture == b.onePointPicture;
+           a.onePointPicture == b.onePointPicture &&
+           a.onePointKeepsTransparency == b.onePointKeepsTransparency;
 }
 
 bool sameBackground(const CardDesign::Snapshot& a, const CardDesign::Snapshot& b) {
@@ -713,6 +714,7 @@ CardDesign::Snapshot CardDesign::snapshot() const {
     s.onePointShown = m_onePointShown;
     s.onePointVisible = m_onePointVisible;
     s.onePointPicture = m_onePointPicture;
+    s.onePointKeepsTransparency = m_onePointKeepsTransparency;
     s.onePointLeft = m_onePointLeft;
     s.onePointTop = m_onePointTop;
     s.onePointWidth = m_onePointWidth;
@@ -758,6 +760,7 @@ void CardDesign::restore(const Snapshot& s) {
         m_onePointShown = s.onePointShown;
         m_onePointVisible = s.onePointVisible;
         m_onePointPicture = s.onePointPicture;
+        m_onePointKeepsTransparency = s.onePointKeepsTransparency;
         m_onePointLeft = s.onePointLeft;
         m_onePointTop = s.onePointTop;
         m_onePointWidth = s.onePointWidth;

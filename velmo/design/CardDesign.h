@@ -283,6 +283,7 @@ public:
         int onePointShown = 0;
         bool onePointVisible = false;
         QImage onePointPicture;
+        bool onePointKeepsTransparency = false;
         float onePointLeft = 0;
         float onePointTop = 0;
         float onePointWidth = 0;

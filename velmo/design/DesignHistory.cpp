@@ -10,6 +10,7 @@ void addPictures(const CardDesign::Snapshot& s, std::vector<const QImage*>& pict
     pictures.push_back(&s.onePointPicture);
     pictures.push_back(&s.surface.picture());
     pictures.push_back(&s.surface.image());
+    pictures.push_back(&s.surface.master());
 }
 
 } // namespace

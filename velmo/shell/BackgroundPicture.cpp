@@ -37,6 +37,8 @@ void BackgroundPicture::showDesign() {
 }
 
 void BackgroundPicture::onFitToggled(bool fitted) {
+    // The flag and the picture read again are one step.
+    const DesignHistory::Step step(m_form.history());
     m_design.setBackgroundFitted(fitted);
     // A master stands for its file only while fitted: the picture is read again, so an
     // unfitted background is the file's own, as the Windows program shows it.
