@@ -6,6 +6,7 @@
 #include "ImageScale.h"
 #include "PrintJobBuilder.h"
 #include "PrintLayout.h"
+#include "PrintShopPdf.h"
 #include "QrCode.h"
 #include "QrContact.h"
 #include "Screen.h"
@@ -14,6 +15,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+// Where a printed code goes: a sheet, a cut card, the print shop's page.
+enum class Output { Sheet, CutCard, PrintShop };
+Q_DECLARE_METATYPE(Output)
 
 // QR codes: the symbol and its quiet zone, the contact data guessed from a card and
 // written as a vCard, and the code printed to PDF and read back by a decoder from the page
@@ -229,11 +234,13 @@ void TestQrCode::vCardEscapesAndSplits() {
 void TestQrCode::printedPdfDecodes_data() {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<double>("sizeMm");
-    QTest::addColumn<bool>("cutCard");
-    QTest::newRow("url 10 mm, sheet") << QByteArray("https://example.com/velmo") << 10.0 << false;
-    QTest::newRow("url 20 mm, cut card") << QByteArray("https://example.com/velmo") << 20.0 << true;
-    QTest::newRow("japanese vcard 15 mm") << japaneseCard() << 15.0 << false;
-    QTest::newRow("japanese vcard 20 mm") << japaneseCard() << 20.0 << true;
+    QTest::addColumn<Output>("output");
+    const QByteArray url("https://example.com/velmo");
+    QTest::newRow("url 10 mm, sheet") << url << 10.0 << Output::Sheet;
+    QTest::newRow("url 20 mm, cut card") << url << 20.0 << Output::CutCard;
+    QTest::newRow("url 10 mm, print shop") << url << 10.0 << Output::PrintShop;
+    QTest::newRow("japanese vcard 15 mm") << japaneseCard() << 15.0 << Output::Sheet;
+    QTest::newRow("japanese vcard 20 mm") << japaneseCard() << 20.0 << Output::CutCard;
 }
 
 void TestQrCode::printedPdfDecodes() {
@@ -241,7 +248,7 @@ void TestQrCode::printedPdfDecodes() {
         QSKIP("poppler-utils are not installed");
     QFETCH(QByteArray, payload);
     QFETCH(double, sizeMm);
-    QFETCH(bool, cutCard);
+    QFETCH(Output, output);
     const std::optional<QrCode> code = QrCode::encode(payload);
     QVERIFY(code);
     const QrCode::Fit fit = QrCode::fit(code->sideModules(), sizeMm, screen::mmPerPixel());
@@ -258,17 +265,22 @@ void TestQrCode::printedPdfDecodes() {
     QVERIFY(qAbs(design.onePointSizeMm().width() - fit.sizeMm) < 0.01);
 
     PrintChoices choices;
-    choices.paperKind = cutCard ? 1 : 0;
+    choices.paperKind = output == Output::CutCard ? 1 : 0;
     const QString pdf = m_dir.filePath(QStringLiteral("qr.pdf"));
     const PrintJob job = printjob::fromDesign(design, choices);
-    QVERIFY(CardPrinter::writePdf(pdf, job));
+    if (output == Output::PrintShop)
+        QVERIFY(PrintShopPdf::write(pdf, job, {}));
+    else
+        QVERIFY(CardPrinter::writePdf(pdf, job));
 
     // The page as a 300 dpi printer sees it; a sheet holds ten codes, one is enough.
     const QImage page = PdfProbe(pdf).render(1, 300);
     QVERIFY(!page.isNull());
     const QString rendered = m_dir.filePath(QStringLiteral("page.png"));
     const double pixelsPerMm = 300 / 25.4;
-    const QPointF card = PrintLayout(job, PrintLayout::Output::Pdf).cards().front().topLeft();
+    const QPointF card = output == Output::PrintShop
+                             ? PrintShopPdf::geometry(job, {}).trimMm.topLeft()
+                             : PrintLayout(job, PrintLayout::Output::Pdf).cards().front().topLeft();
     const QRect firstCard = QRectF((card.x() + 50) * pixelsPerMm, (card.y() + 10) * pixelsPerMm,
                                    (sizeMm + 20) * pixelsPerMm, (sizeMm + 20) * pixelsPerMm)
                                 .toRect();

@@ -1,6 +1,7 @@
 #include "PrintShopPdf.h"
 
 #include "CropMarks.h"
+#include "HardEdgePicture.h"
 #include "ItemRenderer.h"
 #include "PdfPageBoxes.h"
 #include "PrintLayout.h"
@@ -51,14 +52,27 @@ void drawOnePoint(QPainter& painter, const QImage& whole, const PrintLayout::Pic
     QImage picture = kept == whole.rect() ? whole : whole.copy(kept);
     if (picture.format() == QImage::Format_RGB888)
         picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
-    const QRectF source = cut.sourcePixels.translated(-kept.topLeft());
+    QRectF source = cut.sourcePixels.translated(-kept.topLeft());
     const QRectF target = cut.targetMm.translated(card);
+    // A QR code or line art keeps its hard edges, as on a sheet.
+    const bool hardEdges = hardedgepicture::isBlackAndWhite(picture);
+    if (hardEdges) {
+        const double devicePixels = target.width() * painter.device()->logicalDpiX() / mmPerInch;
+        const int factor =
+            hardedgepicture::enlargement(source.width(), devicePixels, picture.size());
+        picture = hardedgepicture::enlarged(picture, factor);
+        source = QRectF(source.topLeft() * factor, source.size() * factor);
+    }
     const double sx = target.width() / source.width();
     const double sy = target.height() / source.height();
     const QRectF placed(target.x() - source.x() * sx, target.y() - source.y() * sy,
                         picture.width() * sx, picture.height() * sy);
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
+    if (hardEdges) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setRenderHint(QPainter::LosslessImageRendering);
+    }
     painter.drawImage(placed, picture);
     painter.restore();
 }
