@@ -159,14 +159,11 @@ void CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const 
         }
         picture = pictures.picture;
         pictureSource = cut->sourcePixels.translated(-kept.topLeft());
-        hardEdges = hardedgepicture::isBlackAndWhite(picture);
-        if (hardEdges) {
-            const double devicePixels = cut->targetMm.width() * device.logicalDpiX() / mmPerInch;
-            const int factor =
-                hardedgepicture::enlargement(pictureSource.width(), devicePixels, picture.size());
-            picture = hardedgepicture::enlarged(picture, factor);
-            pictureSource = QRectF(pictureSource.topLeft() * factor, pictureSource.size() * factor);
-        }
+        hardedgepicture::Prepared prepared = hardedgepicture::prepare(
+            picture, pictureSource, cut->targetMm.width(), device.logicalDpiX());
+        picture = std::move(prepared.picture);
+        pictureSource = prepared.source;
+        hardEdges = prepared.hardEdges;
     }
 
     // What a card draws, from its corner: the card, its items (with room for slant, bold

@@ -41,4 +41,14 @@ QImage enlarged(const QImage& picture, int factor) {
                        Qt::FastTransformation);
 }
 
+Prepared prepare(const QImage& picture, const QRectF& source, double targetWidthMm,
+                 double deviceDpi) {
+    if (!isBlackAndWhite(picture))
+        return {picture, source, false};
+    const double devicePixels = targetWidthMm * deviceDpi / 25.4;
+    const int factor = enlargement(source.width(), devicePixels, picture.size());
+    return {enlarged(picture, factor), QRectF(source.topLeft() * factor, source.size() * factor),
+            true};
+}
+
 } // namespace hardedgepicture

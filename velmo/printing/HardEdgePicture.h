@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 
 // A picture of pure black and white only (a QR code, line art) is meant to have hard
@@ -22,6 +23,17 @@ int enlargement(double sourcePixels, double devicePixels, const QSize& pictureSi
 // Each pixel repeated factor times across and down, as 8-bit grey (all a black-and-white
 // picture needs).
 QImage enlarged(const QImage& picture, int factor);
+
+// A picture about to be drawn from source (its pixels) across targetWidthMm on a device
+// of deviceDpi: enlarged, with the source in the enlarged pixels, when it is black and
+// white; as it was otherwise. hardEdges says how to draw it: without smoothing, lossless.
+struct Prepared {
+    QImage picture;
+    QRectF source;
+    bool hardEdges = false;
+};
+Prepared prepare(const QImage& picture, const QRectF& source, double targetWidthMm,
+                 double deviceDpi);
 
 // 16 MB of grey at most.
 inline constexpr qint64 maxPixels = qint64(4096) * 4096;

@@ -52,17 +52,14 @@ void drawOnePoint(QPainter& painter, const QImage& whole, const PrintLayout::Pic
     QImage picture = kept == whole.rect() ? whole : whole.copy(kept);
     if (picture.format() == QImage::Format_RGB888)
         picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
-    QRectF source = cut.sourcePixels.translated(-kept.topLeft());
     const QRectF target = cut.targetMm.translated(card);
     // A QR code or line art keeps its hard edges, as on a sheet.
-    const bool hardEdges = hardedgepicture::isBlackAndWhite(picture);
-    if (hardEdges) {
-        const double devicePixels = target.width() * painter.device()->logicalDpiX() / mmPerInch;
-        const int factor =
-            hardedgepicture::enlargement(source.width(), devicePixels, picture.size());
-        picture = hardedgepicture::enlarged(picture, factor);
-        source = QRectF(source.topLeft() * factor, source.size() * factor);
-    }
+    const hardedgepicture::Prepared prepared =
+        hardedgepicture::prepare(picture, cut.sourcePixels.translated(-kept.topLeft()),
+                                 target.width(), painter.device()->logicalDpiX());
+    picture = prepared.picture;
+    const QRectF& source = prepared.source;
+    const bool hardEdges = prepared.hardEdges;
     const double sx = target.width() / source.width();
     const double sy = target.height() / source.height();
     const QRectF placed(target.x() - source.x() * sx, target.y() - source.y() * sy,
