@@ -335,9 +335,9 @@ int main(int argc, char** argv) {
     // The QR code dialog with the contact data found on the card, then its code on the card.
     form.qrButton()->click();
     if (auto* qr = form.findChild<QrDialog*>()) {
-        shoot(qr, outDir, QStringLiteral("14-qr-dialog"));
+        shoot(qr, outDir, QStringLiteral("18-qr-dialog"));
         qr->makeButton()->click();
-        shoot(&form, outDir, QStringLiteral("15-qr-card"));
+        shoot(&form, outDir, QStringLiteral("19-qr-card"));
     }
 
     QMessageBox question(QMessageBox::Question, MainWindow::caption(),
@@ -366,12 +366,12 @@ int main(int argc, char** argv) {
     form.onePointPicture().takeOnePointFile(makeTransparentLogo(pictures));
     form.design().setOnePointPositionText(0, QStringLiteral("64"));
     form.design().setOnePointPositionText(1, QStringLiteral("4"));
-    shoot(&form, outDir, QStringLiteral("14-fitted-background"));
+    shoot(&form, outDir, QStringLiteral("15-fitted-background"));
     form.backgroundFitCheckBox()->setChecked(false);
-    shoot(&form, outDir, QStringLiteral("15-unfitted-background"));
+    shoot(&form, outDir, QStringLiteral("16-unfitted-background"));
     form.backgroundPicture().clearBackground();
     form.styleBar().setCardColour(QColor(255, 236, 200));
-    shoot(&form, outDir, QStringLiteral("16-transparent-logo"));
+    shoot(&form, outDir, QStringLiteral("17-transparent-logo"));
 
     return 0;
 }
