@@ -170,7 +170,9 @@ int DesignHistory::oldestWithinBudget(qint64* bytes) const {
     // at all while the design has it.
     QSet<qint64> seen;
     std::vector<const QImage*> pictures;
-    addPictures(m_design.snapshot(), pictures);
+    // Held here: the list points into it.
+    const CardDesign::Snapshot now = m_design.snapshot();
+    addPictures(now, pictures);
     for (const QImage* picture : pictures)
         seen.insert(picture->cacheKey());
     qint64 total = 0;
