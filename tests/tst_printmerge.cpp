@@ -19,6 +19,7 @@ private Q_SLOTS:
     void sheetPerPerson();
     void cutCardsWithCopiesPerPerson();
     void printShopPagePerPerson();
+    void pictureStoredOnce_data();
     void pictureStoredOnce();
     void unusableList_data();
     void unusableList();
@@ -157,13 +158,22 @@ void TestPrintMerge::printShopPagePerPerson() {
         QCOMPARE(countOf(pdf, names[page == 1 ? 0 : 3], page), 1);
 }
 
+void TestPrintMerge::pictureStoredOnce_data() {
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("photo") << QColor(Qt::red);
+    // Black and white (a QR code) is enlarged for hard edges: once, not once a person.
+    QTest::newRow("black and white") << QColor(Qt::black);
+}
+
 void TestPrintMerge::pictureStoredOnce() {
     // A one-point picture partly off the card is printed from a cut of it: the same cut
     // for every person, so the file holds it once.
+    QFETCH(QColor, colour);
     const QString picture = m_dir.filePath(QStringLiteral("mark.bmp"));
-    QImage red(40, 40, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QVERIFY(red.save(picture, "BMP"));
+    QImage mark(40, 40, QImage::Format_RGB32);
+    mark.fill(colour);
+    mark.setPixelColor(0, 0, Qt::white);
+    QVERIFY(mark.save(picture, "BMP"));
     DesignContent design;
     design.items[0].text = QStringLiteral("Nobody");
     design.paper.rows = QStringLiteral("1");
@@ -181,7 +191,7 @@ void TestPrintMerge::pictureStoredOnce() {
     QCOMPARE(pdf.pageCount(), 3);
     QCOMPARE(pdf.imageObjects(), 1);
     const QColor shown = PdfProbe::pixelAt(pdf.render(3, 100), 100, 88, 10);
-    QVERIFY(shown.red() > 200 && shown.green() < 60 && shown.blue() < 60);
+    QVERIFY(qAbs(shown.red() - colour.red()) < 60 && shown.green() < 60 && shown.blue() < 60);
 }
 
 void TestPrintMerge::unusableList_data() {

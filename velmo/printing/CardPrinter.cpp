@@ -148,22 +148,21 @@ void CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const 
         const QRect kept = cut->sourcePixels.toAlignedRect().adjusted(-1, -1, 1, 1) & whole.rect();
         // Jobs of one design share their picture: its cut is made once, so a PDF holds it
         // once for all of them.
+        const QRectF source = cut->sourcePixels.translated(-kept.topLeft());
         if (pictures.source != whole.cacheKey() || pictures.kept != kept) {
-            picture = kept == whole.rect() ? whole : whole.copy(kept);
+            QImage cutPicture = kept == whole.rect() ? whole : whole.copy(kept);
             // The print engines embed 32-bit pictures only and would copy any other form
             // themselves; a large picture kept at 3 bytes a pixel is converted here, and
             // only the part that shows.
-            if (picture.format() == QImage::Format_RGB888)
-                picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
-            pictures = {whole.cacheKey(), kept, picture};
+            if (cutPicture.format() == QImage::Format_RGB888)
+                cutPicture = std::move(cutPicture).convertToFormat(QImage::Format_RGB32);
+            pictures = {whole.cacheKey(), kept,
+                        hardedgepicture::prepare(cutPicture, source, cut->targetMm.width(),
+                                                 device.logicalDpiX())};
         }
-        picture = pictures.picture;
-        pictureSource = cut->sourcePixels.translated(-kept.topLeft());
-        hardedgepicture::Prepared prepared = hardedgepicture::prepare(
-            picture, pictureSource, cut->targetMm.width(), device.logicalDpiX());
-        picture = std::move(prepared.picture);
-        pictureSource = prepared.source;
-        hardEdges = prepared.hardEdges;
+        picture = pictures.prepared.picture;
+        pictureSource = pictures.prepared.source;
+        hardEdges = pictures.prepared.hardEdges;
     }
 
     // What a card draws, from its corner: the card, its items (with room for slant, bold

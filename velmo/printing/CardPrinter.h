@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HardEdgePicture.h"
 #include "PrintJob.h"
 #include "PrintLayout.h"
 
@@ -45,11 +46,12 @@ public:
     static const PrintJob* firstPrinted(std::span<const PrintJob> jobs, PrintLayout::Output output);
 
 private:
-    // The one-point picture's cut last made, reused while the jobs share picture and cut.
+    // The one-point picture's cut last made, ready to draw (hard edges enlarged), reused
+    // while the jobs share picture and cut: a list of people stores it once.
     struct PictureCache {
         qint64 source = 0;
         QRect kept;
-        QImage picture;
+        hardedgepicture::Prepared prepared;
     };
     static void drawPages(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job,
                           const PrintLayout& layout, bool& firstPage, PictureCache& pictures);

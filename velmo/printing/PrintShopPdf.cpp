@@ -148,7 +148,7 @@ bool PrintShopPdf::render(QPagedPaintDevice& device, const std::vector<PrintJob>
     bool first = true;
     for (const PrintJob& job : jobs) {
         // A person of a list down for no cards gets no page.
-        if (job.copies.trimmed() == QLatin1String("0"))
+        if (PrintLayout(job, PrintLayout::Output::Pdf).copies() < 1)
             continue;
         if (!first && !device.newPage())
             return false;
