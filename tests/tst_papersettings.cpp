@@ -357,6 +357,13 @@ void TestPaperSettings::sheetChoice() {
     QCOMPARE(m_form->design().paperTexts(), elecom->paperFields());
     QCOMPARE(box->currentText(), elecom->caption());
 
+    // A sheet with gaps between its cards fills the gaps too.
+    chooseSheetByKeys(QStringLiteral("aone-51678"));
+    shown.clear();
+    for (QLineEdit* field : fields())
+        shown << field->text();
+    QCOMPARE(shown, (QStringList{"91", "55", "4", "2", "12", "7", "5"}));
+
     // A design with other figures read in shows "カスタム" again.
     m_dialogs->answer(platform::Answer::Yes);
     QTest::mouseClick(panel->resetButton(), Qt::LeftButton);

@@ -295,9 +295,13 @@ void TestSheets::shiftMargins() {
 void TestSheets::calibrationMarks_data() {
     QTest::addColumn<PaperFields>("paper");
     QTest::addColumn<QString>("sheet"); // by velmo-print --sheet; empty: written here
+    QTest::addColumn<int>("downFrom");  // where the scale down starts
     QTest::newRow("velmo-print --sheet aone-51002")
-        << fields("91", "55", "0", "0", "14", "11", "5") << "aone-51002";
-    QTest::newRow("odd sheet") << fields("85", "49", "3", "2", "12", "20", "4") << "";
+        << fields("91", "55", "0", "0", "14", "11", "5") << "aone-51002" << -10;
+    // 7 mm from the sheet's top edge: the scale stops at the edge.
+    QTest::newRow("velmo-print --sheet aone-51678, gaps")
+        << fields("91", "55", "4", "2", "12", "7", "5") << "aone-51678" << -7;
+    QTest::newRow("odd sheet") << fields("85", "49", "3", "2", "12", "20", "4") << "" << -10;
 }
 
 // Each mark where the cards of that sheet would print: outlines, both scales with their
@@ -307,6 +311,7 @@ void TestSheets::calibrationMarks() {
         QSKIP("poppler-utils are not installed");
     QFETCH(PaperFields, paper);
     QFETCH(QString, sheet);
+    QFETCH(int, downFrom);
     const QString out = m_dir.filePath(QTest::currentDataTag() + QStringLiteral(".pdf"));
     if (sheet.isEmpty())
         QVERIFY(CalibrationPage::writePdf(out, paper, QStringLiteral("カスタム")));
@@ -328,8 +333,11 @@ void TestSheets::calibrationMarks() {
     QCOMPARE(marks.acrossZero, QPointF(left, top + height / 2));
     QCOMPARE(marks.downZero, QPointF(left + width / 2, top));
 
+    QCOMPARE(marks.acrossFrom, -CalibrationPage::scaleReach);
+    QCOMPARE(marks.downFrom, downFrom);
+
     // The numbers of the scales: across, centred over their ticks above the scale;
-    // down, level with their ticks left of it.
+    // down, level with their ticks left of it. Only those on the sheet.
     const std::vector<PdfProbe::Word> words = pdf.words();
     for (int value = -CalibrationPage::scaleReach; value <= CalibrationPage::scaleReach;
          value += 5) {
@@ -345,8 +353,8 @@ void TestSheets::calibrationMarks() {
             down |= near(c.y(), marks.downZero.y() + value, 0.6) && c.x() < marks.downZero.x() &&
                     c.x() > marks.downZero.x() - 10;
         }
-        QVERIFY2(across, qPrintable(text));
-        QVERIFY2(down, qPrintable(text));
+        QCOMPARE(across, value >= marks.acrossFrom);
+        QCOMPARE(down, value >= marks.downFrom);
     }
     // Each crosshair labelled with where it is.
     const QPointF last = marks.crosshairs.back();

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,13 +49,13 @@ QString mmText(double mm) {
     return numbers::shortestDouble(std::round(mm * 10) / 10 + 0.0);
 }
 
-// One scale: ticks every millimetre from -reach to +reach, crossing the card's edge at its
+// One scale: ticks every millimetre from `from` to +reach, crossing the card's edge at its
 // 0, longer every 5 mm with the number beside them. across: the scale runs left to right
 // over a left edge, ticks and numbers above it; otherwise top to bottom over a top edge,
 // ticks and numbers to its left.
-void drawScale(QPainter& painter, const QPointF& zero, bool across) {
+void drawScale(QPainter& painter, const QPointF& zero, int from, bool across) {
     const int reach = CalibrationPage::scaleReach;
-    for (int mm = -reach; mm <= reach; ++mm) {
+    for (int mm = from; mm <= reach; ++mm) {
         const bool major = mm % 5 == 0;
         const double length = mm == 0 ? 5 : major ? 3 : 1.5;
         if (across) {
@@ -72,9 +73,9 @@ void drawScale(QPainter& painter, const QPointF& zero, bool across) {
         }
     }
     if (across)
-        painter.drawLine(zero - QPointF(reach, 0), zero + QPointF(reach, 0));
+        painter.drawLine(zero + QPointF(from, 0), zero + QPointF(reach, 0));
     else
-        painter.drawLine(zero - QPointF(0, reach), zero + QPointF(0, reach));
+        painter.drawLine(zero + QPointF(0, from), zero + QPointF(0, reach));
 }
 
 // A crosshair with its place written beside it, on the side given (the last one sits
@@ -107,6 +108,12 @@ CalibrationPage::Marks CalibrationPage::marks(const PaperFields& paper) {
     const QRectF& first = marks.cards.front();
     marks.acrossZero = QPointF(first.left(), first.center().y());
     marks.downZero = QPointF(first.center().x(), first.top());
+    // Ticks beyond the sheet's edge would not print; the scale stops at the edge.
+    const auto from = [](double edgeDistance) {
+        return std::max(-CalibrationPage::scaleReach, -int(std::floor(edgeDistance)));
+    };
+    marks.acrossFrom = from(marks.acrossZero.x());
+    marks.downFrom = from(marks.downZero.y());
     marks.crosshairs = {first.topLeft(), block.center(), marks.cards.back().bottomRight()};
     return marks;
 }
@@ -131,8 +138,8 @@ bool CalibrationPage::render(QPagedPaintDevice& device, const PaperFields& paper
 
     painter.setPen(QPen(Qt::black, 0.15));
     if (!m.cards.empty()) {
-        drawScale(painter, m.acrossZero, true);
-        drawScale(painter, m.downZero, false);
+        drawScale(painter, m.acrossZero, m.acrossFrom, true);
+        drawScale(painter, m.downZero, m.downFrom, false);
     }
     painter.setPen(QPen(Qt::red, 0.2));
     for (std::size_t i = 0; i < m.crosshairs.size(); ++i)

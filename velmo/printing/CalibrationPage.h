@@ -34,6 +34,10 @@ public:
         // its width. These are their 0 marks.
         QPointF acrossZero;
         QPointF downZero;
+        // Where each scale starts: -scaleReach, or less far when the sheet's edge is
+        // nearer (a sheet with a 7 mm top margin has room for -7 only).
+        int acrossFrom = -scaleReach;
+        int downFrom = -scaleReach;
         // The first card's top-left corner, the centre of the card block and the last
         // card's bottom-right corner.
         std::vector<QPointF> crosshairs;
