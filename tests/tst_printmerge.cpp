@@ -160,15 +160,19 @@ void TestPrintMerge::printShopPagePerPerson() {
 
 void TestPrintMerge::pictureStoredOnce_data() {
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("photo") << QColor(Qt::red);
+    QTest::addColumn<bool>("printShop");
+    QTest::newRow("photo") << QColor(Qt::red) << false;
     // Black and white (a QR code) is enlarged for hard edges: once, not once a person.
-    QTest::newRow("black and white") << QColor(Qt::black);
+    QTest::newRow("black and white") << QColor(Qt::black) << false;
+    QTest::newRow("photo, print shop") << QColor(Qt::red) << true;
+    QTest::newRow("black and white, print shop") << QColor(Qt::black) << true;
 }
 
 void TestPrintMerge::pictureStoredOnce() {
     // A one-point picture partly off the card is printed from a cut of it: the same cut
     // for every person, so the file holds it once.
     QFETCH(QColor, colour);
+    QFETCH(bool, printShop);
     const QString picture = m_dir.filePath(QStringLiteral("mark.bmp"));
     QImage mark(40, 40, QImage::Format_RGB32);
     mark.fill(colour);
@@ -186,11 +190,16 @@ void TestPrintMerge::pictureStoredOnce() {
 
     const QString list = writeList(QStringLiteral("three.csv"), "1\nAlpha\nBravo\nCharlie\n");
     const QString out = m_dir.filePath(QStringLiteral("picture.pdf"));
-    QCOMPARE(run({path, out, QStringLiteral("--merge"), list}).exitCode, 0);
+    QStringList arguments{path, out, QStringLiteral("--merge"), list};
+    if (printShop)
+        arguments << QStringLiteral("--crop-marks");
+    QCOMPARE(run(arguments).exitCode, 0);
     const PdfProbe pdf(out);
     QCOMPARE(pdf.pageCount(), 3);
     QCOMPARE(pdf.imageObjects(), 1);
-    const QColor shown = PdfProbe::pixelAt(pdf.render(3, 100), 100, 88, 10);
+    // The print shop's card lies within 3 mm of bleed and 10 mm of marks.
+    const double offset = printShop ? 13 : 0;
+    const QColor shown = PdfProbe::pixelAt(pdf.render(3, 100), 100, 88 + offset, 10 + offset);
     QVERIFY(qAbs(shown.red() - colour.red()) < 60 && shown.green() < 60 && shown.blue() < 60);
 }
 

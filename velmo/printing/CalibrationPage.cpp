@@ -3,13 +3,13 @@
 #include "CardDesign.h"
 #include "CardPrinter.h"
 #include "NumberRules.h"
+#include "PdfFile.h"
 #include "PrintLayout.h"
-#include "SafeFiles.h"
 
 #include <QFont>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -165,24 +165,9 @@ bool CalibrationPage::render(QPagedPaintDevice& device, const PaperFields& paper
 
 bool CalibrationPage::writePdf(const QString& path, const PaperFields& paper,
                                const QString& title) {
-    if (!safefiles::isWritableTarget(path))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(1200);
-        writer.setPageSize(CardPrinter::pdfPageSize(false));
-        writer.setPageOrientation(QPageLayout::Portrait);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setTitle(QStringLiteral("印刷位置の調整"));
-        if (!render(writer, paper, title)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return safefiles::commitChecked(file);
+    return pdffile::write(path, CardPrinter::pdfPageSize(false), QPageLayout::Portrait,
+                          QStringLiteral("印刷位置の調整"),
+                          [&](QPdfWriter& writer) { return render(writer, paper, title); });
 }
 
 void CalibrationPage::shiftMargins(CardDesign& design, double right, double down) {

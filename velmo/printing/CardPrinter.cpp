@@ -1,13 +1,13 @@
 #include "CardPrinter.h"
 
-#include "HardEdgePicture.h"
 #include "ItemRenderer.h"
+#include "OnePointPrint.h"
+#include "PdfFile.h"
 #include "PrintLayout.h"
-#include "SafeFiles.h"
 
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <array>
 #include <cmath>
@@ -15,32 +15,6 @@
 namespace {
 
 constexpr double mmPerInch = 25.4;
-
-// Draws the visible part of the one-point image. Cutting a copy of the picture would put
-// a new image into a PDF for every card; drawing the whole picture under a clip keeps
-// one image object for all of them.
-void drawPictureCut(QPainter& painter, const QImage& picture, const QRectF& source,
-                    const QRectF& target) {
-    if (source.width() <= 0 || source.height() <= 0)
-        return;
-    const double sx = target.width() / source.width();
-    const double sy = target.height() / source.height();
-    // Millimetres and back leave a trace of rounding on a picture that is wholly shown.
-    const QRectF whole(picture.rect());
-    constexpr double slack = 0.01;
-    if (std::abs(source.left()) < slack && std::abs(source.top()) < slack &&
-        std::abs(source.right() - whole.right()) < slack &&
-        std::abs(source.bottom() - whole.bottom()) < slack) {
-        painter.drawImage(target, picture);
-        return;
-    }
-    const QRectF placed(target.x() - source.x() * sx, target.y() - source.y() * sy,
-                        picture.width() * sx, picture.height() * sy);
-    painter.save();
-    painter.setClipRect(target, Qt::IntersectClip);
-    painter.drawImage(placed, picture);
-    painter.restore();
-}
 
 void drawFrame(QPainter& painter, const QRectF& card, const QColor& colour) {
     // A zero-width pen is the thinnest line the device can draw.
@@ -63,24 +37,9 @@ bool CardPrinter::writePdf(const QString& path, std::span<const PrintJob> jobs) 
     if (!first)
         return true;
     const PrintLayout layout(*first);
-    // A FIFO or a device named as the output would be replaced by a plain file.
-    if (!safefiles::isWritableTarget(path))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(1200);
-        writer.setPageSize(pdfPageSize(layout.cutPaper()));
-        writer.setPageOrientation(layout.orientation());
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (!render(writer, jobs, PrintLayout::Output::Pdf)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return safefiles::commitChecked(file);
+    return pdffile::write(
+        path, pdfPageSize(layout.cutPaper()), layout.orientation(), {},
+        [&](QPdfWriter& writer) { return render(writer, jobs, PrintLayout::Output::Pdf); });
 }
 
 const PrintJob* CardPrinter::firstPrinted(std::span<const PrintJob> jobs,
@@ -114,15 +73,15 @@ bool CardPrinter::render(QPagedPaintDevice& device, std::span<const PrintJob> jo
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     bool firstPage = true;
-    PictureCache pictures;
+    OnePointPrint onePoint;
     for (const PrintJob& job : jobs)
-        drawPages(painter, device, job, PrintLayout(job, output), firstPage, pictures);
+        drawPages(painter, device, job, PrintLayout(job, output), firstPage, onePoint);
     painter.end();
     return true;
 }
 
 void CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job,
-                            const PrintLayout& layout, bool& firstPage, PictureCache& pictures) {
+                            const PrintLayout& layout, bool& firstPage, OnePointPrint& onePoint) {
     if (layout.copies() < 1)
         return;
     std::array<ItemRenderer::Layout, PrintJob::itemCount> items;
@@ -137,33 +96,8 @@ void CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const 
     const std::vector<QRectF> cards = layout.cards();
     const auto& cut = layout.pictureCut();
 
-    // Only the part of the picture that can show goes into the output, once for all cards
-    // (with a pixel round it, so that smoothing at the cut sees the same neighbours): a
-    // photo of many megapixels would otherwise be embedded whole.
-    QImage picture;
-    QRectF pictureSource;
-    bool hardEdges = false;
-    if (cut) {
-        const QImage& whole = job.onePoint.picture;
-        const QRect kept = cut->sourcePixels.toAlignedRect().adjusted(-1, -1, 1, 1) & whole.rect();
-        // Jobs of one design share their picture: its cut is made once, so a PDF holds it
-        // once for all of them.
-        const QRectF source = cut->sourcePixels.translated(-kept.topLeft());
-        if (pictures.source != whole.cacheKey() || pictures.kept != kept) {
-            QImage cutPicture = kept == whole.rect() ? whole : whole.copy(kept);
-            // The print engines embed 32-bit pictures only and would copy any other form
-            // themselves; a large picture kept at 3 bytes a pixel is converted here, and
-            // only the part that shows.
-            if (cutPicture.format() == QImage::Format_RGB888)
-                cutPicture = std::move(cutPicture).convertToFormat(QImage::Format_RGB32);
-            pictures = {whole.cacheKey(), kept,
-                        hardedgepicture::prepare(cutPicture, source, cut->targetMm.width(),
-                                                 device.logicalDpiX())};
-        }
-        picture = pictures.prepared.picture;
-        pictureSource = pictures.prepared.source;
-        hardEdges = pictures.prepared.hardEdges;
-    }
+    if (cut)
+        onePoint.prepare(job.onePoint.picture, *cut, device.logicalDpiX());
 
     // What a card draws, from its corner: the card, its items (with room for slant, bold
     // and underline) and the picture. A card whose drawing lies wholly off the sheet
@@ -188,17 +122,8 @@ void CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const 
                 continue;
             if (!job.surface.isNull())
                 painter.drawImage(card, job.surface);
-            if (cut && hardEdges) {
-                painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                painter.setRenderHint(QPainter::LosslessImageRendering);
-                drawPictureCut(painter, picture, pictureSource,
-                               cut->targetMm.translated(card.topLeft()));
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.setRenderHint(QPainter::LosslessImageRendering, false);
-            } else if (cut) {
-                drawPictureCut(painter, picture, pictureSource,
-                               cut->targetMm.translated(card.topLeft()));
-            }
+            if (cut)
+                onePoint.draw(painter, cut->targetMm.translated(card.topLeft()));
             if (layout.frame())
                 drawFrame(painter, card, job.frameColour);
             for (int i = 0; i < PrintJob::itemCount; ++i) {

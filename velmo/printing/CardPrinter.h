@@ -1,11 +1,9 @@
 #pragma once
 
-#include "HardEdgePicture.h"
+#include "OnePointPrint.h"
 #include "PrintJob.h"
 #include "PrintLayout.h"
 
-#include <QImage>
-#include <QRect>
 #include <QString>
 
 #include <span>
@@ -46,13 +44,8 @@ public:
     static const PrintJob* firstPrinted(std::span<const PrintJob> jobs, PrintLayout::Output output);
 
 private:
-    // The one-point picture's cut last made, ready to draw (hard edges enlarged), reused
-    // while the jobs share picture and cut: a list of people stores it once.
-    struct PictureCache {
-        qint64 source = 0;
-        QRect kept;
-        hardedgepicture::Prepared prepared;
-    };
+    // onePoint is shared by the jobs of one document: a list of people stores the picture
+    // once.
     static void drawPages(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job,
-                          const PrintLayout& layout, bool& firstPage, PictureCache& pictures);
+                          const PrintLayout& layout, bool& firstPage, OnePointPrint& onePoint);
 };

@@ -1,8 +1,9 @@
 #include "PrintShopPdf.h"
 
 #include "CropMarks.h"
-#include "HardEdgePicture.h"
 #include "ItemRenderer.h"
+#include "OnePointPrint.h"
+#include "PdfFile.h"
 #include "PdfPageBoxes.h"
 #include "PrintLayout.h"
 #include "SafeFiles.h"
@@ -42,41 +43,10 @@ void drawBackground(QPainter& painter, const QImage& surface, const QRectF& trim
     painter.restore();
 }
 
-// The visible part of the one-point picture at full resolution: only the pixels that show
-// (with one round them for smoothing) go into the file.
-void drawOnePoint(QPainter& painter, const QImage& whole, const PrintLayout::PictureCut& cut,
-                  const QPointF& card) {
-    const QRect kept = cut.sourcePixels.toAlignedRect().adjusted(-1, -1, 1, 1) & whole.rect();
-    if (kept.isEmpty() || cut.sourcePixels.width() <= 0 || cut.sourcePixels.height() <= 0)
-        return;
-    QImage picture = kept == whole.rect() ? whole : whole.copy(kept);
-    if (picture.format() == QImage::Format_RGB888)
-        picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
-    const QRectF target = cut.targetMm.translated(card);
-    // A QR code or line art keeps its hard edges, as on a sheet.
-    const hardedgepicture::Prepared prepared =
-        hardedgepicture::prepare(picture, cut.sourcePixels.translated(-kept.topLeft()),
-                                 target.width(), painter.device()->logicalDpiX());
-    picture = prepared.picture;
-    const QRectF& source = prepared.source;
-    const bool hardEdges = prepared.hardEdges;
-    const double sx = target.width() / source.width();
-    const double sy = target.height() / source.height();
-    const QRectF placed(target.x() - source.x() * sx, target.y() - source.y() * sy,
-                        picture.width() * sx, picture.height() * sy);
-    painter.save();
-    painter.setClipRect(target, Qt::IntersectClip);
-    if (hardEdges) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.setRenderHint(QPainter::LosslessImageRendering);
-    }
-    painter.drawImage(placed, picture);
-    painter.restore();
-}
-
 // One card's page: colour and background over the bleed box, the card's contents within
 // the trim, the marks outside.
-void drawCard(QPainter& painter, const PrintJob& job, const PrintShopOptions& options) {
+void drawCard(QPainter& painter, const PrintJob& job, const PrintShopOptions& options,
+              OnePointPrint& onePoint) {
     const PrintLayout layout(job, PrintLayout::Output::Pdf);
     const PrintShopPdf::Geometry g = PrintShopPdf::geometry(job, options);
 
@@ -91,8 +61,10 @@ void drawCard(QPainter& painter, const PrintJob& job, const PrintShopOptions& op
     // What lies off the card is not shown on the canvas either.
     painter.save();
     painter.setClipRect(g.trimMm);
-    if (const auto& cut = layout.pictureCut())
-        drawOnePoint(painter, job.onePoint.picture, *cut, g.trimMm.topLeft());
+    if (const auto& cut = layout.pictureCut()) {
+        onePoint.prepare(job.onePoint.picture, *cut, painter.device()->logicalDpiX());
+        onePoint.draw(painter, cut->targetMm.translated(g.trimMm.topLeft()));
+    }
     for (int i = 0; i < PrintJob::itemCount; ++i) {
         const PrintJob::Item& item = job.items[i];
         ItemRenderer::paint(painter, g.trimMm.topLeft() + QPointF(item.left, item.top), items[i]);
@@ -146,13 +118,15 @@ bool PrintShopPdf::render(QPagedPaintDevice& device, const std::vector<PrintJob>
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     bool first = true;
+    // Shared by the pages: the people of a list share one picture in the file.
+    OnePointPrint onePoint;
     for (const PrintJob& job : jobs) {
         // A person of a list down for no cards gets no page.
         if (PrintLayout(job, PrintLayout::Output::Pdf).copies() < 1)
             continue;
         if (!first && !device.newPage())
             return false;
-        drawCard(painter, job, options);
+        drawCard(painter, job, options, onePoint);
         first = false;
     }
     painter.end();
@@ -177,12 +151,10 @@ bool PrintShopPdf::write(const QString& path, const std::vector<PrintJob>& jobs,
         QBuffer buffer(&pdf);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
-        writer.setResolution(1200);
         const QSize points(qRound(g.pageMm.width() * pointsPerMm),
                            qRound(g.pageMm.height() * pointsPerMm));
-        writer.setPageSize(QPageSize(points, QString(), QPageSize::ExactMatch));
-        writer.setPageOrientation(QPageLayout::Portrait);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdffile::setUp(writer, QPageSize(points, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait);
         if (!render(writer, jobs, options))
             return false;
     }
