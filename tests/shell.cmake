@@ -10,7 +10,7 @@ velmo_add_test(NAME tst_canvasstacking SOURCES tst_canvasstacking.cpp tst_printp
   LIBS velmo_window_test_support)
 velmo_add_test(NAME tst_bundleexchange SOURCES tst_bundleexchange.cpp LIBS velmo_window_test_support velmo_bundle)
 add_dependencies(tst_bundleexchange bindlex)
-velmo_add_test(NAME tst_userroad SOURCES tst_userroad.cpp tst_printpdf.h tst_printpdf.cpp LIBS velmo_shell)
+velmo_add_test(NAME tst_userroad SOURCES tst_userroad.cpp tst_printpdf.h tst_printpdf.cpp LIBS velmo_window_test_support)
 add_dependencies(tst_userroad bindlex)
 velmo_add_test(NAME tst_savefailures SOURCES tst_savefailures.cpp
   LIBS velmo_window_test_support bindlex_core)

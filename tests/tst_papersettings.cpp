@@ -54,8 +54,6 @@ private Q_SLOTS:
     void sheetKeptForNextRun();
 
 private:
-    // Presses "PDF保存" of the print dialog once it is up.
-    void pressPdfInPrintDialog();
     // Walks the sheet list with the arrow keys to the sheet with this id, each step
     // choosing the sheet it lands on, as the keys do.
     void chooseSheetByKeys(const QString& id);
@@ -383,7 +381,7 @@ void TestPaperSettings::calibration() {
     if (PdfProbe::available()) {
         const QString pdf = QDir::homePath() + QStringLiteral("/calibration.pdf");
         m_dialogs->answerFile(pdf);
-        QTimer::singleShot(0, this, [this] { pressPdfInPrintDialog(); });
+        pressInPrintDialog(this, QStringLiteral("CommandPdf"));
         QTest::mouseClick(dialog.printButton(), Qt::LeftButton);
         const PdfProbe probe(pdf);
         QCOMPARE(probe.pageCount(), 1);
@@ -438,15 +436,6 @@ void TestPaperSettings::sheetKeptForNextRun() {
     QVERIFY(m_dialogs->messages().back().text.startsWith(
         QStringLiteral("用紙の選択を保存できませんでした")));
     QVERIFY(QDir().rmdir(kept));
-}
-
-void TestPaperSettings::pressPdfInPrintDialog() {
-    auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
-    if (!prt) {
-        QTimer::singleShot(10, this, [this] { pressPdfInPrintDialog(); });
-        return;
-    }
-    QTest::mouseClick(prt->findChild<QPushButton*>(QStringLiteral("CommandPdf")), Qt::LeftButton);
 }
 
 VELMO_TEST_MAIN(TestPaperSettings)

@@ -47,10 +47,6 @@ private Q_SLOTS:
     void pdfFailureIsTold_data();
     void pdfFailureIsTold();
     void listOfPeople();
-
-private:
-    // Presses a button of the print dialog once it is up.
-    void pressInDialog(const QString& button);
 };
 
 void TestPrintFromWindow::init() {
@@ -59,17 +55,6 @@ void TestPrintFromWindow::init() {
 
 void TestPrintFromWindow::cleanup() {
     m_form.reset();
-}
-
-void TestPrintFromWindow::pressInDialog(const QString& button) {
-    QTimer::singleShot(0, this, [this, button] {
-        auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
-        if (!prt) {
-            QTimer::singleShot(10, this, [this, button] { pressInDialog(button); });
-            return;
-        }
-        QTest::mouseClick(prt->findChild<QPushButton*>(button), Qt::LeftButton);
-    });
 }
 
 void TestPrintFromWindow::printsWhatTheCardShows() {
@@ -81,7 +66,7 @@ void TestPrintFromWindow::printsWhatTheCardShows() {
     m_form->paperField(PaperField::CardWidth)->setText(QStringLiteral("5"));
     m_form->paperField(PaperField::Rows)->setText(QStringLiteral("1"));
     m_dialogs->answerFile(pdf);
-    pressInDialog(QStringLiteral("CommandPdf"));
+    pressInPrintDialog(this, QStringLiteral("CommandPdf"));
     QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
 
     // A width below 10 is put back to 91 before anything is drawn.
@@ -144,7 +129,7 @@ void TestPrintFromWindow::samePrintEverywhere() {
 
     const QString fromButton = home + QStringLiteral("/button.pdf");
     m_dialogs->answerFile(fromButton);
-    pressInDialog(QStringLiteral("CommandPdf"));
+    pressInPrintDialog(this, QStringLiteral("CommandPdf"));
     QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
     QVERIFY(QFile::exists(fromButton));
 
@@ -154,7 +139,7 @@ void TestPrintFromWindow::samePrintEverywhere() {
     printer.setOutputFileName(fromPrinter);
     // A printer that can print to the paper's edge, as the PDF writer does.
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    pressInDialog(QStringLiteral("CommandPrt0"));
+    pressInPrintDialog(this, QStringLiteral("CommandPrt0"));
     QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
     QVERIFY(QFile::exists(fromPrinter));
 
@@ -173,7 +158,7 @@ void TestPrintFromWindow::samePrintEverywhere() {
 }
 
 void TestPrintFromWindow::cancelPrintsNothing() {
-    pressInDialog(QStringLiteral("CommandPrt1"));
+    pressInPrintDialog(this, QStringLiteral("CommandPrt1"));
     QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
     PrintDialog& prt = m_form->printCommand().dialog();
     QVERIFY(prt.lastRequest() && !prt.lastRequest()->print);
@@ -198,7 +183,7 @@ void TestPrintFromWindow::pdfFailureIsTold() {
     else
         QVERIFY(writeAll(pdf, old));
     m_dialogs->answerFile(pdf);
-    pressInDialog(QStringLiteral("CommandPdf"));
+    pressInPrintDialog(this, QStringLiteral("CommandPdf"));
     {
         std::optional<FileSizeLimit> full;
         if (!fifo)

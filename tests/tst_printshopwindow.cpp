@@ -28,9 +28,6 @@ private Q_SLOTS:
     void cleanup();
     void printShopPage();
     void failureIsTold();
-
-private:
-    void pressInDialog(const QString& button);
 };
 
 void TestPrintShopWindow::init() {
@@ -41,17 +38,6 @@ void TestPrintShopWindow::cleanup() {
     m_form.reset();
 }
 
-void TestPrintShopWindow::pressInDialog(const QString& button) {
-    QTimer::singleShot(0, this, [this, button] {
-        auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
-        if (!prt) {
-            QTimer::singleShot(10, this, [this, button] { pressInDialog(button); });
-            return;
-        }
-        QTest::mouseClick(prt->findChild<QPushButton*>(button), Qt::LeftButton);
-    });
-}
-
 void TestPrintShopWindow::printShopPage() {
     if (!PdfProbe::available())
         QSKIP("poppler-utils is not installed");
@@ -59,7 +45,7 @@ void TestPrintShopWindow::printShopPage() {
     m_form->design().setItemPlace(0, 20, 30);
     const QString pdf = QDir::homePath() + QStringLiteral("/shop.pdf");
     m_dialogs->answerFile(QDir::homePath() + QStringLiteral("/shop"));
-    pressInDialog(QStringLiteral("CommandPrintShopPdf"));
+    pressInPrintDialog(this, QStringLiteral("CommandPrintShopPdf"));
     QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
 
     QCOMPARE(m_dialogs->fileRequests().back().title, QStringLiteral("入稿用PDF"));
@@ -76,7 +62,7 @@ void TestPrintShopWindow::printShopPage() {
     // "PDF保存" afterwards makes the sheet again.
     const QString sheet = QDir::homePath() + QStringLiteral("/sheet.pdf");
     m_dialogs->answerFile(sheet);
-    pressInDialog(QStringLiteral("CommandPdf"));
+    pressInPrintDialog(this, QStringLiteral("CommandPdf"));
     QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
     QVERIFY(!m_form->printCommand().dialog().lastRequest()->printShop);
     QCOMPARE(PdfProbe(sheet).pageSizeMm().toSize(), QSize(210, 297));
@@ -86,7 +72,7 @@ void TestPrintShopWindow::failureIsTold() {
     const QString pdf = QDir::homePath() + QStringLiteral("/fifo.pdf");
     QCOMPARE(::mkfifo(QFile::encodeName(pdf).constData(), 0600), 0);
     m_dialogs->answerFile(pdf);
-    pressInDialog(QStringLiteral("CommandPrintShopPdf"));
+    pressInPrintDialog(this, QStringLiteral("CommandPrintShopPdf"));
     QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
     const QStringList told = m_dialogs->messageTexts();
     QVERIFY(!told.isEmpty());

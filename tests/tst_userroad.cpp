@@ -1,5 +1,5 @@
 #include "TestMain.h"
-
+#include "WindowTest.h"
 #include "tst_printpdf.h"
 
 #include "BackgroundPicture.h"
@@ -46,7 +46,6 @@ private:
     void step(const QString& name);
     void start();
     void dropFiles(QWidget* target, const QStringList& paths);
-    void pressInPrintDialog(const QString& button);
     QString makePicture(const QString& name, const QSize& size, const QColor& colour,
                         const char* format);
 
@@ -108,17 +107,6 @@ void TestUserRoad::dropFiles(QWidget* target, const QStringList& paths) {
     QApplication::sendEvent(target, &enter);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-}
-
-void TestUserRoad::pressInPrintDialog(const QString& button) {
-    QTimer::singleShot(0, this, [this, button] {
-        auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
-        if (!prt) {
-            QTimer::singleShot(10, this, [this, button] { pressInPrintDialog(button); });
-            return;
-        }
-        QTest::mouseClick(prt->findChild<QPushButton*>(button), Qt::LeftButton);
-    });
 }
 
 void TestUserRoad::road() {
@@ -214,7 +202,7 @@ void TestUserRoad::road() {
     if (PdfProbe::available()) {
         const QString pdf = QDir::homePath() + QStringLiteral("/山田.pdf");
         m_dialogs->answerFile(pdf);
-        pressInPrintDialog(QStringLiteral("CommandPdf"));
+        pressInPrintDialog(this, QStringLiteral("CommandPdf"));
         QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
         QVERIFY(QFile::exists(pdf));
         const PdfProbe probe(pdf);

@@ -1,6 +1,11 @@
 #include "WindowTest.h"
 
+#include "PrintDialog.h"
+
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 bool WindowTest::openWindow(bool show) {
     auto dialogs = std::make_unique<platform::ScriptedDialogs>();
@@ -18,4 +23,16 @@ bool WindowTest::openWindow(bool show) {
 
 void WindowTest::closeWindow() {
     m_form.reset();
+}
+
+void pressInPrintDialog(QObject* context, const QString& button) {
+    QTimer::singleShot(0, context, [context, button] {
+        auto* dialog = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, context,
+                               [context, button] { pressInPrintDialog(context, button); });
+            return;
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+    });
 }

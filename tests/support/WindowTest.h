@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -22,3 +23,7 @@ protected:
     platform::ScriptedDialogs* m_dialogs = nullptr;
     platform::RecordingLauncher* m_launcher = nullptr;
 };
+
+// Clicks the print dialog's button of that objectName as soon as the dialog is up: call it
+// before the click that opens the dialog, whose modal loop then runs the click.
+void pressInPrintDialog(QObject* context, const QString& button);
