@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,7 +33,6 @@ private Q_SLOTS:
 
 private:
     // locale, when given, is the child's LANG and LC_ALL.
-    int run(const QStringList& arguments, const QString& locale = {});
 
     QTemporaryDir m_dir;
     QString m_design;
@@ -89,26 +87,9 @@ void TestPrintCommand::initTestCase() {
     QVERIFY(CardDocument::save(design, m_design).ok);
 }
 
-int TestPrintCommand::run(const QStringList& arguments, const QString& locale) {
-    QProcess process;
-    if (!locale.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LANG"), locale);
-        environment.insert(QStringLiteral("LC_ALL"), locale);
-        environment.remove(QStringLiteral("LANGUAGE"));
-        process.setProcessEnvironment(environment);
-    }
-    process.start(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
-        arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 void TestPrintCommand::sheet() {
     const QString out = m_dir.filePath(QStringLiteral("sheet.pdf"));
-    QCOMPARE(run({m_design, out}), 0);
+    QCOMPARE(runVelmoPrint({m_design, out}).exitCode, 0);
     const PdfProbe pdf(out);
     QCOMPARE(pdf.pageCount(), 1);
     const std::vector<QPointF> corners = pdf.wordCorners(QStringLiteral("Velmo"));
@@ -130,7 +111,7 @@ void TestPrintCommand::sheet() {
 
 void TestPrintCommand::cutCardOnThePage() {
     const QString out = m_dir.filePath(QStringLiteral("cut.pdf"));
-    QCOMPARE(run({m_design, out, QStringLiteral("--cut")}), 0);
+    QCOMPARE(runVelmoPrint({m_design, out, QStringLiteral("--cut")}).exitCode, 0);
     const PdfProbe pdf(out);
     const std::vector<QPointF> corners = pdf.wordCorners(QStringLiteral("Velmo"));
     QCOMPARE(int(corners.size()), 1);
@@ -162,7 +143,7 @@ void TestPrintCommand::options() {
     QFETCH(int, cardsPerPage);
     QFETCH(QSizeF, pageMm);
     const QString out = m_dir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
-    QCOMPARE(run(QStringList{m_design, out} + options), 0);
+    QCOMPARE(runVelmoPrint(QStringList{m_design, out} + options).exitCode, 0);
     const PdfProbe pdf(out);
     QCOMPARE(pdf.pageCount(), pages);
     QVERIFY(std::abs(pdf.pageSizeMm().width() - pageMm.width()) < 0.5);
@@ -187,7 +168,7 @@ void TestPrintCommand::failures() {
         all << m_dir.filePath(arguments.front()) << out;
     else
         all << m_design;
-    QCOMPARE(run(all), exitCode);
+    QCOMPARE(runVelmoPrint(all).exitCode, exitCode);
     QVERIFY(!QFileInfo::exists(out));
 }
 
@@ -216,8 +197,10 @@ void TestPrintCommand::sameInEveryLocale() {
 
     const QString reference = m_dir.filePath(QStringLiteral("fonts-C.pdf"));
     const QString out = m_dir.filePath(QStringLiteral("fonts-%1.pdf").arg(locale));
-    QCOMPARE(run({path, reference, QStringLiteral("--cut")}, QStringLiteral("C.UTF-8")), 0);
-    QCOMPARE(run({path, out, QStringLiteral("--cut")}, locale), 0);
+    QCOMPARE(runVelmoPrint({path, reference, QStringLiteral("--cut")}, QStringLiteral("C.UTF-8"))
+                 .exitCode,
+             0);
+    QCOMPARE(runVelmoPrint({path, out, QStringLiteral("--cut")}, locale).exitCode, 0);
     const PdfProbe expected(reference);
     const PdfProbe got(out);
     if (locale == QLatin1String("C.UTF-8")) {
@@ -297,20 +280,15 @@ void TestPrintCommand::pictures() {
     QVERIFY(CardDocument::save(card, design).ok);
 
     const QString out = folder + QStringLiteral("/out.pdf");
-    QProcess process;
-    process.start(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
-        {design, out});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    const ToolRun result = runVelmoPrint({design, out});
+    const QString& errors = result.errors;
     if (!refused.isEmpty()) {
-        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(result.exitCode, 1);
         QVERIFY2(errors.contains(companion + u'/' + refused), qPrintable(errors));
         QVERIFY(!QFileInfo::exists(out));
         return;
     }
-    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(result.exitCode, 0);
     QVERIFY2(errors.isEmpty(), qPrintable(errors));
     const QImage page = PdfProbe(out).render(1, dpi);
     // The picture at 60, 5 on the card, a margin of 0 from the page's corner.
@@ -345,7 +323,7 @@ void TestPrintCommand::everyItemIsText() {
     const QString design = m_dir.filePath(QStringLiteral("text"));
     QVERIFY(CardDocument::save(card, design).ok);
     const QString out = m_dir.filePath(QStringLiteral("text.pdf"));
-    QCOMPARE(run({design, out}), 0);
+    QCOMPARE(runVelmoPrint({design, out}).exitCode, 0);
     const PdfProbe pdf(out);
     int found = 0;
     for (const PdfProbe::Word& word : pdf.words())
@@ -376,8 +354,8 @@ void TestPrintCommand::rowsOffTheSheet() {
 
     const QString manyOut = m_dir.filePath(QStringLiteral("rows32767.pdf"));
     const QString fewOut = m_dir.filePath(QStringLiteral("rows11.pdf"));
-    QCOMPARE(run({many, manyOut}), 0);
-    QCOMPARE(run({few, fewOut}), 0);
+    QCOMPARE(runVelmoPrint({many, manyOut}).exitCode, 0);
+    QCOMPARE(runVelmoPrint({few, fewOut}).exitCode, 0);
     const QImage manyPage = PdfProbe(manyOut).render(1, dpi);
     QCOMPARE(manyPage, PdfProbe(fewOut).render(1, dpi));
     // Rows 7 to 11 put their second item 30 to 250 mm down the sheet, in both columns.

@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -144,11 +143,7 @@ void TestPrintFromWindow::samePrintEverywhere() {
     QVERIFY(QFile::exists(fromPrinter));
 
     const QString fromTool = home + QStringLiteral("/tool.pdf");
-    QProcess tool;
-    tool.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
-               {document, fromTool});
-    QVERIFY(tool.waitForFinished(60000));
-    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(runVelmoPrint({document, fromTool}).exitCode, 0);
 
     constexpr int dpi = 100;
     const QImage page = PdfProbe(fromButton).render(1, dpi);

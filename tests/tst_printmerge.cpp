@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,11 +24,6 @@ private Q_SLOTS:
     void unusableList();
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QString errors;
-    };
-    Run run(const QStringList& arguments);
     QString writeList(const QString& name, const QByteArray& bytes);
 
     QTemporaryDir m_dir;
@@ -81,20 +75,6 @@ void TestPrintMerge::initTestCase() {
     QVERIFY(CardDocument::save(design, m_design).ok);
 }
 
-TestPrintMerge::Run TestPrintMerge::run(const QStringList& arguments) {
-    QProcess process;
-    process.start(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
-        arguments);
-    Run result;
-    if (!process.waitForFinished(60000))
-        return result;
-    result.errors = QString::fromUtf8(process.readAllStandardError());
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
-    return result;
-}
-
 QString TestPrintMerge::writeList(const QString& name, const QByteArray& bytes) {
     const QString path = m_dir.filePath(name);
     QFile file(path);
@@ -111,7 +91,7 @@ void TestPrintMerge::sheetPerPerson() {
                                                   "Wrong,y,z\r\nCharlie,\r\n")
                                        .toUtf8());
     const QString out = m_dir.filePath(QStringLiteral("office.pdf"));
-    const Run result = run({m_design, out, QStringLiteral("--merge"), list});
+    const ToolRun result = runVelmoPrint({m_design, out, QStringLiteral("--merge"), list});
     // Printed, with a row refused: exit 3, the row's line on standard error.
     QCOMPARE(result.exitCode, 3);
     QVERIFY2(result.errors.contains(list + QStringLiteral(":4: ")), qPrintable(result.errors));
@@ -133,8 +113,9 @@ void TestPrintMerge::cutCardsWithCopiesPerPerson() {
         writeList(QStringLiteral("cut.csv"),
                   QStringLiteral("1,部数\nAlpha,2\nBravo,\nCharlie,0\nDelta,1\n").toUtf8());
     const QString out = m_dir.filePath(QStringLiteral("cut.pdf"));
-    const Run result = run({m_design, out, QStringLiteral("--cut"), QStringLiteral("--copies"),
-                            QStringLiteral("3"), QStringLiteral("--merge"), list});
+    const ToolRun result =
+        runVelmoPrint({m_design, out, QStringLiteral("--cut"), QStringLiteral("--copies"),
+                       QStringLiteral("3"), QStringLiteral("--merge"), list});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.errors, QString());
     // Alpha's two, Bravo the command's three, none for Charlie, Delta's one.
@@ -149,8 +130,8 @@ void TestPrintMerge::printShopPagePerPerson() {
     const QString list = writeList(QStringLiteral("shop.csv"),
                                    QStringLiteral("1,部数\nAlpha,\nCharlie,0\nDelta,5\n").toUtf8());
     const QString out = m_dir.filePath(QStringLiteral("shop.pdf"));
-    const Run result =
-        run({m_design, out, QStringLiteral("--crop-marks"), QStringLiteral("--merge"), list});
+    const ToolRun result = runVelmoPrint(
+        {m_design, out, QStringLiteral("--crop-marks"), QStringLiteral("--merge"), list});
     QCOMPARE(result.exitCode, 0);
     const PdfProbe pdf(out);
     QCOMPARE(namesByPage(pdf, names), (QStringList{"Alpha", "Delta"}));
@@ -193,7 +174,7 @@ void TestPrintMerge::pictureStoredOnce() {
     QStringList arguments{path, out, QStringLiteral("--merge"), list};
     if (printShop)
         arguments << QStringLiteral("--crop-marks");
-    QCOMPARE(run(arguments).exitCode, 0);
+    QCOMPARE(runVelmoPrint(arguments).exitCode, 0);
     const PdfProbe pdf(out);
     QCOMPARE(pdf.pageCount(), 3);
     QCOMPARE(pdf.imageObjects(), 1);
@@ -218,14 +199,14 @@ void TestPrintMerge::unusableList() {
     const QString list = writeList(QStringLiteral("bad.csv"), bytes);
     // An output already there stays as it was.
     const QString out = writeList(QStringLiteral("kept.pdf"), "before");
-    const Run result = run({m_design, out, QStringLiteral("--merge"), list});
+    const ToolRun result = runVelmoPrint({m_design, out, QStringLiteral("--merge"), list});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.errors.contains(message), qPrintable(result.errors));
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("before"));
-    QCOMPARE(run({m_design, out, QStringLiteral("--merge"),
-                  m_dir.filePath(QStringLiteral("missing.csv"))})
+    QCOMPARE(runVelmoPrint({m_design, out, QStringLiteral("--merge"),
+                            m_dir.filePath(QStringLiteral("missing.csv"))})
                  .exitCode,
              1);
 }

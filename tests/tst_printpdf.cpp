@@ -1,5 +1,7 @@
 #include "tst_printpdf.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -124,4 +126,26 @@ std::vector<PdfProbe::Image> PdfProbe::images() const {
 QStringList PdfProbe::fontLines() const {
     QStringList lines = run(QStringLiteral("pdffonts"), {m_path}).split(u'\n', Qt::SkipEmptyParts);
     return lines.mid(2); // past the heading and its underline
+}
+
+ToolRun runVelmoPrint(const QStringList& arguments, const QString& locale) {
+    QProcess process;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LANG"), locale);
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        environment.remove(QStringLiteral("LANGUAGE"));
+        process.setProcessEnvironment(environment);
+    }
+    process.start(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
+        arguments);
+    ToolRun result;
+    if (!process.waitForFinished(60000))
+        return result;
+    result.output = process.readAllStandardOutput();
+    result.errors = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
 }

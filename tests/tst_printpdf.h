@@ -53,3 +53,12 @@ public:
 private:
     QString m_path;
 };
+
+// velmo-print, built beside the tests, run to its end; under the locale given (LANG and
+// LC_ALL) when not empty.
+struct ToolRun {
+    int exitCode = -1; // -1: it did not finish, or crashed
+    QByteArray output;
+    QString errors;
+};
+ToolRun runVelmoPrint(const QStringList& arguments, const QString& locale = {});

@@ -44,7 +44,6 @@ private Q_SLOTS:
 
 private:
     QString write(const PrintJob& job, const PrintShopOptions& options = {});
-    int run(const QStringList& arguments);
 
     QTemporaryDir m_dir;
     int m_files = 0;
@@ -440,16 +439,6 @@ void TestPrintShop::boxesRefused() {
     QCOMPARE(pdf, before);
 }
 
-int TestPrintShop::run(const QStringList& arguments) {
-    QProcess process;
-    process.start(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
-        arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 void TestPrintShop::command_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("status");
@@ -482,7 +471,7 @@ void TestPrintShop::command() {
     }
     const QString out = m_dir.filePath(QStringLiteral("command.pdf"));
     QFile::remove(out);
-    QCOMPARE(run(QStringList{design, out} + options), status);
+    QCOMPARE(runVelmoPrint(QStringList{design, out} + options).exitCode, status);
     QCOMPARE(QFile::exists(out), !page.isEmpty());
     if (page.isEmpty())
         return;

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,7 +38,6 @@ private Q_SLOTS:
 
 private:
     // exit code; output receives stdout.
-    int run(const QStringList& arguments, QByteArray* output = nullptr);
 
     QTemporaryDir m_dir;
 };
@@ -91,18 +89,6 @@ bool isGrey(const QColor& c) {
 
 void TestSheets::initTestCase() {
     QVERIFY(m_dir.isValid());
-}
-
-int TestSheets::run(const QStringList& arguments, QByteArray* output) {
-    QProcess process;
-    process.start(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmo-print")),
-        arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    if (output)
-        *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 void TestSheets::shippedList() {
@@ -316,7 +302,10 @@ void TestSheets::calibrationMarks() {
     if (sheet.isEmpty())
         QVERIFY(CalibrationPage::writePdf(out, paper, QStringLiteral("カスタム")));
     else
-        QCOMPARE(run({QStringLiteral("--calibration"), out, QStringLiteral("--sheet"), sheet}), 0);
+        QCOMPARE(
+            runVelmoPrint({QStringLiteral("--calibration"), out, QStringLiteral("--sheet"), sheet})
+                .exitCode,
+            0);
 
     const PdfProbe pdf(out);
     QCOMPARE(pdf.pageCount(), 1);
@@ -407,13 +396,16 @@ void TestSheets::sheetOption() {
     QVERIFY(CardDocument::save(content, design).ok);
 
     const QString own = m_dir.filePath(QStringLiteral("own.pdf"));
-    QCOMPARE(run({design, own}), 0);
+    QCOMPARE(runVelmoPrint({design, own}).exitCode, 0);
     const std::vector<QPointF> ownCorners = PdfProbe(own).wordCorners(QStringLiteral("Velmo"));
     QCOMPARE(int(ownCorners.size()), 6);
     QVERIFY(near(ownCorners.front().x(), 5 + 30, 0.3));
 
     const QString onSheet = m_dir.filePath(QStringLiteral("on-sheet.pdf"));
-    QCOMPARE(run({design, onSheet, QStringLiteral("--sheet"), QStringLiteral("aone-51002")}), 0);
+    QCOMPARE(
+        runVelmoPrint({design, onSheet, QStringLiteral("--sheet"), QStringLiteral("aone-51002")})
+            .exitCode,
+        0);
     const std::vector<QPointF> corners = PdfProbe(onSheet).wordCorners(QStringLiteral("Velmo"));
     QCOMPARE(int(corners.size()), 10);
     QVERIFY(near(corners.front().x(), 14 + 30, 0.3));
@@ -423,8 +415,9 @@ void TestSheets::sheetOption() {
 }
 
 void TestSheets::listAndUnknownSheet() {
-    QByteArray listing;
-    QCOMPARE(run({QStringLiteral("--list-sheets")}, &listing), 0);
+    const ToolRun listed = runVelmoPrint({QStringLiteral("--list-sheets")});
+    QCOMPARE(listed.exitCode, 0);
+    const QByteArray& listing = listed.output;
     const SheetPresets& presets = SheetPresets::installed();
     const QList<QByteArray> lines = listing.trimmed().split('\n');
     QCOMPARE(int(lines.size()), int(presets.sheets().size()));
@@ -434,8 +427,9 @@ void TestSheets::listAndUnknownSheet() {
     }
 
     const QString out = m_dir.filePath(QStringLiteral("unknown.pdf"));
-    QCOMPARE(run({QStringLiteral("--calibration"), out, QStringLiteral("--sheet"),
-                  QStringLiteral("no-such-sheet")}),
+    QCOMPARE(runVelmoPrint({QStringLiteral("--calibration"), out, QStringLiteral("--sheet"),
+                            QStringLiteral("no-such-sheet")})
+                 .exitCode,
              2);
     QVERIFY(!QFile::exists(out));
 }
