@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double mmPerInch = 25.4;
 constexpr double crossArm = 6;
 constexpr double crossRing = 2;
 
@@ -121,9 +120,8 @@ CalibrationPage::Marks CalibrationPage::marks(const PaperFields& paper) {
 bool CalibrationPage::render(QPagedPaintDevice& device, const PaperFields& paper,
                              const QString& title) {
     QPainter painter;
-    if (!painter.begin(&device))
+    if (!CardPrinter::beginInMillimetres(painter, device))
         return false;
-    painter.scale(device.logicalDpiX() / mmPerInch, device.logicalDpiY() / mmPerInch);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
 

@@ -57,6 +57,15 @@ QPageSize CardPrinter::pdfPageSize(bool cutPaper) {
                      QPageSize::ExactMatch);
 }
 
+bool CardPrinter::beginInMillimetres(QPainter& painter, QPagedPaintDevice& device) {
+    if (!painter.begin(&device))
+        return false;
+    painter.scale(device.logicalDpiX() / mmPerInch, device.logicalDpiY() / mmPerInch);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    return true;
+}
+
 bool CardPrinter::render(QPagedPaintDevice& device, const PrintJob& job,
                          PrintLayout::Output output) {
     return render(device, std::span<const PrintJob>(&job, 1), output);
@@ -67,11 +76,8 @@ bool CardPrinter::render(QPagedPaintDevice& device, std::span<const PrintJob> jo
     if (!firstPrinted(jobs, output))
         return true;
     QPainter painter;
-    if (!painter.begin(&device))
+    if (!beginInMillimetres(painter, device))
         return false;
-    painter.scale(device.logicalDpiX() / mmPerInch, device.logicalDpiY() / mmPerInch);
-    painter.setBackgroundMode(Qt::TransparentMode);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     bool firstPage = true;
     OnePointPrint onePoint;
     for (const PrintJob& job : jobs)

@@ -37,6 +37,11 @@ public:
     // The pages of several jobs in one file, on the page of the first job that prints.
     static bool writePdf(const QString& path, std::span<const PrintJob> jobs);
 
+    // Begins painting on a paged device in millimetres from its drawable area's corner,
+    // pictures smoothed when scaled, as every printed page is drawn. False when the device
+    // could not start.
+    static bool beginInMillimetres(QPainter& painter, QPagedPaintDevice& device);
+
     // The page the PDF output uses for sheet or cut paper.
     static QPageSize pdfPageSize(bool cutPaper);
 

@@ -1,5 +1,6 @@
 #include "PrintShopPdf.h"
 
+#include "CardPrinter.h"
 #include "CropMarks.h"
 #include "ItemRenderer.h"
 #include "OnePointPrint.h"
@@ -112,11 +113,8 @@ bool PrintShopPdf::render(QPagedPaintDevice& device, const std::vector<PrintJob>
         return false;
 
     QPainter painter;
-    if (!painter.begin(&device))
+    if (!CardPrinter::beginInMillimetres(painter, device))
         return false;
-    painter.scale(device.logicalDpiX() / mmPerInch, device.logicalDpiY() / mmPerInch);
-    painter.setBackgroundMode(Qt::TransparentMode);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     bool first = true;
     // Shared by the pages: the people of a list share one picture in the file.
     OnePointPrint onePoint;

@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
         QStringLiteral("calibration"),
         QStringLiteral("writes the printing-position calibration page instead of a design"),
         QStringLiteral("OUT.pdf"));
-    parser.addOptions({cut, copies, test, frame, bleed, cropMarks, merge, sheet, listSheets,
-                       calibration});
+    parser.addOptions(
+        {cut, copies, test, frame, bleed, cropMarks, merge, sheet, listSheets, calibration});
     parser.process(app);
 
     const SheetPresets& sheets = SheetPresets::installed();
