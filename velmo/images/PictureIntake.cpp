@@ -79,7 +79,7 @@ PictureIntake::Result PictureIntake::take(const QString& path, bool convertPng,
         const std::optional<QImage> converted =
             pngconversion::convertPng(path, keepTransparency ? &master : nullptr);
         if (!converted)
-            return {Outcome::Refused, {}, {}};
+            return {Outcome::Refused, {}, {}, {}};
         // "pngtmp" and its copy are the same bytes, each written a band of rows at a
         // time: encoding twice costs less than a buffer of the file's size.
         if (!picturefiles::saveBmp(*converted, pngTmp) ||
