@@ -7,20 +7,33 @@
 #include "NumberRules.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
-// Iterations and seed can be raised from the environment for a long run:
-// VELMO_FUZZ_ITERATIONS=200000 VELMO_FUZZ_SEED=7 ./tst_carddocumentfuzz
+// Iterations, time and seed can be set from the environment for a long run:
+// VELMO_FUZZ_ITERATIONS=200000 VELMO_FUZZ_SEED=7 ./tst_carddocumentfuzz, or
+// VELMO_FUZZ_SECONDS=60 for a minute a test function.
+qint64 seconds() {
+    return qEnvironmentVariableIntValue("VELMO_FUZZ_SECONDS");
+}
+
 int iterations(int fallback) {
     bool ok = false;
     const int n = qEnvironmentVariableIntValue("VELMO_FUZZ_ITERATIONS", &ok);
-    return ok && n > 0 ? n : fallback;
+    if (ok && n > 0)
+        return n;
+    return seconds() > 0 ? std::numeric_limits<int>::max() : fallback;
+}
+
+bool inTime(const QElapsedTimer& clock) {
+    return seconds() <= 0 || clock.elapsed() <= seconds() * 1000;
 }
 
 quint32 seed() {
@@ -250,7 +263,9 @@ void TestCardDocumentFuzz::mutatedDocuments() {
     const QByteArray base = file.readAll();
     QRandomGenerator rng(seed());
     const int n = iterations(1500);
-    for (int i = 0; i < n; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < n && inTime(clock); ++i) {
         QByteArray doc = mutate(base, rng);
         QBuffer buffer(&doc);
         buffer.open(QIODevice::ReadOnly);
@@ -274,7 +289,9 @@ void TestCardDocumentFuzz::randomDesignsRoundTrip() {
                                     QStringLiteral("Noto Sans CJK JP")};
     QRandomGenerator rng(seed() + 1);
     const int n = iterations(1500) / 3;
-    for (int k = 0; k < n; ++k) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; k < n && inTime(clock); ++k) {
         DesignContent d;
         for (CardItem& i : d.items) {
             i.text = randomText(rng, 30);
