@@ -7,6 +7,8 @@
 #include "NumberRules.h"
 #include "Screen.h"
 
+#include <algorithm>
+
 namespace {
 
 using Field = PaperFields::Field;
@@ -26,59 +28,60 @@ CardDesign::CardDesign(QObject* parent)
     : QObject(parent) {
     const DesignContent fresh;
     for (int i = 0; i < itemCount; ++i) {
-        Item& item = m_items[i];
+        Item& item = m_state.items[i];
         item.text = fresh.items[i].text;
         item.style = fresh.items[i].style;
         relayout(i);
     }
-    m_paper = fresh.paper;
-    m_surface.setColour(Qt::white);
-    setCanvasOuterPixels(QSize(mmplacement::toPixels(numbers::leadingNumber(m_paper.cardWidth)),
-                               mmplacement::toPixels(numbers::leadingNumber(m_paper.cardHeight))));
+    m_state.paper = fresh.paper;
+    m_state.surface.setColour(Qt::white);
+    setCanvasOuterPixels(
+        QSize(mmplacement::toPixels(numbers::leadingNumber(m_state.paper.cardWidth)),
+              mmplacement::toPixels(numbers::leadingNumber(m_state.paper.cardHeight))));
     for (int i = 0; i < itemCount; ++i) {
         const QPointF p = cardrules::defaultPlace(i, canvasOuterMm().height());
-        m_items[i].left = float(p.x());
-        m_items[i].top = float(p.y());
+        m_state.items[i].left = float(p.x());
+        m_state.items[i].top = float(p.y());
     }
 }
 
 CardDesign::~CardDesign() = default;
 
 const QString& CardDesign::itemText(int index) const {
-    return m_items.at(index).text;
+    return m_state.items.at(index).text;
 }
 
 const ItemStyle& CardDesign::itemStyle(int index) const {
-    return m_items.at(index).style;
+    return m_state.items.at(index).style;
 }
 
 float CardDesign::itemLeft(int index) const {
-    return m_items.at(index).left;
+    return m_state.items.at(index).left;
 }
 
 float CardDesign::itemTop(int index) const {
-    return m_items.at(index).top;
+    return m_state.items.at(index).top;
 }
 
 int CardDesign::itemCentred(int index) const {
-    return m_items.at(index).centred;
+    return m_state.items.at(index).centred;
 }
 
 const ItemRenderer::Layout& CardDesign::itemLayout(int index) const {
-    return m_items.at(index).layout;
+    return m_state.items.at(index).layout;
 }
 
 QSizeF CardDesign::itemSizeMm(int index) const {
-    return m_items.at(index).layout.sizeMm();
+    return m_state.items.at(index).layout.sizeMm();
 }
 
 QRectF CardDesign::itemRectMm(int index) const {
-    const Item& item = m_items.at(index);
+    const Item& item = m_state.items.at(index);
     return QRectF(QPointF(item.left, item.top), item.layout.sizeMm());
 }
 
 bool CardDesign::itemOverflows(int index) const {
-    const Item& item = m_items.at(index);
+    const Item& item = m_state.items.at(index);
     const QSizeF size = item.layout.sizeMm();
     const QSizeF inner = canvasInnerMm();
     return item.left + size.width() > inner.width() || item.top + size.height() > inner.height();
@@ -92,7 +95,7 @@ bool CardDesign::anyItemOverflows() const {
 }
 
 QString CardDesign::setItemText(int index, const QString& text) {
-    Item& item = m_items.at(index);
+    Item& item = m_state.items.at(index);
     const TextPlacement placed = placementForText(index, text);
     bool changed = false;
     if (placed.text != item.text) {
@@ -110,7 +113,7 @@ QString CardDesign::setItemText(int index, const QString& text) {
 }
 
 CardDesign::TextPlacement CardDesign::placementForText(int index, const QString& text) const {
-    const Item& item = m_items.at(index);
+    const Item& item = m_state.items.at(index);
     TextPlacement placed{withoutLineBreaks(text), item.left};
     if (item.centred == 1) {
         const QSizeF size = placed.text == item.text
@@ -122,7 +125,7 @@ CardDesign::TextPlacement CardDesign::placementForText(int index, const QString&
 }
 
 void CardDesign::setItemStyle(int index, const ItemStyle& style) {
-    Item& item = m_items.at(index);
+    Item& item = m_state.items.at(index);
     if (style == item.style)
         return;
     item.style = style;
@@ -131,7 +134,7 @@ void CardDesign::setItemStyle(int index, const ItemStyle& style) {
 }
 
 void CardDesign::setItemPlace(int index, float left, float top) {
-    Item& item = m_items.at(index);
+    Item& item = m_state.items.at(index);
     if (left == item.left && top == item.top)
         return;
     placeItem(index, left, top);
@@ -139,15 +142,15 @@ void CardDesign::setItemPlace(int index, float left, float top) {
 }
 
 void CardDesign::setItemLeft(int index, float left) {
-    setItemPlace(index, left, m_items.at(index).top);
+    setItemPlace(index, left, m_state.items.at(index).top);
 }
 
 void CardDesign::setItemTop(int index, float top) {
-    setItemPlace(index, m_items.at(index).left, top);
+    setItemPlace(index, m_state.items.at(index).left, top);
 }
 
 void CardDesign::setItemCentred(int index, int centred) {
-    Item& item = m_items.at(index);
+    Item& item = m_state.items.at(index);
     if (centred == item.centred)
         return;
     item.centred = centred;
@@ -155,7 +158,7 @@ void CardDesign::setItemCentred(int index, int centred) {
 }
 
 void CardDesign::centreItem(int index) {
-    Item& item = m_items.at(index);
+    Item& item = m_state.items.at(index);
     const float left = cardrules::centredLeft(canvasInnerMm().width(), itemSizeMm(index).width());
     if (left == item.left && item.centred == 1)
         return;
@@ -165,7 +168,7 @@ void CardDesign::centreItem(int index) {
 }
 
 void CardDesign::nudgeItem(int index, cardrules::NudgeDirection direction) {
-    Item& item = m_items.at(index);
+    Item& item = m_state.items.at(index);
     const QPointF place =
         cardrules::nudged(direction, QPointF(item.left, item.top), canvasInnerMm());
     const float left = float(place.x());
@@ -186,31 +189,31 @@ void CardDesign::applyDefaultLayout() {
 }
 
 void CardDesign::relayout(int index) {
-    Item& item = m_items[index];
+    Item& item = m_state.items[index];
     item.layout = ItemRenderer::layout(item.style, item.text);
 }
 
 void CardDesign::placeItem(int index, float left, float top) {
-    m_items[index].left = left;
-    m_items[index].top = top;
+    m_state.items[index].left = left;
+    m_state.items[index].top = top;
 }
 
 const PaperFields& CardDesign::paperTexts() const {
-    return m_paper;
+    return m_state.paper;
 }
 
 const QString& CardDesign::paperText(PaperFields::Field field) const {
-    return m_paper.text(field);
+    return m_state.paper.text(field);
 }
 
 double CardDesign::paperNumber(PaperFields::Field field) const {
-    return numbers::leadingNumber(m_paper.text(field));
+    return numbers::leadingNumber(m_state.paper.text(field));
 }
 
 void CardDesign::setPaperText(PaperFields::Field field, const QString& text) {
     // The fields keep digits and signs in their ASCII forms, whoever writes them.
     const QString ascii = numbers::asciiNumberText(text);
-    QString& kept = m_paper.text(field);
+    QString& kept = m_state.paper.text(field);
     if (ascii == kept)
         return;
     kept = ascii;
@@ -246,30 +249,30 @@ void CardDesign::applyCardSize() {
 }
 
 void CardDesign::setCanvasOuterPixels(const QSize& pixels) {
-    if (pixels == m_canvasOuter)
+    if (pixels == m_state.canvasOuter)
         return;
-    m_canvasOuter = pixels;
+    m_state.canvasOuter = pixels;
     Q_EMIT cardSizeChanged();
     // A fitted master covers the card as it prints: the outer size's shape.
     const QSize inner = canvasInnerPixels();
-    if (inner != m_surface.canvasSize()) {
-        m_surface.setCanvasSize(inner, QSizeF(pixels));
+    if (inner != m_state.surface.canvasSize()) {
+        m_state.surface.setCanvasSize(inner, QSizeF(pixels));
         Q_EMIT backgroundChanged();
     }
 }
 
 QSize CardDesign::canvasOuterPixels() const {
-    return m_canvasOuter;
+    return m_state.canvasOuter;
 }
 
 QSize CardDesign::canvasInnerPixels() const {
     const int border = 2 * canvasBorderPixels;
-    return QSize(std::max(0, m_canvasOuter.width() - border),
-                 std::max(0, m_canvasOuter.height() - border));
+    return QSize(std::max(0, m_state.canvasOuter.width() - border),
+                 std::max(0, m_state.canvasOuter.height() - border));
 }
 
 QSizeF CardDesign::canvasOuterMm() const {
-    return QSizeF(m_canvasOuter) / mmplacement::pixelsPerMm();
+    return QSizeF(m_state.canvasOuter) / mmplacement::pixelsPerMm();
 }
 
 QSizeF CardDesign::canvasInnerMm() const {
@@ -277,164 +280,165 @@ QSizeF CardDesign::canvasInnerMm() const {
 }
 
 bool CardDesign::frame() const {
-    return m_frame;
+    return m_state.frame;
 }
 
 void CardDesign::setFrame(bool frame) {
-    if (frame == m_frame)
+    if (frame == m_state.frame)
         return;
-    m_frame = frame;
+    m_state.frame = frame;
     Q_EMIT frameChanged(frame);
     Q_EMIT changed();
 }
 
 const QString& CardDesign::onePointPath() const {
-    return m_onePointPath;
+    return m_state.onePointPath;
 }
 
 int CardDesign::onePointShown() const {
-    return m_onePointShown;
+    return m_state.onePointShown;
 }
 
 bool CardDesign::onePointVisible() const {
-    return m_onePointVisible;
+    return m_state.onePointVisible;
 }
 
 const QImage& CardDesign::onePointPicture() const {
-    return m_onePointPicture;
+    return m_state.onePointPicture;
 }
 
 bool CardDesign::onePointKeepsTransparency() const {
-    return m_onePointKeepsTransparency;
+    return m_state.onePointKeepsTransparency;
 }
 
 float CardDesign::onePointLeft() const {
-    return m_onePointLeft;
+    return m_state.onePointLeft;
 }
 
 float CardDesign::onePointTop() const {
-    return m_onePointTop;
+    return m_state.onePointTop;
 }
 
 QSizeF CardDesign::onePointSizeMm() const {
-    return QSizeF(m_onePointWidth, m_onePointHeight);
+    return QSizeF(m_state.onePointWidth, m_state.onePointHeight);
 }
 
 QRectF CardDesign::onePointRectMm() const {
-    return QRectF(m_onePointLeft, m_onePointTop, m_onePointWidth, m_onePointHeight);
+    return QRectF(m_state.onePointLeft, m_state.onePointTop, m_state.onePointWidth,
+                  m_state.onePointHeight);
 }
 
 const QString& CardDesign::onePointLeftText() const {
-    return m_onePointLeftText;
+    return m_state.onePointLeftText;
 }
 
 const QString& CardDesign::onePointTopText() const {
-    return m_onePointTopText;
+    return m_state.onePointTopText;
 }
 
 int CardDesign::onePointScaleIndex() const {
-    return m_scaleIndex;
+    return m_state.scaleIndex;
 }
 
 QString CardDesign::onePointScaleText() const {
-    return m_scaleIndex < 0 || m_scaleIndex >= imagescale::entryCount
+    return m_state.scaleIndex < 0 || m_state.scaleIndex >= imagescale::entryCount
                ? QString()
-               : imagescale::entryText(m_scaleIndex);
+               : imagescale::entryText(m_state.scaleIndex);
 }
 
 void CardDesign::setOnePointPath(const QString& path) {
-    if (path == m_onePointPath)
+    if (path == m_state.onePointPath)
         return;
-    m_onePointPath = path;
+    m_state.onePointPath = path;
     emitOnePoint();
 }
 
 void CardDesign::setOnePointShown(int shown) {
-    if (shown == m_onePointShown)
+    if (shown == m_state.onePointShown)
         return;
-    m_onePointShown = shown;
+    m_state.onePointShown = shown;
     if (shown == 0)
-        m_onePointVisible = false;
+        m_state.onePointVisible = false;
     emitOnePoint();
 }
 
 void CardDesign::setOnePointVisible(bool visible) {
-    if (visible == m_onePointVisible)
+    if (visible == m_state.onePointVisible)
         return;
-    m_onePointVisible = visible;
+    m_state.onePointVisible = visible;
     emitOnePoint();
 }
 
 void CardDesign::setOnePointPicture(const QString& path, const QImage& picture,
                                     bool keepsTransparency) {
-    m_onePointPath = path;
-    m_onePointPicture = picture;
-    m_onePointKeepsTransparency = keepsTransparency && picture.hasAlphaChannel();
-    const QSizeF size = imagescale::displaySizeMm(picture.size(), m_scaleIndex);
-    m_onePointWidth = float(size.width());
-    m_onePointHeight = float(size.height());
-    m_onePointVisible = true;
+    m_state.onePointPath = path;
+    m_state.onePointPicture = picture;
+    m_state.onePointKeepsTransparency = keepsTransparency && picture.hasAlphaChannel();
+    const QSizeF size = imagescale::displaySizeMm(picture.size(), m_state.scaleIndex);
+    m_state.onePointWidth = float(size.width());
+    m_state.onePointHeight = float(size.height());
+    m_state.onePointVisible = true;
     const QPointF p = cardrules::clampImage(onePointRectMm(), canvasInnerMm());
-    m_onePointLeft = float(p.x());
-    m_onePointTop = float(p.y());
+    m_state.onePointLeft = float(p.x());
+    m_state.onePointTop = float(p.y());
     emitOnePoint();
 }
 
 void CardDesign::dropOnePoint() {
-    if (m_onePointShown == 0 && !m_onePointVisible && m_onePointPath.isEmpty())
+    if (m_state.onePointShown == 0 && !m_state.onePointVisible && m_state.onePointPath.isEmpty())
         return;
-    m_onePointShown = 0;
-    m_onePointVisible = false;
-    m_onePointPath.clear();
+    m_state.onePointShown = 0;
+    m_state.onePointVisible = false;
+    m_state.onePointPath.clear();
     emitOnePoint();
 }
 
 void CardDesign::setOnePointScaleIndex(int index) {
-    if (index == m_scaleIndex)
+    if (index == m_state.scaleIndex)
         return;
-    m_scaleIndex = index;
+    m_state.scaleIndex = index;
     emitOnePoint();
 }
 
 void CardDesign::setOnePointPlace(float left, float top) {
-    if (left == m_onePointLeft && top == m_onePointTop)
+    if (left == m_state.onePointLeft && top == m_state.onePointTop)
         return;
-    m_onePointLeft = left;
-    m_onePointTop = top;
+    m_state.onePointLeft = left;
+    m_state.onePointTop = top;
     emitOnePoint();
 }
 
 void CardDesign::setOnePointPositionTexts(const QString& left, const QString& top) {
     const QString leftText = numbers::asciiNumberText(left);
     const QString topText = numbers::asciiNumberText(top);
-    if (leftText == m_onePointLeftText && topText == m_onePointTopText)
+    if (leftText == m_state.onePointLeftText && topText == m_state.onePointTopText)
         return;
-    m_onePointLeftText = leftText;
-    m_onePointTopText = topText;
+    m_state.onePointLeftText = leftText;
+    m_state.onePointTopText = topText;
     emitOnePoint();
 }
 
 void CardDesign::setOnePointPositionText(int field, const QString& text) {
     const QString ascii = numbers::asciiNumberText(text);
-    QString& kept = field == 0 ? m_onePointLeftText : m_onePointTopText;
+    QString& kept = field == 0 ? m_state.onePointLeftText : m_state.onePointTopText;
     if (ascii == kept)
         return;
     kept = ascii;
-    m_onePointLeft = float(numbers::leadingNumber(m_onePointLeftText));
-    m_onePointTop = float(numbers::leadingNumber(m_onePointTopText));
+    m_state.onePointLeft = float(numbers::leadingNumber(m_state.onePointLeftText));
+    m_state.onePointTop = float(numbers::leadingNumber(m_state.onePointTopText));
     emitOnePoint();
 }
 
 void CardDesign::setOnePointPosition(float left, float top) {
     const QString leftText = numbers::shortestSingle(left);
     const QString topText = numbers::shortestSingle(top);
-    if (left == m_onePointLeft && top == m_onePointTop && leftText == m_onePointLeftText &&
-        topText == m_onePointTopText)
+    if (left == m_state.onePointLeft && top == m_state.onePointTop &&
+        leftText == m_state.onePointLeftText && topText == m_state.onePointTopText)
         return;
-    m_onePointLeft = left;
-    m_onePointTop = top;
-    m_onePointLeftText = leftText;
-    m_onePointTopText = topText;
+    m_state.onePointLeft = left;
+    m_state.onePointTop = top;
+    m_state.onePointLeftText = leftText;
+    m_state.onePointTopText = topText;
     emitOnePoint();
 }
 
@@ -444,76 +448,76 @@ void CardDesign::clampOnePoint() {
 }
 
 QColor CardDesign::cardColour() const {
-    return m_surface.colour();
+    return m_state.surface.colour();
 }
 
 void CardDesign::setCardColour(const QColor& colour) {
     // Even the colour the card has already wipes what was pasted.
-    m_surface.setColour(colour);
+    m_state.surface.setColour(colour);
     emitBackground();
 }
 
 bool CardDesign::backgroundShown() const {
-    return m_backgroundShown;
+    return m_state.backgroundShown;
 }
 
 void CardDesign::setBackgroundShown(bool shown) {
-    if (shown == m_backgroundShown)
+    if (shown == m_state.backgroundShown)
         return;
-    m_backgroundShown = shown;
+    m_state.backgroundShown = shown;
     if (!shown)
-        m_surface.clearPicture();
+        m_state.surface.clearPicture();
     emitBackground();
 }
 
 const QString& CardDesign::backgroundPath() const {
-    return m_backgroundPath;
+    return m_state.backgroundPath;
 }
 
 void CardDesign::setBackgroundPath(const QString& path) {
-    if (path == m_backgroundPath)
+    if (path == m_state.backgroundPath)
         return;
-    m_backgroundPath = path;
+    m_state.backgroundPath = path;
     emitBackground();
 }
 
 void CardDesign::setBackgroundPicture(const QImage& picture) {
-    m_surface.setPicture(picture);
+    m_state.surface.setPicture(picture);
     emitBackground();
 }
 
 void CardDesign::clearBackgroundPicture() {
-    m_surface.clearPicture();
+    m_state.surface.clearPicture();
     emitBackground();
 }
 
 bool CardDesign::hasBackgroundPicture() const {
-    return m_surface.hasPicture();
+    return m_state.surface.hasPicture();
 }
 
 bool CardDesign::backgroundFitted() const {
-    return m_surface.fitted();
+    return m_state.surface.fitted();
 }
 
 void CardDesign::setBackgroundFitted(bool fitted) {
-    if (fitted == m_surface.fitted())
+    if (fitted == m_state.surface.fitted())
         return;
-    m_surface.setFitted(fitted);
+    m_state.surface.setFitted(fitted);
     emitBackground();
 }
 
 void CardDesign::pasteIntoBackground(const QImage& picture, const QRectF& rectMm,
                                      bool keepTransparency) {
-    m_surface.paste(picture, rectMm, keepTransparency);
+    m_state.surface.paste(picture, rectMm, keepTransparency);
     emitBackground();
 }
 
 const BackgroundSurface& CardDesign::background() const {
-    return m_surface;
+    return m_state.surface;
 }
 
 QImage CardDesign::canvasSurface() const {
-    return m_surface.hasDrawingSurface() ? m_surface.image() : QImage();
+    return m_state.surface.hasDrawingSurface() ? m_state.surface.image() : QImage();
 }
 
 void CardDesign::newCard() {
@@ -535,15 +539,15 @@ void CardDesign::newCard() {
 DesignContent CardDesign::content() const {
     DesignContent c;
     for (int i = 0; i < itemCount; ++i) {
-        const Item& item = m_items[i];
+        const Item& item = m_state.items[i];
         c.items[i] = {item.text, item.style, item.left, item.top, item.centred};
     }
-    c.paper = m_paper;
-    c.imageLeft = m_onePointLeftText;
-    c.imageTop = m_onePointTopText;
-    c.onePointShown = m_onePointShown;
-    c.onePointPath = m_onePointPath;
-    c.scaleIndex = m_scaleIndex;
+    c.paper = m_state.paper;
+    c.imageLeft = m_state.onePointLeftText;
+    c.imageTop = m_state.onePointTopText;
+    c.onePointShown = m_state.onePointShown;
+    c.onePointPath = m_state.onePointPath;
+    c.scaleIndex = m_state.scaleIndex;
     c.background = cardColour();
     c.twipsPerPixel = float(screen::twipsPerPixel());
     return c;
@@ -603,7 +607,7 @@ CardDesign::ReadingFollowUp CardDesign::applyReading(const CardReading& reading,
         // The greyed state has no rule of its own: the image stays as it is. Otherwise
         // the box's tick rule runs when the tick changes.
         if (shown != 2 && onePointTicked() != wasTicked && onePointTicked()) {
-            if (!m_onePointPath.isEmpty())
+            if (!m_state.onePointPath.isEmpty())
                 setOnePointVisible(true);
             if (tickHook)
                 tickHook();
@@ -645,7 +649,7 @@ CardDesign::ReadingFollowUp CardDesign::applyReading(const CardReading& reading,
     for (int i = firstNineItems; i < itemCount; ++i)
         applyItemReading(i, reading.items[i]);
 
-    followUp.loadOnePoint = !m_onePointPath.isEmpty();
+    followUp.loadOnePoint = !m_state.onePointPath.isEmpty();
     followUp.companionBackground = reading.companionBackground;
     return followUp;
 }
@@ -705,79 +709,37 @@ bool CardDesign::Snapshot::sameAs(const Snapshot& other) const {
 }
 
 CardDesign::Snapshot CardDesign::snapshot() const {
-    Snapshot s;
-    s.items = m_items;
-    s.paper = m_paper;
-    s.frame = m_frame;
-    s.canvasOuter = m_canvasOuter;
-    s.onePointPath = m_onePointPath;
-    s.onePointShown = m_onePointShown;
-    s.onePointVisible = m_onePointVisible;
-    s.onePointPicture = m_onePointPicture;
-    s.onePointKeepsTransparency = m_onePointKeepsTransparency;
-    s.onePointLeft = m_onePointLeft;
-    s.onePointTop = m_onePointTop;
-    s.onePointWidth = m_onePointWidth;
-    s.onePointHeight = m_onePointHeight;
-    s.onePointLeftText = m_onePointLeftText;
-    s.onePointTopText = m_onePointTopText;
-    s.scaleIndex = m_scaleIndex;
-    s.backgroundShown = m_backgroundShown;
-    s.backgroundPath = m_backgroundPath;
-    s.surface = m_surface;
-    return s;
+    return m_state;
 }
 
 void CardDesign::restore(const Snapshot& s) {
-    const Snapshot now = snapshot();
-    bool any = false;
+    // Which parts differ is known before the state is put back, so that every view a
+    // signal reaches reads the whole restored design.
+    const bool canvas = s.canvasOuter != m_state.canvasOuter;
+    std::array<bool, itemCount> items{};
+    for (int i = 0; i < itemCount; ++i)
+        items[i] = !sameItem(s.items[i], m_state.items[i]);
+    const bool paper = s.paper != m_state.paper;
+    const bool frame = s.frame != m_state.frame;
+    const bool onePoint = !sameOnePoint(s, m_state);
+    const bool background = !sameBackground(s, m_state);
+    m_state = s;
 
     // The canvas first: views placing items and the image read its size.
-    if (s.canvasOuter != now.canvasOuter) {
-        m_canvasOuter = s.canvasOuter;
+    if (canvas)
         Q_EMIT cardSizeChanged();
-        any = true;
-    }
-    for (int i = 0; i < itemCount; ++i) {
-        if (sameItem(s.items[i], now.items[i]))
-            continue;
-        m_items[i] = s.items[i];
-        Q_EMIT itemChanged(i);
-        any = true;
-    }
-    if (s.paper != now.paper) {
-        m_paper = s.paper;
+    for (int i = 0; i < itemCount; ++i)
+        if (items[i])
+            Q_EMIT itemChanged(i);
+    if (paper)
         Q_EMIT paperChanged();
-        any = true;
-    }
-    if (s.frame != now.frame) {
-        m_frame = s.frame;
-        Q_EMIT frameChanged(m_frame);
-        any = true;
-    }
-    if (!sameOnePoint(s, now)) {
-        m_onePointPath = s.onePointPath;
-        m_onePointShown = s.onePointShown;
-        m_onePointVisible = s.onePointVisible;
-        m_onePointPicture = s.onePointPicture;
-        m_onePointKeepsTransparency = s.onePointKeepsTransparency;
-        m_onePointLeft = s.onePointLeft;
-        m_onePointTop = s.onePointTop;
-        m_onePointWidth = s.onePointWidth;
-        m_onePointHeight = s.onePointHeight;
-        m_onePointLeftText = s.onePointLeftText;
-        m_onePointTopText = s.onePointTopText;
-        m_scaleIndex = s.scaleIndex;
+    if (frame)
+        Q_EMIT frameChanged(m_state.frame);
+    if (onePoint)
         Q_EMIT onePointChanged();
-        any = true;
-    }
-    if (!sameBackground(s, now)) {
-        m_backgroundShown = s.backgroundShown;
-        m_backgroundPath = s.backgroundPath;
-        m_surface = s.surface;
+    if (background)
         Q_EMIT backgroundChanged();
-        any = true;
-    }
-    if (any)
+    if (canvas || paper || frame || onePoint || background ||
+        std::find(items.begin(), items.end(), true) != items.end())
         Q_EMIT changed();
 }

@@ -137,7 +137,7 @@ public:
     // The image's box: 0 off, 1 ticked, 2 greyed (as a document may say; the greyed box
     // counts as ticked: the image is printed and loaded as for 1).
     int onePointShown() const;
-    bool onePointTicked() const { return m_onePointShown != 0; }
+    bool onePointTicked() const { return m_state.onePointShown != 0; }
     // Whether the card shows the image now (a loaded picture, not hidden).
     bool onePointVisible() const;
     // The picture at its natural size as read, transparency kept; null before one was
@@ -288,9 +288,9 @@ public:
         float onePointTop = 0;
         float onePointWidth = 0;
         float onePointHeight = 0;
-        QString onePointLeftText;
-        QString onePointTopText;
-        int scaleIndex = 0;
+        QString onePointLeftText = QStringLiteral("0");
+        QString onePointTopText = QStringLiteral("0");
+        int scaleIndex = 8;
         bool backgroundShown = false;
         QString backgroundPath;
         BackgroundSurface surface;
@@ -336,25 +336,6 @@ private:
     void emitOnePoint();
     void emitBackground();
 
-    std::array<Item, itemCount> m_items;
-    PaperFields m_paper;
-    bool m_frame = false;
-    QSize m_canvasOuter;
-
-    QString m_onePointPath;
-    int m_onePointShown = 0;
-    bool m_onePointVisible = false;
-    QImage m_onePointPicture;
-    bool m_onePointKeepsTransparency = false;
-    float m_onePointLeft = 0;
-    float m_onePointTop = 0;
-    float m_onePointWidth = 0;
-    float m_onePointHeight = 0;
-    QString m_onePointLeftText = QStringLiteral("0");
-    QString m_onePointTopText = QStringLiteral("0");
-    int m_scaleIndex = 8;
-
-    bool m_backgroundShown = false;
-    QString m_backgroundPath;
-    BackgroundSurface m_surface;
+    // All the design is; a snapshot is a copy of it.
+    Snapshot m_state;
 };
