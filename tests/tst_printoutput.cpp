@@ -35,6 +35,7 @@ private Q_SLOTS:
     void threeBytePicturesPrintAlike_data();
     void threeBytePicturesPrintAlike();
     void fittedBackgroundAtPrintResolution();
+    void transparentLogoOverCard_data();
     void transparentLogoOverCard();
 
 private:
@@ -470,12 +471,21 @@ void TestPrintOutput::fittedBackgroundAtPrintResolution() {
 
 // A transparent logo lies on the card's colour: no grey or white box round it. The same
 // picture not kept transparent prints over white, as before.
+void TestPrintOutput::transparentLogoOverCard_data() {
+    QTest::addColumn<QColor>("ink");
+    QTest::newRow("red") << QColor(200, 0, 0);
+    // Black on transparency is no hard-edged black-and-white picture: its holes show the
+    // card.
+    QTest::newRow("black") << QColor(Qt::black);
+}
+
 void TestPrintOutput::transparentLogoOverCard() {
+    QFETCH(QColor, ink);
     screen::overrideDotsPerInch(96);
     const QColor card(255, 230, 120);
     QImage logo(60, 60, QImage::Format_ARGB32);
     logo.fill(Qt::transparent);
-    QPainter(&logo).fillRect(20, 20, 20, 20, QColor(200, 0, 0));
+    QPainter(&logo).fillRect(20, 20, 20, 20, ink);
     CardDesign design;
     design.setCardColour(card);
     design.setOnePointShown(1);
@@ -492,7 +502,7 @@ void TestPrintOutput::transparentLogoOverCard() {
                                               corner.y() + size.height() / 10);
         const QColor middle = PdfProbe::pixelAt(page, dpi, corner.x() + size.width() / 2,
                                                 corner.y() + size.height() / 2);
-        QVERIFY(isColour(middle, QColor(200, 0, 0)));
+        QVERIFY(isColour(middle, ink));
         QVERIFY2(isColour(edge, kept ? card : QColor(Qt::white)), qPrintable(edge.name()));
     }
     screen::overrideDotsPerInch(0);

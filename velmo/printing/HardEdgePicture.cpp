@@ -8,13 +8,17 @@ namespace hardedgepicture {
 bool isBlackAndWhite(const QImage& picture) {
     if (picture.isNull())
         return false;
+    const bool alpha = picture.hasAlphaChannel();
     const QImage rgb =
         picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
             ? picture
-            : picture.convertToFormat(QImage::Format_RGB32);
+            : picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < rgb.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x) {
+            // A see-through pixel shows the card: the grey enlargement would paint it.
+            if (alpha && qAlpha(line[x]) != 255)
+                return false;
             const QRgb c = line[x] & 0xFFFFFF;
             if (c != 0 && c != 0xFFFFFF)
                 return false;

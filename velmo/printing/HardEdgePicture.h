@@ -12,7 +12,8 @@
 // sharp block wherever the page is rasterised.
 namespace hardedgepicture {
 
-// Every pixel pure black or pure white (alpha ignored: the picture is already opaque).
+// Every pixel pure black or pure white, and opaque (a logo kept with its transparency
+// prints as it is).
 bool isBlackAndWhite(const QImage& picture);
 
 // The whole number of pixels a source pixel becomes so that sourcePixels drawn over
