@@ -7,6 +7,7 @@
 #include "CardCanvas.h"
 #include "CardDesign.h"
 #include "CardRules.h"
+#include "DesignHistory.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
 #include "MainWindow.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -355,12 +357,24 @@ void TestPaperSettings::sheetChoice() {
     QCOMPARE(m_form->design().paperTexts(), elecom->paperFields());
     QCOMPARE(box->currentText(), elecom->caption());
 
-    // A sheet with gaps between its cards fills the gaps too.
-    chooseSheetByKeys(QStringLiteral("aone-51678"));
+    // A sheet with gaps between its cards fills the gaps too, as one undoable step (the
+    // key press onto it from the sheet before).
+    const int gapped = box->findData(QStringLiteral("aone-51678"));
+    chooseSheetByKeys(box->itemData(gapped - 1).toString());
+    QCoreApplication::processEvents();
+    const PaperFields before = m_form->design().paperTexts();
+    const int steps = m_form->history().stack().count();
+    QTest::keyClick(box, Qt::Key_Down);
+    // The step closes when the event loop runs, as it does between two key presses.
+    QCoreApplication::processEvents();
     shown.clear();
     for (QLineEdit* field : fields())
         shown << field->text();
     QCOMPARE(shown, (QStringList{"91", "55", "4", "2", "12", "7", "5"}));
+    QCOMPARE(m_form->history().stack().count(), steps + 1);
+    m_form->history().stack().undo();
+    QCOMPARE(m_form->design().paperTexts(), before);
+    m_form->history().stack().redo();
 
     // A design with other figures read in shows "カスタム" again.
     m_dialogs->answer(platform::Answer::Yes);

@@ -162,9 +162,11 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, DesignHistory& histor
     for (int f = 0; f < PaperFields::fieldCount; ++f) {
         const auto role = PaperFields::Field(f);
         connect(field(role), &QLineEdit::textChanged, this, [this, role](const QString& text) {
-            // One stretch of typing in a field is one step.
-            m_history.mergeNext(DesignHistory::Merge::Typing,
-                                DesignHistory::paperFieldIndex + int(role));
+            // One stretch of typing in a field is one step. A field only showing what the
+            // design now holds (a sheet chosen, the reset) is part of that change's step.
+            if (numbers::asciiNumberText(text) != m_design.paperText(role))
+                m_history.mergeNext(DesignHistory::Merge::Typing,
+                                    DesignHistory::paperFieldIndex + int(role));
             m_design.setPaperText(role, text);
         });
     }
