@@ -525,6 +525,12 @@ void TestImagesPictures::fittedPasteLandsInMaster() {
         for (int x = 0; x < 340 && !found; ++x)
             found = surface.image().pixel(x, y) == qRgb(255, 0, 0);
     QVERIFY(found);
+
+    // The picture as loaded stays whole through the sizes: unfitted, it shows again.
+    surface.setCanvasSize(QSize(340, 204));
+    QCOMPARE(surface.picture(), picture);
+    surface.setFitted(false);
+    QCOMPARE(surface.image().copy(0, 0, 340, 204), picture.copy(0, 0, 340, 204));
 }
 
 // A transparent master pasted as the card shows it: the background shows through its

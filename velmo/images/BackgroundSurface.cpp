@@ -24,11 +24,11 @@ void BackgroundSurface::setCanvasSize(const QSize& pixels, const QSizeF& cardPro
         return;
     m_proportions = proportions;
     if (usesMaster()) {
-        // What was pasted lives in the master, which covers the new size as the picture did.
-        if (m_pasted)
-            m_picture = m_master;
+        // What was pasted lives in the master, which covers the new size as the picture did;
+        // the picture itself stays as loaded, for a restart or an unfitted surface.
+        const QImage source = m_pasted ? m_master : m_picture;
         m_size = size;
-        m_master = freshMaster();
+        m_master = freshMaster(source);
         m_surface = surfaceFromMaster();
         return;
     }
@@ -138,7 +138,7 @@ bool BackgroundSurface::saveBmp(const QString& path) const {
 void BackgroundSurface::restart() {
     m_pasted = false;
     if (usesMaster()) {
-        m_master = freshMaster();
+        m_master = freshMaster(m_picture);
         m_surface = surfaceFromMaster();
         return;
     }
@@ -146,15 +146,15 @@ void BackgroundSurface::restart() {
     m_surface = freshSurface(m_size);
 }
 
-QImage BackgroundSurface::freshMaster() const {
+QImage BackgroundSurface::freshMaster(const QImage& source) const {
     // The card's shape as it prints, at about the canvas's size: a card-sized picture is
     // then its own master, pixel for pixel.
     const QSizeF canvas = m_proportions.isEmpty() ? QSizeF(m_size) : m_proportions;
-    if (canvas.isEmpty() || m_size.isEmpty() || m_picture.isNull())
+    if (canvas.isEmpty() || m_size.isEmpty() || source.isNull())
         return {};
     // The picture's pixels per card pixel where it just covers the card; a picture
     // smaller than the card is enlarged to the canvas's resolution.
-    const QSizeF picture(m_picture.size());
+    const QSizeF picture(source.size());
     const double k = std::max(
         1.0, std::min(picture.width() / canvas.width(), picture.height() / canvas.height()));
     const QSize size(std::max(1, int(std::lround(canvas.width() * k))),
@@ -167,14 +167,14 @@ QImage BackgroundSurface::freshMaster() const {
         // At the picture's own resolution: its pixels are copied, not resampled.
         painter.drawImage(QPoint(int(std::lround((size.width() - picture.width()) / 2)),
                                  int(std::lround((size.height() - picture.height()) / 2))),
-                          m_picture);
+                          source);
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         const QSizeF drawn = picture * f;
         painter.drawImage(QRectF(QPointF((size.width() - drawn.width()) / 2,
                                          (size.height() - drawn.height()) / 2),
                                  drawn),
-                          m_picture);
+                          source);
     }
     painter.end();
     return master;

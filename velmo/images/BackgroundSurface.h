@@ -72,7 +72,9 @@ public:
 private:
     void restart();
     QImage freshSurface(const QSize& size) const;
-    QImage freshMaster() const;
+    // A master covering the card from source: the picture, or an earlier master with
+    // its pastes.
+    QImage freshMaster(const QImage& source) const;
     QImage surfaceFromMaster() const;
     void pasteIntoMaster(const QImage& picture, const QRectF& rectMm);
 
