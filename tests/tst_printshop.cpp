@@ -452,6 +452,8 @@ void TestPrintShop::command_data() {
     QTest::newRow("bleed not a number")
         << QStringList{"--bleed", "3mm", "--crop-marks"} << 2 << QSizeF();
     QTest::newRow("bleed too wide") << QStringList{"--bleed", "11"} << 2 << QSizeF();
+    // No card to print: no file, as for a sheet.
+    QTest::newRow("no copies") << QStringList{"--crop-marks", "--copies", "0"} << 0 << QSizeF();
 }
 
 void TestPrintShop::command() {

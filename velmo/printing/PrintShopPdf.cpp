@@ -6,13 +6,13 @@
 #include "OnePointPrint.h"
 #include "PdfFile.h"
 #include "PdfPageBoxes.h"
+#include "PictureFiles.h"
 #include "PrintLayout.h"
 #include "SafeFiles.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <array>
 #include <cmath>
@@ -109,8 +109,10 @@ bool PrintShopPdf::render(QPagedPaintDevice& device, const PrintJob& job,
 
 bool PrintShopPdf::render(QPagedPaintDevice& device, const std::vector<PrintJob>& jobs,
                           const PrintShopOptions& options) {
-    if (!validBleed(options.bleedMm) || jobs.empty())
+    if (!validBleed(options.bleedMm))
         return false;
+    if (!CardPrinter::firstPrinted(jobs, PrintLayout::Output::Pdf))
+        return true;
 
     QPainter painter;
     if (!CardPrinter::beginInMillimetres(painter, device))
@@ -138,10 +140,13 @@ bool PrintShopPdf::write(const QString& path, const PrintJob& job,
 
 bool PrintShopPdf::write(const QString& path, const std::vector<PrintJob>& jobs,
                          const PrintShopOptions& options) {
-    if (!validBleed(options.bleedMm) || jobs.empty() || !safefiles::isWritableTarget(path))
+    if (!validBleed(options.bleedMm) || !safefiles::isWritableTarget(path))
         return false;
+    const PrintJob* first = CardPrinter::firstPrinted(jobs, PrintLayout::Output::Pdf);
+    if (!first)
+        return true;
     // Every job is the same design with other texts: one page size for all.
-    const Geometry g = geometry(jobs.front(), options);
+    const Geometry g = geometry(*first, options);
 
     // Made in memory first: the boxes are added to the finished file.
     QByteArray pdf;
@@ -160,13 +165,5 @@ bool PrintShopPdf::write(const QString& path, const std::vector<PrintJob>& jobs,
         qWarning("velmo: the PDF writer's file has an unknown form; written without TrimBox "
                  "and BleedBox");
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(pdf) != pdf.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return safefiles::commitChecked(file);
+    return picturefiles::writeFile(pdf, path);
 }

@@ -42,12 +42,14 @@ public:
     // the document. False when the device could not start it or the bleed is not valid.
     static bool render(QPagedPaintDevice& device, const PrintJob& job,
                        const PrintShopOptions& options);
-    // One page for each job, as for a list of people; the first job's card sets the page.
+    // One page for each job that prints a card, as for a list of people; with none, no
+    // document is started.
     static bool render(QPagedPaintDevice& device, const std::vector<PrintJob>& jobs,
                        const PrintShopOptions& options);
 
-    // The page as a PDF file with its TrimBox and BleedBox. The file is replaced only once it
-    // is complete; only a regular file or a new name is written.
+    // The page as a PDF file with its TrimBox and BleedBox, sized by the first job that
+    // prints. The file is replaced only once it is complete; only a regular file or a new
+    // name is written. Nothing is written when no job prints a card.
     static bool write(const QString& path, const PrintJob& job, const PrintShopOptions& options);
     static bool write(const QString& path, const std::vector<PrintJob>& jobs,
                       const PrintShopOptions& options);
