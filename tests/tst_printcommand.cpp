@@ -32,8 +32,6 @@ private Q_SLOTS:
     void rowsOffTheSheet();
 
 private:
-    // locale, when given, is the child's LANG and LC_ALL.
-
     QTemporaryDir m_dir;
     QString m_design;
 };

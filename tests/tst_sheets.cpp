@@ -37,8 +37,6 @@ private Q_SLOTS:
     void listAndUnknownSheet();
 
 private:
-    // exit code; output receives stdout.
-
     QTemporaryDir m_dir;
 };
 
@@ -258,6 +256,10 @@ void TestSheets::shiftMargins_data() {
     QTest::newRow("to a tenth") << "14"
                                 << "11" << 0.04 << -0.04 << "14"
                                 << "11";
+    // Nothing read on a scale leaves that margin as typed.
+    QTest::newRow("no offset") << "3.25"
+                               << "11.75" << 0.0 << 0.0 << "3.25"
+                               << "11.75";
     QTest::newRow("text after the number") << "10mm"
                                            << "5" << 2.25 << 0.05 << "12.3"
                                            << "5.1";

@@ -170,8 +170,9 @@ bool CalibrationPage::writePdf(const QString& path, const PaperFields& paper,
 
 void CalibrationPage::shiftMargins(CardDesign& design, double right, double down) {
     using Field = PaperFields::Field;
+    // A margin with nothing to move keeps its text as typed, not rounded.
     const auto shifted = [&design](Field field, double by) {
-        return mmText(design.paperNumber(field) + by);
+        return by == 0 ? design.paperText(field) : mmText(design.paperNumber(field) + by);
     };
     const QString left = shifted(Field::MarginLeft, right);
     const QString top = shifted(Field::MarginTop, down);
