@@ -430,6 +430,20 @@ void TestPrintShop::boxesRefused_data() {
     QTest::newRow("cut short") << good.left(good.size() / 2);
     QTest::newRow("already updated") << once;
     QTest::newRow("table out of reach") << xrefElsewhere;
+    // The same page twice in the tree: refused, not walked once per path.
+    QByteArray pageTwice = good;
+    const QRegularExpressionMatch kid =
+        QRegularExpression(QStringLiteral("/Kids\\s*\\[\\s*(\\d+ 0 R)"))
+            .match(QString::fromLatin1(good));
+    QVERIFY(kid.hasMatch());
+    pageTwice.insert(kid.capturedEnd(1), " " + kid.captured(1).toLatin1());
+    QTest::newRow("a page twice") << pageTwice;
+    // A subsection whose numbers run past the largest int.
+    QByteArray farNumbers = good;
+    const qsizetype xref = farNumbers.lastIndexOf("\nxref\n");
+    QVERIFY(xref > 0 && farNumbers.mid(xref + 6, 2) == "0 ");
+    farNumbers.replace(xref + 6, 1, "2147483647");
+    QTest::newRow("numbers past int") << farNumbers;
 }
 
 void TestPrintShop::boxesRefused() {

@@ -3,8 +3,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -57,7 +59,8 @@ std::optional<XrefTable> readXref(const QByteArray& pdf, qsizetype offset) {
                 return std::nullopt;
             next = fields.at(0).toInt(&firstOk);
             left = fields.at(1).toInt(&countOk);
-            if (!firstOk || !countOk || next < 0 || left < 0)
+            if (!firstOk || !countOk || next < 0 || left < 0 ||
+                qint64(next) + left > std::numeric_limits<int>::max())
                 return std::nullopt;
             continue;
         }
@@ -111,10 +114,11 @@ bool hasType(const QByteArray& dictionary, const char* type) {
     return pattern.match(QString::fromLatin1(dictionary)).hasMatch();
 }
 
-// The page objects in the order of the page tree.
+// The page objects in the order of the page tree. A node met twice is no tree (and would
+// be walked again for every path to it).
 bool collectPages(const QByteArray& pdf, const XrefTable& table, int node, int depth,
-                  std::vector<int>& pages) {
-    if (depth > maxTreeDepth)
+                  std::vector<int>& pages, std::set<int>& seen) {
+    if (depth > maxTreeDepth || !seen.insert(node).second)
         return false;
     const auto body = objectBody(pdf, table, node);
     if (!body)
@@ -131,7 +135,7 @@ bool collectPages(const QByteArray& pdf, const XrefTable& table, int node, int d
         return false;
     static const QRegularExpression ref(QStringLiteral("(\\d+)\\s+0\\s+R"));
     for (auto it = ref.globalMatch(kids.captured(1)); it.hasNext();) {
-        if (!collectPages(pdf, table, it.next().captured(1).toInt(), depth + 1, pages))
+        if (!collectPages(pdf, table, it.next().captured(1).toInt(), depth + 1, pages, seen))
             return false;
     }
     return true;
@@ -180,7 +184,8 @@ bool PdfPageBoxes::add(QByteArray& pdf, const QRectF& trimMm, const QRectF& blee
     const auto catalog = objectBody(pdf, *table, *root);
     const auto pagesRoot = catalog ? reference(*catalog, "Pages") : std::nullopt;
     std::vector<int> pages;
-    if (!pagesRoot || !collectPages(pdf, *table, *pagesRoot, 0, pages) || pages.empty())
+    std::set<int> seen;
+    if (!pagesRoot || !collectPages(pdf, *table, *pagesRoot, 0, pages, seen) || pages.empty())
         return false;
 
     QByteArray update;
