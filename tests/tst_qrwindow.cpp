@@ -5,6 +5,8 @@
 #include "ImageScale.h"
 #include "LibraryPanel.h"
 #include "MainWindow.h"
+#include "OnePointPicture.h"
+#include "QrCode.h"
 #include "QrDialog.h"
 #include "Screen.h"
 
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void cancelLeavesTheCard();
     void keptInTheLibrary();
     void tooLongCannotBeMade();
+    void farScaleWarns();
 
 private:
     // Text as an input method commits it, into the focused field.
@@ -228,6 +231,23 @@ void TestQrWindow::tooLongCannotBeMade() {
     QVERIFY(dialog->makeButton()->isEnabled());
     if (qEnvironmentVariableIsSet("VELMO_SHOTS"))
         dialog->grab().save(qEnvironmentVariable("VELMO_SHOTS") + QStringLiteral("/qr-dialog.png"));
+}
+
+void TestQrWindow::farScaleWarns() {
+    // A code made at a scale far from 1.0 onto an unticked box: the box is ticked first,
+    // so the scale's warning shows as for a scale chosen from the list.
+    QVERIFY(!m_form->design().onePointTicked());
+    const std::optional<QrCode> code = QrCode::encode(QByteArrayLiteral("https://example.com/"));
+    QVERIFY(code);
+    const QImage picture = code->picture(1);
+    const QString path = QDir::homePath() + QStringLiteral("/made.bmp");
+    QVERIFY(picture.save(path, "BMP"));
+    constexpr int farScale = 1;
+    QVERIFY(!imagescale::hidesWarning(farScale));
+    m_form->onePointPicture().takeMade(path, picture, farScale);
+    QVERIFY(m_form->design().onePointTicked());
+    QCOMPARE(m_form->design().onePointScaleIndex(), farScale);
+    QVERIFY(m_form->scaleNote()->isVisible());
 }
 
 VELMO_TEST_MAIN(TestQrWindow)

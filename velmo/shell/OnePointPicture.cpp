@@ -235,6 +235,16 @@ void OnePointPicture::takeIn(const QString& path) {
     setTicked(true);
 }
 
+void OnePointPicture::takeMade(const QString& path, const QImage& picture, int scaleIndex) {
+    m_design.setOnePointPath(path);
+    m_design.setOnePointPicture(path, picture);
+    // The picture is the file's: no need to read it back.
+    m_stamp = FileStamp::of(path);
+    // Ticked first: the scale's warning only shows for a ticked box.
+    setTicked(true);
+    chooseScale(scaleIndex);
+}
+
 void OnePointPicture::refuse() {
     platform::dialogs().inform(PictureIntake::refusalMessage(MainWindow::caption()),
                                MainWindow::caption(), platform::MessageIcon::Warning);

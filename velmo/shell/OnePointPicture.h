@@ -48,6 +48,11 @@ public:
     // it, keeping its top-left corner.
     void rotateOnePointImage();
 
+    // A picture Velmo made (a QR code), already saved as the working copy at path: the
+    // image at that scale with the box ticked, and the scale's warning as a chosen scale
+    // shows it.
+    void takeMade(const QString& path, const QImage& picture, int scaleIndex);
+
     // The open-image command: the file dialog, then the intake of the chosen file.
     void openImageCommand();
     // A file dropped on the card: refused unless it has one of the accepted endings.

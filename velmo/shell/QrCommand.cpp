@@ -43,10 +43,6 @@ bool QrCommand::apply(const QrDialog& dialog) {
                                    platform::MessageIcon::Critical);
         return false;
     }
-    m_design.setOnePointPath(*saved);
-    m_design.setOnePointPicture(*saved, picture);
-    // The scale's own rule: the image at the new scale, the warning for a far one.
-    m_onePoint.chooseScale(fit.scaleIndex);
-    m_onePoint.setTicked(true);
+    m_onePoint.takeMade(*saved, picture, fit.scaleIndex);
     return true;
 }
