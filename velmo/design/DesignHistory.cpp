@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -11,6 +13,17 @@ void addPictures(const CardDesign::Snapshot& s, std::vector<const QImage*>& pict
     pictures.push_back(&s.surface.picture());
     pictures.push_back(&s.surface.image());
     pictures.push_back(&s.surface.master());
+}
+
+// Whether two designs hold the very same pictures (by cache key, so a copy that shares
+// its pixels counts as the same).
+bool samePictures(const CardDesign::Snapshot& a, const CardDesign::Snapshot& b) {
+    std::vector<const QImage*> first, second;
+    addPictures(a, first);
+    addPictures(b, second);
+    return std::equal(
+        first.begin(), first.end(), second.begin(), second.end(),
+        [](const QImage* x, const QImage* y) { return x->cacheKey() == y->cacheKey(); });
 }
 
 } // namespace
@@ -78,11 +91,15 @@ void DesignHistory::commit() {
     const bool clean = m_cleanAfterCommit;
     m_cleanAfterCommit = false;
     if (!now.sameAs(m_baseline) || m_name != m_baselineName) {
+        // Only a step that takes a picture in or lets one go changes what the history alone
+        // holds: typing, nudging and dragging need no walk over every step.
+        const bool picturesMoved = !samePictures(m_baseline, now);
         auto* step = new DesignStep(*this, std::move(m_baseline), now, m_baselineName, m_name, key);
         m_baseline = std::move(now);
         m_baselineName = m_name;
         m_stack->push(step);
-        trimToBudget();
+        if (picturesMoved)
+            trimToBudget();
         // Nothing folds into a step that does not merge.
         if (key.kind < 0)
             ++m_run;
