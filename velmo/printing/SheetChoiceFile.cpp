@@ -1,15 +1,15 @@
 #include "SheetChoiceFile.h"
 
 #include "SafeFiles.h"
+#include "SheetPresets.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
 
-// An id (SheetPresets' rule, at most 64 characters) and a line end.
-constexpr qint64 maxBytes = 66;
+// An id and a line end (CR LF at most).
+constexpr qint64 maxBytes = SheetPresets::maxIdLength + 2;
 
 } // namespace
 
@@ -22,8 +22,7 @@ QString SheetChoiceFile::read(const QString& path) {
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
         return {};
     const QString text = QString::fromLatin1(file.read(maxBytes + 1)).trimmed();
-    static const QRegularExpression idForm(QStringLiteral("^[a-z0-9][a-z0-9-]{0,63}$"));
-    return idForm.match(text).hasMatch() ? text : QString();
+    return SheetPresets::isId(text) ? text : QString();
 }
 
 bool SheetChoiceFile::write(const QString& path, const QString& id) {

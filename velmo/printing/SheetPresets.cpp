@@ -130,8 +130,7 @@ SheetPresets SheetPresets::parse(const QByteArray& bytes) {
         sheet.maker = fields.at(1).trimmed();
         sheet.product = fields.at(2).trimmed();
         sheet.source = fields.at(11).trimmed();
-        static const QRegularExpression idForm(QStringLiteral("^[a-z0-9][a-z0-9-]{0,63}$"));
-        if (!idForm.match(sheet.id).hasMatch()) {
+        if (!isId(sheet.id)) {
             problem(lineNumber, QStringLiteral("the id is not a-z, 0-9 and -"));
             continue;
         }
@@ -175,6 +174,12 @@ SheetPresets SheetPresets::parse(const QByteArray& bytes) {
     if (!headerSeen)
         problem(0, QStringLiteral("no column names"));
     return result;
+}
+
+bool SheetPresets::isId(const QString& text) {
+    static const QRegularExpression idForm(
+        QStringLiteral("^[a-z0-9][a-z0-9-]{0,%1}$").arg(maxIdLength - 1));
+    return idForm.match(text).hasMatch();
 }
 
 SheetPresets SheetPresets::load(const QString& path) {

@@ -46,6 +46,10 @@ public:
     // Larger files are refused unread.
     static constexpr qint64 maxFileBytes = 1 << 20;
     static constexpr int maxSheets = 1000;
+    static constexpr int maxIdLength = 64;
+
+    // A sheet's id: a-z and 0-9, "-" after the first, at most maxIdLength characters.
+    static bool isId(const QString& text);
 
     static SheetPresets parse(const QByteArray& bytes);
     static SheetPresets load(const QString& path);
