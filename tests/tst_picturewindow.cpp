@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "TestPictures.h"
 #include "WindowTest.h"
@@ -72,6 +74,7 @@ private Q_SLOTS:
     void cardColourRedrawsSurface();
     void pasteWithBoxUnticked();
     void pasteIntoTickedBackground();
+    void pasteOnAFullDiskIsTold();
     void pasteRefusedOrDeclined();
     void backgroundFromPath();
 
@@ -775,6 +778,27 @@ void TestPictureWindow::pasteIntoTickedBackground() {
     QCOMPARE(stored.pixel(5, 5), back.pixel(5, 5));
     QCOMPARE(stored.pixel(x, mmplacement::toPixels(2) + 2), qRgb(0, 0, 255));
     QCOMPARE(stored.pixel(x, 40), qRgb(255, 255, 255));
+}
+
+void TestPictureWindow::pasteOnAFullDiskIsTold() {
+    const QImage back = solid(30, 30, QColor(200, 100, 0));
+    m_dialogs->answerFile(writePicture("orange.bmp", back, "BMP"));
+    m_form->backgroundCheckBox()->setChecked(true);
+    dropFile(m_form->cardCanvas(), writePicture("blue.bmp", solid(10, 10, Qt::blue), "BMP"));
+    const QByteArray before = readAll(userFile("背景"));
+    QVERIFY(!before.isEmpty());
+    m_dialogs->answer(platform::Answer::Yes);
+    {
+        const FileSizeLimit full(1000);
+        QVERIFY(full.isActive());
+        background()->pasteIntoBackground();
+    }
+    // The old file stays whole, and the user is told.
+    QCOMPARE(readAll(userFile("背景")), before);
+    QVERIFY(!m_dialogs->messages().empty());
+    QVERIFY(
+        m_dialogs->messages().back().text.startsWith(QStringLiteral("背景画像を書き込めません")));
+    QCOMPARE(m_dialogs->messages().back().icon, MessageIcon::Critical);
 }
 
 void TestPictureWindow::pasteRefusedOrDeclined() {

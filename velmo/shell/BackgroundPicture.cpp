@@ -129,12 +129,20 @@ void BackgroundPicture::pasteIntoBackground() {
     else
         m_design.pasteIntoBackground(m_form.onePointImage()->picture(), m_design.onePointRectMm());
 
+    // A background file that cannot be written keeps its old contents; the card shows the
+    // paste all the same, and a later save tries again.
+    const auto save = [this] {
+        if (!saveSurface())
+            platform::dialogs().inform(QStringLiteral("背景画像を書き込めません: ") +
+                                           m_design.backgroundPath(),
+                                       MainWindow::caption(), platform::MessageIcon::Critical);
+    };
     if (m_design.backgroundShown() && !m_design.backgroundPath().isEmpty()) {
-        saveSurface();
+        save();
     } else {
         m_design.setBackgroundPath(
             PictureIntake(m_form.state().userFolder).workingPath(picturefiles::backgroundName()));
-        saveSurface();
+        save();
         if (m_design.backgroundShown())
             loadPicture();
         else
