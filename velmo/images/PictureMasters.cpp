@@ -1,5 +1,7 @@
 #include "PictureMasters.h"
 
+#include "BackgroundSurface.h"
+
 #include "PictureFiles.h"
 #include "PictureLoader.h"
 
@@ -208,6 +210,14 @@ bool copyWithExtras(const QString& from, const QString& to) {
     if (!writeRecord(targetFolder, record))
         forget(to);
     return true;
+}
+
+SurfaceSave saveSurface(const BackgroundSurface& surface, const QString& path) {
+    if (!picturefiles::saveBmp(surface.image(), path))
+        return SurfaceSave::PictureFailed;
+    const bool recorded =
+        surface.usesMaster() ? record(path, surface.master(), true) : forget(path);
+    return recorded ? SurfaceSave::Saved : SurfaceSave::RecordFailed;
 }
 
 } // namespace picturemasters

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+class BackgroundSurface;
+
 // Velmo's own extras for picture files the Windows program also reads: a master picture
 // (full resolution, or with its transparency) and the background's fit flag, kept in
 // "velmo-extras.json" in the same folder as the file (see docs/extras.md). A record holds
@@ -46,5 +48,11 @@ bool forget(const QString& path);
 // gets the source's master and flag, or none when the source has none. False when the
 // file could not be copied; extras that cannot be copied are dropped for the target.
 bool copyWithExtras(const QString& from, const QString& to);
+
+// Writes a card's background: the surface as the BMP the Windows program reads, then the
+// master of a fitted background recorded beside it (or any old record of the file
+// forgotten). Which write failed, if any.
+enum class SurfaceSave { Saved, PictureFailed, RecordFailed };
+SurfaceSave saveSurface(const BackgroundSurface& surface, const QString& path);
 
 } // namespace picturemasters

@@ -164,12 +164,8 @@ void BackgroundPicture::showBackgroundFromPath() {
 }
 
 bool BackgroundPicture::saveSurface() {
-    const BackgroundSurface& surface = m_design.background();
-    const QString& path = m_design.backgroundPath();
-    if (!surface.saveBmp(path))
-        return false;
-    return surface.usesMaster() ? picturemasters::record(path, surface.master(), true)
-                                : picturemasters::forget(path);
+    return picturemasters::saveSurface(m_design.background(), m_design.backgroundPath()) ==
+           picturemasters::SurfaceSave::Saved;
 }
 
 void BackgroundPicture::clearBackground() {

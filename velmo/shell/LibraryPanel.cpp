@@ -244,10 +244,8 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
     if (m_design.backgroundShown()) {
         // The Windows program's file is the card-sized surface as ever; a fitted
         // background's full resolution is Velmo's own master beside it.
-        const BackgroundSurface& surface = m_design.background();
-        if (!picturefiles::saveBmp(surface.image(), backgroundFile) ||
-            !(surface.usesMaster() ? picturemasters::record(backgroundFile, surface.master(), true)
-                                   : picturemasters::forget(backgroundFile))) {
+        if (picturemasters::saveSurface(m_design.background(), backgroundFile) !=
+            picturemasters::SurfaceSave::Saved) {
             reportSaveFailure(QStringLiteral("背景画像を書き込めません: ") + backgroundFile);
             return false;
         }

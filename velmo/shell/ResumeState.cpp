@@ -54,14 +54,18 @@ void ResumeState::save() {
         failed << documentPath() + QStringLiteral(": ") + result.errorText;
     const BackgroundSurface& surface = m_design.background();
     if (surface.hasDrawingSurface()) {
-        if (!picturefiles::saveBmp(surface.image(), bitmapPath()))
+        // A fitted background's full resolution and flag go beside it, as Velmo's own extras.
+        switch (picturemasters::saveSurface(surface, bitmapPath())) {
+        case picturemasters::SurfaceSave::Saved:
+            break;
+        case picturemasters::SurfaceSave::PictureFailed:
             failed << bitmapPath();
-        // A fitted background's full resolution and flag, as Velmo's own extras.
-        else if (!(surface.usesMaster()
-                       ? picturemasters::record(bitmapPath(), surface.master(), true)
-                       : picturemasters::forget(bitmapPath())))
+            break;
+        case picturemasters::SurfaceSave::RecordFailed:
             failed << bitmapPath() + QStringLiteral(" (") + picturemasters::recordName() +
                           QStringLiteral(")");
+            break;
+        }
     } else if (((QFileInfo::exists(bitmapPath()) || QFileInfo(bitmapPath()).isSymLink()) &&
                 !QFile::remove(bitmapPath())) ||
                !picturemasters::forget(bitmapPath())) {
