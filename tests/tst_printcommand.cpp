@@ -40,11 +40,6 @@ namespace {
 
 constexpr int dpi = 100;
 
-bool isColour(const QColor& c, const QColor& expected) {
-    return std::abs(c.red() - expected.red()) < 40 && std::abs(c.green() - expected.green()) < 40 &&
-           std::abs(c.blue() - expected.blue()) < 40;
-}
-
 } // namespace
 
 void TestPrintCommand::initTestCase() {
@@ -65,13 +60,7 @@ void TestPrintCommand::initTestCase() {
     picture.fill(Qt::red);
     QVERIFY(picture.save(companion + QStringLiteral("/velmOPic"), "BMP"));
 
-    DesignContent design;
-    for (CardItem& item : design.items)
-        item.text.clear();
-    design.items[0].text = QStringLiteral("Velmo");
-    design.items[0].style.fontName = QStringLiteral("DejaVu Sans");
-    design.items[0].left = 30;
-    design.items[0].top = 30;
+    DesignContent design = markedDesign();
     design.paper.marginLeft = QStringLiteral("5");
     design.paper.marginTop = QStringLiteral("3");
     design.paper.rows = QStringLiteral("3");

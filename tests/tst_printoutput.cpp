@@ -59,11 +59,6 @@ bool near(double a, double b, double tolerance) {
     return std::abs(a - b) <= tolerance;
 }
 
-bool isColour(const QColor& c, const QColor& expected) {
-    return std::abs(c.red() - expected.red()) < 40 && std::abs(c.green() - expected.green()) < 40 &&
-           std::abs(c.blue() - expected.blue()) < 40;
-}
-
 } // namespace
 
 void TestPrintOutput::initTestCase() {
@@ -312,15 +307,7 @@ void TestPrintOutput::pictures() {
     job.items[1].left = 50;
     job.items[1].top = 40;
     job.surface = surface;
-    job.onePoint.picture = picture;
-    job.onePoint.naturalMm = QSizeF(15, 15);
-    job.onePoint.left = 30;
-    job.onePoint.top = 5;
-    job.onePoint.width = 15;
-    job.onePoint.height = 15;
-    job.onePoint.path = QStringLiteral("/p/velmOPic");
-    job.onePoint.shown = true;
-    job.onePoint.scale = QStringLiteral("1");
+    placeOnePoint(job, picture, 30, 5);
     job.copies = QStringLiteral("3");
     QRectF area;
     const QString path = print(job, false, &area);

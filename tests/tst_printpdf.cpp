@@ -1,5 +1,8 @@
 #include "tst_printpdf.h"
 
+#include "DesignContent.h"
+#include "PrintJob.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -148,4 +152,32 @@ ToolRun runVelmoPrint(const QStringList& arguments, const QString& locale) {
     if (process.exitStatus() == QProcess::NormalExit)
         result.exitCode = process.exitCode();
     return result;
+}
+
+bool isColour(const QColor& c, const QColor& expected) {
+    return std::abs(c.red() - expected.red()) < 40 && std::abs(c.green() - expected.green()) < 40 &&
+           std::abs(c.blue() - expected.blue()) < 40;
+}
+
+DesignContent markedDesign() {
+    DesignContent design;
+    for (CardItem& item : design.items)
+        item.text.clear();
+    design.items[0].text = QStringLiteral("Velmo");
+    design.items[0].style.fontName = QStringLiteral("DejaVu Sans");
+    design.items[0].left = 30;
+    design.items[0].top = 30;
+    return design;
+}
+
+void placeOnePoint(PrintJob& job, const QImage& picture, float left, float top) {
+    job.onePoint.picture = picture;
+    job.onePoint.naturalMm = QSizeF(15, 15);
+    job.onePoint.left = left;
+    job.onePoint.top = top;
+    job.onePoint.width = 15;
+    job.onePoint.height = 15;
+    job.onePoint.path = QStringLiteral("/p/velmOPic");
+    job.onePoint.shown = true;
+    job.onePoint.scale = QStringLiteral("1");
 }

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+struct DesignContent;
+struct PrintJob;
+
 // Reads a PDF file back with the poppler tools: pages, page size, word boxes, pixels
 // and embedded pictures. All lengths in millimetres.
 class PdfProbe {
@@ -62,3 +65,14 @@ struct ToolRun {
     QString errors;
 };
 ToolRun runVelmoPrint(const QStringList& arguments, const QString& locale = {});
+
+// Whether a rendered colour is the one expected, within what anti-aliasing and JPEG
+// compression change.
+bool isColour(const QColor& c, const QColor& expected);
+
+// A design whose only text is item ① "Velmo" in DejaVu Sans at 30, 30 mm: what a test
+// finds again in the PDF with pdftotext.
+DesignContent markedDesign();
+
+// The job's one-point picture, shown 15 x 15 mm at scale 1 with its corner at left, top.
+void placeOnePoint(PrintJob& job, const QImage& picture, float left, float top);

@@ -54,11 +54,6 @@ namespace {
 constexpr double pointsPerMm = 72 / 25.4;
 const QColor cardColour(200, 220, 255);
 
-bool isColour(const QColor& c, const QColor& expected) {
-    return std::abs(c.red() - expected.red()) < 40 && std::abs(c.green() - expected.green()) < 40 &&
-           std::abs(c.blue() - expected.blue()) < 40;
-}
-
 bool isDark(const QColor& c) {
     return c.red() < 110 && c.green() < 110 && c.blue() < 110;
 }
@@ -346,15 +341,7 @@ void TestPrintShop::picturesWholeAndOnce() {
     job.surface.fill(Qt::green);
     QImage picture(600, 600, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    job.onePoint.picture = picture;
-    job.onePoint.naturalMm = QSizeF(15, 15);
-    job.onePoint.left = 60;
-    job.onePoint.top = 5;
-    job.onePoint.width = 15;
-    job.onePoint.height = 15;
-    job.onePoint.path = QStringLiteral("/p/velmOPic");
-    job.onePoint.shown = true;
-    job.onePoint.scale = QStringLiteral("1");
+    placeOnePoint(job, picture, 60, 5);
     const QString path = write(job);
     QVERIFY(!path.isEmpty());
     QCOMPARE(PdfProbe(path).imageObjects(), 2);
@@ -476,14 +463,7 @@ void TestPrintShop::command() {
     QFETCH(QSizeF, page);
     const QString design = m_dir.filePath(QStringLiteral("山田"));
     if (!QFile::exists(design)) {
-        DesignContent content;
-        for (CardItem& item : content.items)
-            item.text.clear();
-        content.items[0].text = QStringLiteral("Velmo");
-        content.items[0].style.fontName = QStringLiteral("DejaVu Sans");
-        content.items[0].left = 30;
-        content.items[0].top = 30;
-        QVERIFY(CardDocument::save(content, design).ok);
+        QVERIFY(CardDocument::save(markedDesign(), design).ok);
     }
     const QString out = m_dir.filePath(QStringLiteral("command.pdf"));
     QFile::remove(out);

@@ -386,13 +386,7 @@ void TestSheets::calibrationMarks() {
 void TestSheets::sheetOption() {
     if (!PdfProbe::available())
         QSKIP("poppler-utils are not installed");
-    DesignContent content;
-    for (CardItem& item : content.items)
-        item.text.clear();
-    content.items[0].text = QStringLiteral("Velmo");
-    content.items[0].style.fontName = QStringLiteral("DejaVu Sans");
-    content.items[0].left = 30;
-    content.items[0].top = 30;
+    DesignContent content = markedDesign();
     content.paper = fields("91", "55", "0", "0", "5", "3", "3");
     const QString design = m_dir.filePath(QStringLiteral("design"));
     QVERIFY(CardDocument::save(content, design).ok);
