@@ -16,14 +16,20 @@ bool PrinterOutput::printCards(QPrinter& printer, std::span<const PrintJob> jobs
     if (!first)
         return true;
     const PrintLayout layout(*first);
+    setPaper(printer, layout.paperCode(), CardPrinter::pdfPageSize(layout.cutPaper()),
+             layout.orientation());
+    return CardPrinter::render(printer, jobs);
+}
+
+void PrinterOutput::setPaper(QPrinter& printer, int paperCode, const QPageSize& pdfPage,
+                             QPageLayout::Orientation orientation) {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        printer.setPageSize(CardPrinter::pdfPageSize(layout.cutPaper()));
+        printer.setPageSize(pdfPage);
     } else {
         const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
-        if (const auto size = PrinterPapers::pageSizeForCode(info, layout.paperCode()))
+        if (const auto size = PrinterPapers::pageSizeForCode(info, paperCode))
             printer.setPageSize(*size);
     }
-    printer.setPageOrientation(layout.orientation());
+    printer.setPageOrientation(orientation);
     printer.setFullPage(false);
-    return CardPrinter::render(printer, jobs);
 }

@@ -2,8 +2,11 @@
 
 #include "PrintJob.h"
 
+#include <QPageLayout>
+
 #include <span>
 
+class QPageSize;
 class QPrinter;
 
 // The card printer's pages on a QPrinter: a system printer, or Qt's own PDF output.
@@ -16,4 +19,9 @@ public:
     static bool printCards(QPrinter& printer, const PrintJob& job);
     // Several jobs of one design in one document, on the paper of the first that prints.
     static bool printCards(QPrinter& printer, std::span<const PrintJob> jobs);
+
+    // Sets the printer to a paper (by the printer's paper code; a PDF printer takes pdfPage)
+    // and orientation, with the drawable area the printer's printable one.
+    static void setPaper(QPrinter& printer, int paperCode, const QPageSize& pdfPage,
+                         QPageLayout::Orientation orientation);
 };

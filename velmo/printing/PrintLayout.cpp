@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double smallestCardSide = 10;
-constexpr int a4PaperCode = 9;
 // The printable area of a cut card starts this far in from the card's edge on the
 // printers the card was laid out for; the margins count from the card's edge.
 constexpr double cutLeftShift = 2.3;

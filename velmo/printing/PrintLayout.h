@@ -51,7 +51,9 @@ public:
     explicit PrintLayout(const PrintJob& job, Output output = Output::Printer);
 
     bool cutPaper() const { return m_cutPaper; }
-    // The printer's paper code: 9 (A4) for sheet paper, the cut paper code otherwise.
+    // The printers' paper code of A4.
+    static constexpr int a4PaperCode = 9;
+    // The printer's paper code: A4 for sheet paper, the cut paper code otherwise.
     int paperCode() const { return m_paperCode; }
     QPageLayout::Orientation orientation() const;
     float leftOffset() const { return m_leftOffset; }

@@ -10,19 +10,17 @@
 #include "PaperSettingsPanel.h"
 #include "PrintCommand.h"
 #include "PrintDialog.h"
-#include "PrinterPapers.h"
+#include "PrintLayout.h"
+#include "PrinterOutput.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int a4PaperCode = 9;
 
 QString caption() {
     return QStringLiteral("印刷位置の調整");
@@ -122,15 +120,8 @@ void CalibrationDialog::printPage() {
     // Plain A4 from the same corner of the printable area as the cards, whatever paper
     // the print dialog chose for them.
     QPrinter& printer = prt.printer();
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        printer.setPageSize(QPageSize(QPageSize::A4));
-    } else {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
-        if (const auto size = PrinterPapers::pageSizeForCode(info, a4PaperCode))
-            printer.setPageSize(*size);
-    }
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setFullPage(false);
+    PrinterOutput::setPaper(printer, PrintLayout::a4PaperCode, QPageSize(QPageSize::A4),
+                            QPageLayout::Portrait);
     printer.setCopyCount(1);
     CalibrationPage::render(printer, paper, title);
 }
