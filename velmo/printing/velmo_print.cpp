@@ -66,21 +66,23 @@ int main(int argc, char** argv) {
         {cut, copies, test, frame, bleed, cropMarks, merge, sheet, listSheets, calibration});
     parser.process(app);
 
-    const SheetPresets& sheets = SheetPresets::installed();
-    // The list's faults matter only to a run that uses it.
-    if (parser.isSet(listSheets) || parser.isSet(sheet))
-        for (const SheetPresets::Problem& problem : sheets.problems())
+    // The sheet list is read, and its faults told, only by a run that uses it.
+    const auto sheets = []() -> const SheetPresets& {
+        const SheetPresets& presets = SheetPresets::installed();
+        for (const SheetPresets::Problem& problem : presets.problems())
             std::fprintf(stderr, "velmo-print: %s:%d: %s\n",
                          qPrintable(SheetPresets::installedPath()), problem.line,
                          qPrintable(problem.text));
+        return presets;
+    };
     if (parser.isSet(listSheets)) {
-        for (const SheetPreset& s : sheets.sheets())
+        for (const SheetPreset& s : sheets().sheets())
             std::printf("%s\t%s\n", qPrintable(s.id), qPrintable(s.caption()));
         return 0;
     }
     const SheetPreset* chosenSheet = nullptr;
     if (parser.isSet(sheet)) {
-        chosenSheet = sheets.find(parser.value(sheet));
+        chosenSheet = sheets().find(parser.value(sheet));
         if (!chosenSheet) {
             std::fprintf(stderr, "velmo-print: no sheet %s (velmo-print --list-sheets)\n",
                          qPrintable(parser.value(sheet)));
