@@ -17,7 +17,7 @@ bool RecordingLauncher::startDetached(const QString& program, const QStringList&
 
 void RecordingLauncher::start(const QString& program, const QStringList& arguments,
                               std::function<void(int exitCode)> finished) {
-    starts.push_back({program, arguments, false});
+    starts.push_back({program, arguments, false, {}});
     if (runPrograms) {
         QtLauncher().start(program, arguments, std::move(finished));
         return;

@@ -284,7 +284,6 @@ void TestDocumentWindow::companionBackground() {
     QCOMPARE(m_form->design().backgroundPath(), copy);
     QVERIFY(m_form->backgroundCheckBox()->isChecked());
     QCOMPARE(QImage(copy).pixelColor(0, 0), QColor(1, 2, 3));
-    auto* background = &m_form->backgroundPicture();
     QVERIFY(m_form->design().hasBackgroundPicture());
     QCOMPARE(m_form->design().background().image().pixelColor(0, 0), QColor(1, 2, 3));
 

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void options();
     void failures_data();
     void failures();
+    void unusedOptions_data();
+    void unusedOptions();
     void sameInEveryLocale_data();
     void sameInEveryLocale();
     void pictures_data();
@@ -156,6 +158,36 @@ void TestPrintCommand::failures() {
     else
         all << m_design;
     QCOMPARE(runVelmoPrint(all).exitCode, exitCode);
+    QVERIFY(!QFileInfo::exists(out));
+}
+
+// An option the kind of output would not use stops the run before anything is written.
+void TestPrintCommand::unusedOptions_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("calibration");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("calibration, list") << QStringList{"--merge", "list.csv"} << true << "--merge";
+    QTest::newRow("calibration, copies") << QStringList{"--copies", "2"} << true << "--copies";
+    QTest::newRow("calibration, crop marks")
+        << QStringList{"--crop-marks"} << true << "--crop-marks";
+    QTest::newRow("calibration, cut") << QStringList{"--cut"} << true << "--cut";
+    QTest::newRow("crop marks, cut") << QStringList{"--crop-marks", "--cut"} << false << "--cut";
+    QTest::newRow("bleed, test print")
+        << QStringList{"--bleed", "2", "--test"} << false << "--test";
+    QTest::newRow("crop marks, frame")
+        << QStringList{"--crop-marks", "--frame"} << false << "--frame";
+}
+
+void TestPrintCommand::unusedOptions() {
+    QFETCH(QStringList, options);
+    QFETCH(bool, calibration);
+    QFETCH(QString, refused);
+    const QString out = m_dir.filePath(QStringLiteral("refused.pdf"));
+    const QStringList target = calibration ? QStringList{QStringLiteral("--calibration"), out}
+                                           : QStringList{m_design, out};
+    const ToolRun run = runVelmoPrint(target + options);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.errors.contains(refused), qPrintable(run.errors));
     QVERIFY(!QFileInfo::exists(out));
 }
 

@@ -14,8 +14,22 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <vector>
+
+namespace {
+
+// The name of the first of the options given on the command line, or none.
+QString firstGiven(const QCommandLineParser& parser,
+                   std::initializer_list<const QCommandLineOption*> options) {
+    for (const QCommandLineOption* option : options)
+        if (parser.isSet(*option))
+            return option->names().constFirst();
+    return {};
+}
+
+} // namespace
 
 // velmo-print DESIGN OUT.pdf [--cut] [--copies N] [--test] [--frame] [--sheet ID]
 // [--merge LIST.csv]: prints a saved card design to a PDF file with the paper settings
@@ -66,6 +80,20 @@ int main(int argc, char** argv) {
         {cut, copies, test, frame, bleed, cropMarks, merge, sheet, listSheets, calibration});
     parser.process(app);
 
+    // An option the chosen kind of output would not use is refused rather than dropped,
+    // so a run never writes something other than what its command line asked for.
+    const bool printShop = parser.isSet(bleed) || parser.isSet(cropMarks);
+    const QString unused =
+        parser.isSet(calibration)
+            ? firstGiven(parser, {&cut, &copies, &test, &frame, &bleed, &cropMarks, &merge})
+        : printShop ? firstGiven(parser, {&cut, &test, &frame})
+                    : QString();
+    if (!unused.isEmpty()) {
+        std::fprintf(stderr, "velmo-print: --%s cannot be used with %s\n", qPrintable(unused),
+                     parser.isSet(calibration) ? "--calibration" : "--bleed or --crop-marks");
+        return 2;
+    }
+
     // The sheet list is read, and its faults told, only by a run that uses it.
     const auto sheets = []() -> const SheetPresets& {
         const SheetPresets& presets = SheetPresets::installed();
@@ -109,7 +137,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const bool printShop = parser.isSet(bleed) || parser.isSet(cropMarks);
     PrintShopOptions shop;
     shop.cropMarks = parser.isSet(cropMarks);
     bool bleedRead = false;
