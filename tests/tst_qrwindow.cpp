@@ -226,6 +226,15 @@ void TestQrWindow::tooLongCannotBeMade() {
     dialog->urlField()->setText(QStringLiteral("https://example.com/") + QString(2400, u'a'));
     QVERIFY(!dialog->makeButton()->isEnabled());
     QCOMPARE(dialog->note()->text(), QrDialog::tooLongText());
+    // The largest codes that can be made show whole in the preview, quiet zone included.
+    dialog->urlField()->setText(QStringLiteral("https://example.com/") + QString(2180, u'a'));
+    QVERIFY(dialog->makeButton()->isEnabled());
+    const QImage preview = dialog->preview()->pixmap().toImage();
+    QVERIFY(!preview.isNull());
+    QVERIFY(preview.width() <= dialog->preview()->width());
+    QVERIFY(preview.height() <= dialog->preview()->height());
+    QCOMPARE(preview.pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(preview.pixelColor(preview.width() - 1, preview.height() - 1), QColor(Qt::white));
     // Back under the limit, it can be made again.
     dialog->urlField()->setText(QStringLiteral("https://example.com/"));
     QVERIFY(dialog->makeButton()->isEnabled());

@@ -171,7 +171,12 @@ void QrDialog::refresh() {
         return;
     }
     const int k = std::max(1, previewSide / code->sideModules());
-    m_preview->setPixmap(QPixmap::fromImage(code->picture(k)));
+    QImage picture = code->picture(k);
+    // The largest codes have more modules than the preview has pixels: shown whole, smaller.
+    if (picture.width() > previewSide)
+        picture =
+            picture.scaled(previewSide, previewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_preview->setPixmap(QPixmap::fromImage(picture));
     // Phones read modules from about 0.25 mm on a printed card.
     const double moduleMm = double(sizeMm()) / code->sideModules();
     m_note->setText(
