@@ -23,7 +23,12 @@ built=$SECONDS
 # Leaks are checked too: what Qt and fontconfig keep for the life of the process stays
 # reachable and is not reported, so the run needs no suppressions. Should a library's own
 # leak ever appear, suppress it by that library's frames only, with the reason beside it.
-export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+# intercept_tls_get_addr=0: this runtime's guess at a dynamically loaded library's
+# thread-local block (libjpeg's, through Qt's JPEG plugin) can land on garbage, depending on
+# nothing but the memory layout, and the leak check then crashes at exit ("Tracer caught
+# signal 11"). Those blocks are then not scanned: anything held only there would show as a
+# leak, not hide one.
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-asan --output-on-failure -j2
 echo "sanitizer run: build $((built - started)) s, tests $((SECONDS - built)) s"

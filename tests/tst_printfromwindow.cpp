@@ -143,7 +143,8 @@ void TestPrintFromWindow::samePrintEverywhere() {
     QVERIFY(QFile::exists(fromPrinter));
 
     const QString fromTool = home + QStringLiteral("/tool.pdf");
-    QCOMPARE(runVelmoPrint({document, fromTool}).exitCode, 0);
+    const ToolRun tool = runVelmoPrint({document, fromTool});
+    QVERIFY2(tool.exitCode == 0, qPrintable(tool.errors));
 
     constexpr int dpi = 100;
     const QImage page = PdfProbe(fromButton).render(1, dpi);
