@@ -294,10 +294,12 @@ void TestImagesIntake::backgroundTakesPngOnlyThroughTheCommand() {
 
 void TestImagesIntake::rotatedPictureSaved() {
     const PictureIntake intake(m_userFolder);
-    const std::optional<QString> path = intake.saveOnePoint(pattern(200, 300));
-    QVERIFY(path);
-    QCOMPARE(*path, intake.workingPath(QStringLiteral("velmOPic")));
-    QCOMPARE(pictureloader::load(*path).convertToFormat(QImage::Format_RGB32), pattern(200, 300));
+    const std::optional<PictureIntake::Saved> saved = intake.saveOnePoint(pattern(200, 300));
+    QVERIFY(saved);
+    QCOMPARE(saved->path, intake.workingPath(QStringLiteral("velmOPic")));
+    QVERIFY(!saved->transparencyLost);
+    QCOMPARE(pictureloader::load(saved->path).convertToFormat(QImage::Format_RGB32),
+             pattern(200, 300));
     QVERIFY(!intake.saveOnePoint(QImage()));
 }
 

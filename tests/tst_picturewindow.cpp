@@ -7,6 +7,7 @@
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
 #include "CardDesign.h"
+#include "ImageTexts.h"
 #include "ItemLabel.h"
 #include "MainWindow.h"
 #include "MmPlacement.h"
@@ -28,6 +29,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void controlsShowTheDesign_data();
     void controlsShowTheDesign();
     void intakeKeepsPlaceAndScale();
+    void transparencyLostIsTold();
 
     void backgroundBox();
     void backgroundBoxTakesPngUnconverted();
@@ -187,6 +190,46 @@ void TestPictureWindow::drop(QWidget* target, const QList<QUrl>& urls, const QSt
 
 void TestPictureWindow::dropFile(QWidget* target, const QString& path) const {
     drop(target, {QUrl::fromLocalFile(path)});
+}
+
+// A logo with transparency whose transparent copy cannot be written beside the working
+// copy (its record is blocked by a folder of that name) is taken flattened, and the user
+// is told, whether it was dropped or turned; an opaque picture has nothing to lose.
+void TestPictureWindow::transparencyLostIsTold() {
+    QImage logo(40, 30, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 30; ++x)
+            logo.setPixel(x, y, qRgb(200, 0, 0));
+    const QString logoFile = writePicture("logo.png", logo, "PNG");
+    dropFile(m_form->cardCanvas(), logoFile);
+    QVERIFY(m_form->design().onePointKeepsTransparency());
+    QVERIFY(m_dialogs->messages().empty());
+
+    const QString record = userFile(QStringLiteral("velmo-extras.json"));
+    QVERIFY(QFile::remove(record));
+    QVERIFY(QDir().mkpath(record));
+    const auto unblock = qScopeGuard([&] { QDir(record).removeRecursively(); });
+    const auto toldOnce = [&] {
+        return m_dialogs->messageTexts() == QStringList{imagetexts::transparencyLost()} &&
+               m_dialogs->messages().back().icon == MessageIcon::Warning;
+    };
+
+    onePoint()->rotate();
+    QVERIFY(toldOnce());
+    QVERIFY(!m_form->design().onePointKeepsTransparency());
+    QCOMPARE(m_form->onePointImage()->picture().size(), QSize(30, 40));
+
+    m_dialogs->clear();
+    dropFile(m_form->cardCanvas(), logoFile);
+    QVERIFY(toldOnce());
+    QVERIFY(!m_form->design().onePointKeepsTransparency());
+    // Shown as the Windows program shows it: over the conversion's grey.
+    QCOMPARE(m_form->onePointImage()->picture().pixel(0, 0), qRgb(224, 224, 224));
+
+    m_dialogs->clear();
+    dropFile(m_form->cardCanvas(), writePicture("flat.png", solid(10, 10, Qt::blue), "PNG"));
+    QVERIFY(m_dialogs->messages().empty());
 }
 
 void TestPictureWindow::scaleAndWarning_data() {

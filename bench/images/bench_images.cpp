@@ -131,9 +131,9 @@ int main(int argc, char** argv) {
     report("rotation, picture with transparent parts",
            [&] { picturetransforms::rotatedClockwise(holes); });
     report("rotation command: turn, save velmOPic, reload, show", [&] {
-        const std::optional<QString> path =
+        const std::optional<PictureIntake::Saved> saved =
             intake.saveOnePoint(picturetransforms::rotatedClockwise(opaque));
-        const onepointloader::Result loaded = onepointloader::load(*path, true, QString());
+        const onepointloader::Result loaded = onepointloader::load(saved->path, true, QString());
         picturetransforms::flattened(loaded.picture, window);
     });
     return 0;

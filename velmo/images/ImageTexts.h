@@ -20,6 +20,13 @@ inline QString pasteQuestion() {
     return QStringLiteral("現在のワンポイント画像を背景画像に貼り付けますか？");
 }
 
+// A picture with transparency taken in while its transparent copy could not be written
+// beside the working copy (warning icon).
+inline QString transparencyLost() {
+    return QStringLiteral("画像の透明な部分を保存できませんでした。透明な部分はグレーで表示・"
+                          "印刷されます。保存先の空き容量と書き込みの権限を確かめて下さい");
+}
+
 // The warning panel's text for scales far from 1.0.
 inline QString scaleWarning() {
     return QStringLiteral(

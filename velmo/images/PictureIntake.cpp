@@ -48,7 +48,7 @@ PictureIntake::Result PictureIntake::takeBackground(const QString& path, PngStep
                 false);
 }
 
-std::optional<QString> PictureIntake::saveOnePoint(const QImage& picture) const {
+std::optional<PictureIntake::Saved> PictureIntake::saveOnePoint(const QImage& picture) const {
     const QString target = workingPath(picturefiles::onePointName());
     const bool transparent = pngconversion::hasTransparency(picture);
     const QImage copy = transparent
@@ -57,8 +57,8 @@ std::optional<QString> PictureIntake::saveOnePoint(const QImage& picture) const 
     if (!picturefiles::saveBmp(copy, target))
         return std::nullopt;
     // A master that cannot be written leaves the working copy alone, as without one.
-    picturemasters::record(target, transparent ? picture : QImage(), false);
-    return target;
+    const bool recorded = picturemasters::record(target, transparent ? picture : QImage(), false);
+    return Saved{target, transparent && !recorded};
 }
 
 QString PictureIntake::workingPath(const QString& name) const {
@@ -92,7 +92,10 @@ PictureIntake::Result PictureIntake::take(const QString& path, bool convertPng,
     }
     // A fresh working copy has no extras but the master it came with; one that cannot be
     // written leaves the picture as the Windows program has it.
-    if (!picturemasters::record(target, master, false))
+    bool transparencyLost = false;
+    if (!picturemasters::record(target, master, false)) {
+        transparencyLost = !master.isNull();
         master = QImage();
-    return {Outcome::Taken, target, std::move(picture), std::move(master)};
+    }
+    return {Outcome::Taken, target, std::move(picture), std::move(master), transparencyLost};
 }

@@ -41,6 +41,9 @@ public:
         // The one-point image from a PNG with transparency: the picture before it was
         // flattened, recorded as the working copy's master (picturemasters). Null else.
         QImage master;
+        // A picture with transparency whose master could not be written: taken flattened
+        // over grey, as the Windows program takes it.
+        bool transparencyLost = false;
     };
 
     // The one-point image: a PNG name is converted first; the file is then copied to
@@ -53,10 +56,15 @@ public:
     // it is; the file is then copied to "背景".
     Result takeBackground(const QString& path, PngStep png) const;
 
+    struct Saved {
+        QString path;
+        // As in Result: the master of a transparent picture could not be written.
+        bool transparencyLost = false;
+    };
     // Saves a picture (the turned one-point image) as the BMP "velmOPic"; its path, or
     // nothing when it could not be written. A transparent picture is flattened over the
     // conversion's grey for the working copy and kept whole as its master.
-    std::optional<QString> saveOnePoint(const QImage& picture) const;
+    std::optional<Saved> saveOnePoint(const QImage& picture) const;
 
     QString workingPath(const QString& name) const;
 

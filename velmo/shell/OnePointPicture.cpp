@@ -177,12 +177,14 @@ void OnePointPicture::rotateOnePointImage() {
     const QImage turned = m_design.onePointKeepsTransparency()
                               ? picture.transformed(QTransform().rotate(90))
                               : picturetransforms::rotatedClockwise(picture);
-    const std::optional<QString> saved =
+    const std::optional<PictureIntake::Saved> saved =
         PictureIntake(m_form.state().userFolder).saveOnePoint(turned);
     if (!saved)
         return;
-    m_design.setOnePointPath(*saved);
+    m_design.setOnePointPath(saved->path);
     loadOnePointImage();
+    if (saved->transparencyLost)
+        tellTransparencyLost();
 }
 
 void OnePointPicture::openImageCommand() {
@@ -233,6 +235,8 @@ void OnePointPicture::takeIn(const QString& path) {
     }
     loadOnePointImage();
     setTicked(true);
+    if (taken.transparencyLost)
+        tellTransparencyLost();
 }
 
 void OnePointPicture::takeMade(const QString& path, const QImage& picture, int scaleIndex) {
@@ -243,6 +247,11 @@ void OnePointPicture::takeMade(const QString& path, const QImage& picture, int s
     // Ticked first: the scale's warning only shows for a ticked box.
     setTicked(true);
     chooseScale(scaleIndex);
+}
+
+void OnePointPicture::tellTransparencyLost() {
+    platform::dialogs().inform(imagetexts::transparencyLost(), MainWindow::caption(),
+                               platform::MessageIcon::Warning);
 }
 
 void OnePointPicture::refuse() {

@@ -66,6 +66,8 @@ private:
     void onBoxToggled(bool ticked);
     void takeIn(const QString& path);
     void refuse();
+    // Tells the user a transparent picture was taken in without its transparency.
+    void tellTransparencyLost();
     void showDesign();
 
     MainWindow& m_form;

@@ -36,13 +36,13 @@ bool QrCommand::apply(const QrDialog& dialog) {
         return false;
     const QrCode::Fit fit = QrCode::fit(code->sideModules(), dialog.sizeMm(), screen::mmPerPixel());
     const QImage picture = code->picture(fit.pixelsPerModule);
-    const std::optional<QString> saved =
+    const std::optional<PictureIntake::Saved> saved =
         PictureIntake(m_form.state().userFolder).saveOnePoint(picture);
     if (!saved) {
         platform::dialogs().inform(saveFailedText(), MainWindow::caption(),
                                    platform::MessageIcon::Critical);
         return false;
     }
-    m_onePoint.takeMade(*saved, picture, fit.scaleIndex);
+    m_onePoint.takeMade(saved->path, picture, fit.scaleIndex);
     return true;
 }
