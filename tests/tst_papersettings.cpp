@@ -324,7 +324,7 @@ void TestPaperSettings::chooseSheetByKeys(const QString& id) {
 void TestPaperSettings::sheetChoice() {
     PaperSettingsPanel* panel = m_form->paperSettings();
     QComboBox* box = panel->sheetBox();
-    const SheetPresets& presets = SheetPresets::installed();
+    const SheetPresets& presets = SheetPresets::available();
     QCOMPARE(box->count(), int(presets.sheets().size()) + 1);
     QCOMPARE(box->currentText(), QStringLiteral("カスタム"));
 
@@ -389,7 +389,7 @@ void TestPaperSettings::calibration() {
     QTest::mouseClick(m_form->paperSettings()->calibrationButton(), Qt::LeftButton);
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.sheetLabel()->text().contains(
-        SheetPresets::installed().find(QStringLiteral("aone-51002"))->caption()));
+        SheetPresets::available().find(QStringLiteral("aone-51002"))->caption()));
 
     // The page through the print dialog's PDF button: the sheet's marks, on A4.
     if (PdfProbe::available()) {
@@ -435,7 +435,7 @@ void TestPaperSettings::sheetKeptForNextRun() {
 
     m_form->close();
     QVERIFY(openWindow());
-    const SheetPreset* sheet = SheetPresets::installed().find(elecom);
+    const SheetPreset* sheet = SheetPresets::available().find(elecom);
     QCOMPARE(m_form->design().paperTexts(), sheet->paperFields());
     QCOMPARE(m_form->paperSettings()->sheetBox()->currentText(), sheet->caption());
 
@@ -445,7 +445,7 @@ void TestPaperSettings::sheetKeptForNextRun() {
     QVERIFY(QDir().mkdir(kept));
     chooseSheetByKeys(QStringLiteral("kokuyo-kj-v10"));
     QCOMPARE(m_form->paperSettings()->sheetBox()->currentText(),
-             SheetPresets::installed().find(QStringLiteral("kokuyo-kj-v10"))->caption());
+             SheetPresets::available().find(QStringLiteral("kokuyo-kj-v10"))->caption());
     QVERIFY(!m_dialogs->messages().empty());
     QVERIFY(m_dialogs->messages().back().text.startsWith(
         QStringLiteral("用紙の選択を保存できませんでした")));

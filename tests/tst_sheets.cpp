@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void calibrationMarks();
     void sheetOption();
     void listAndUnknownSheet();
+    void usersOwnSheets();
 
 private:
     QTemporaryDir m_dir;
@@ -414,7 +417,7 @@ void TestSheets::listAndUnknownSheet() {
     const ToolRun listed = runVelmoPrint({QStringLiteral("--list-sheets")});
     QCOMPARE(listed.exitCode, 0);
     const QByteArray& listing = listed.output;
-    const SheetPresets& presets = SheetPresets::installed();
+    const SheetPresets& presets = SheetPresets::available();
     const QList<QByteArray> lines = listing.trimmed().split('\n');
     QCOMPARE(int(lines.size()), int(presets.sheets().size()));
     for (int i = 0; i < lines.size(); ++i) {
@@ -428,6 +431,53 @@ void TestSheets::listAndUnknownSheet() {
                  .exitCode,
              2);
     QVERIFY(!QFile::exists(out));
+}
+
+// A user's own file: a sheet with a listed id takes that sheet's place, a new one follows
+// the list, and a bad row is told with the user's file; velmo-print lists them and prints
+// on them.
+void TestSheets::usersOwnSheets() {
+    const SheetPresets shipped = SheetPresets::load(SheetPresets::installedPath());
+    QVERIFY(shipped.sheets().size() > 2);
+    const QString replaced = shipped.sheets()[1].id;
+    const QString userFile = SheetPresets::userPath();
+    // The test's own home, never a real user's.
+    QVERIFY(userFile.startsWith(QDir::homePath() + u'/'));
+    QVERIFY(QDir().mkpath(QFileInfo(userFile).path()));
+    QFile file(userFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(header + row(replaced.toUtf8(), oddFigures) +
+               row("office-10", "91\t55\t2\t5\t12\t13\t0\t0") +
+               row("x", "91\t9\t2\t5\t11\t14\t0\t0"));
+    file.close();
+    const auto removed = qScopeGuard([&] { QFile::remove(userFile); });
+
+    SheetPresets list = shipped;
+    list.addOver(SheetPresets::load(userFile));
+    QCOMPARE(list.sheets().size(), shipped.sheets().size() + 1);
+    QCOMPARE(list.sheets()[1].id, replaced);
+    QCOMPARE(list.sheets()[1].paperFields(), fields("85", "49", "3", "2", "12", "20", "4"));
+    QCOMPARE(list.sheets().back().id, QStringLiteral("office-10"));
+    QCOMPARE(int(list.problems().size()), 1);
+    QCOMPARE(list.problems().front().line, 4);
+    QCOMPARE(list.problems().front().file, userFile);
+
+    const ToolRun listed = runVelmoPrint({QStringLiteral("--list-sheets")});
+    QCOMPARE(listed.exitCode, 0);
+    const QList<QByteArray> lines = listed.output.trimmed().split('\n');
+    QCOMPARE(int(lines.size()), int(list.sheets().size()));
+    for (int i = 0; i < lines.size(); ++i) {
+        const SheetPreset& sheet = list.sheets()[std::size_t(i)];
+        QCOMPARE(QString::fromUtf8(lines[i]), sheet.id + u'\t' + sheet.caption());
+    }
+    QVERIFY2(listed.errors.contains(userFile + QStringLiteral(":4:")), qPrintable(listed.errors));
+
+    const QString out = m_dir.filePath(QStringLiteral("office.pdf"));
+    QCOMPARE(runVelmoPrint({QStringLiteral("--calibration"), out, QStringLiteral("--sheet"),
+                            QStringLiteral("office-10")})
+                 .exitCode,
+             0);
+    QVERIFY(QFile::exists(out));
 }
 
 VELMO_TEST_MAIN(TestSheets)

@@ -5,10 +5,13 @@
 #include "NumberRules.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -86,7 +89,7 @@ bool SheetPreset::matches(const PaperFields& fields) const {
 SheetPresets SheetPresets::parse(const QByteArray& bytes) {
     SheetPresets result;
     const auto problem = [&result](int line, const QString& text) {
-        result.m_problems.push_back({line, text});
+        result.m_problems.push_back({line, text, {}});
     };
     if (bytes.size() > maxFileBytes) {
         problem(0, QStringLiteral("file larger than %1 bytes").arg(maxFileBytes));
@@ -186,26 +189,52 @@ SheetPresets SheetPresets::load(const QString& path) {
     SheetPresets refused;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        refused.m_problems.push_back({0, QStringLiteral("cannot read %1").arg(path)});
+        refused.m_problems.push_back({0, QStringLiteral("cannot read the file"), path});
         return refused;
     }
     if (file.size() > maxFileBytes) {
         refused.m_problems.push_back(
-            {0, QStringLiteral("file larger than %1 bytes").arg(maxFileBytes)});
+            {0, QStringLiteral("file larger than %1 bytes").arg(maxFileBytes), path});
         return refused;
     }
     // A file that grew since its size was asked is cut at the limit plus one byte,
     // which parse refuses.
-    return parse(file.read(maxFileBytes + 1));
+    SheetPresets read = parse(file.read(maxFileBytes + 1));
+    for (Problem& problem : read.m_problems)
+        problem.file = path;
+    return read;
 }
 
 QString SheetPresets::installedPath() {
     return folders::programFolder() + QStringLiteral("/velmo-sheets.tsv");
 }
 
-const SheetPresets& SheetPresets::installed() {
-    static const SheetPresets presets = load(installedPath());
+QString SheetPresets::userPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/velmo/velmo-sheets.tsv");
+}
+
+const SheetPresets& SheetPresets::available() {
+    static const SheetPresets presets = [] {
+        SheetPresets list = load(installedPath());
+        // Most users have no file of their own: its absence is no fault.
+        if (QFileInfo::exists(userPath()))
+            list.addOver(load(userPath()));
+        return list;
+    }();
     return presets;
+}
+
+void SheetPresets::addOver(const SheetPresets& other) {
+    for (const SheetPreset& sheet : other.m_sheets) {
+        const auto same = std::find_if(m_sheets.begin(), m_sheets.end(),
+                                       [&](const SheetPreset& s) { return s.id == sheet.id; });
+        if (same != m_sheets.end())
+            *same = sheet;
+        else
+            m_sheets.push_back(sheet);
+    }
+    m_problems.insert(m_problems.end(), other.m_problems.begin(), other.m_problems.end());
 }
 
 const SheetPreset* SheetPresets::find(const QString& id) const {

@@ -33,14 +33,16 @@ struct SheetPreset {
     bool matches(const PaperFields& fields) const;
 };
 
-// The sheet list: the data file shipped beside the program (velmo-sheets.tsv), read
-// once. A row that does not make a sheet the printout can use is left out and reported
-// with its line number; the other rows still count.
+// The sheet list: the data file shipped beside the program (velmo-sheets.tsv) with the
+// user's own file of the same form over it, read once. A row that does not make a sheet
+// the printout can use is left out and reported with its line number; the other rows
+// still count.
 class SheetPresets {
 public:
     struct Problem {
         int line = 0; // 1-based; 0 for the file as a whole
         QString text;
+        QString file; // the file read; empty for bytes parsed
     };
 
     // Larger files are refused unread.
@@ -55,8 +57,16 @@ public:
     static SheetPresets load(const QString& path);
     // The file in the program folder.
     static QString installedPath();
-    // The program folder's file, read on first use.
-    static const SheetPresets& installed();
+    // The user's own sheets, which a user can write without rights on the program folder:
+    // velmo-sheets.tsv in Velmo's folder of the user's configuration (~/.config/velmo).
+    static QString userPath();
+    // The program folder's file with the user's file over it (when there is one), read on
+    // first use.
+    static const SheetPresets& available();
+
+    // Adds another list's sheets: one whose id is listed already takes that sheet's place,
+    // the others follow in their order. Its problems are kept with these.
+    void addOver(const SheetPresets& other);
 
     const std::vector<SheetPreset>& sheets() const { return m_sheets; }
     const std::vector<Problem>& problems() const { return m_problems; }

@@ -96,10 +96,9 @@ int main(int argc, char** argv) {
 
     // The sheet list is read, and its faults told, only by a run that uses it.
     const auto sheets = []() -> const SheetPresets& {
-        const SheetPresets& presets = SheetPresets::installed();
+        const SheetPresets& presets = SheetPresets::available();
         for (const SheetPresets::Problem& problem : presets.problems())
-            std::fprintf(stderr, "velmo-print: %s:%d: %s\n",
-                         qPrintable(SheetPresets::installedPath()), problem.line,
+            std::fprintf(stderr, "velmo-print: %s:%d: %s\n", qPrintable(problem.file), problem.line,
                          qPrintable(problem.text));
         return presets;
     };

@@ -250,10 +250,9 @@ void PaperSettingsPanel::buildSheetControls() {
     m_sheetBox->setToolTip(
         QStringLiteral("名刺用紙のメーカーと品番を選ぶと、寸法と余白が入ります"));
     m_sheetBox->addItem(customCaption());
-    for (const SheetPresets::Problem& problem : SheetPresets::installed().problems())
-        qWarning("%s:%d: %s", qPrintable(SheetPresets::installedPath()), problem.line,
-                 qPrintable(problem.text));
-    for (const SheetPreset& sheet : SheetPresets::installed().sheets())
+    for (const SheetPresets::Problem& problem : SheetPresets::available().problems())
+        qWarning("%s:%d: %s", qPrintable(problem.file), problem.line, qPrintable(problem.text));
+    for (const SheetPreset& sheet : SheetPresets::available().sheets())
         m_sheetBox->addItem(sheet.caption(), sheet.id);
     setTabOrder(m_calibrationButton, m_sheetBox);
     connect(m_sheetBox, &QComboBox::activated, this, &PaperSettingsPanel::chooseSheet);
@@ -265,7 +264,7 @@ void PaperSettingsPanel::buildSheetControls() {
 
 void PaperSettingsPanel::chooseSheet(int index) {
     const QString id = m_sheetBox->itemData(index).toString();
-    if (const SheetPreset* sheet = SheetPresets::installed().find(id)) {
+    if (const SheetPreset* sheet = SheetPresets::available().find(id)) {
         if (id != m_chosenSheet && !m_choicePath.isEmpty() &&
             !SheetChoiceFile::write(m_choicePath, id))
             platform::dialogs().inform(QStringLiteral("用紙の選択を保存できませんでした\r\n") +
@@ -279,7 +278,7 @@ void PaperSettingsPanel::chooseSheet(int index) {
 }
 
 void PaperSettingsPanel::showSheet() {
-    const SheetPresets& presets = SheetPresets::installed();
+    const SheetPresets& presets = SheetPresets::available();
     const PaperFields& fields = m_design.paperTexts();
     const SheetPreset* shown = presets.find(m_chosenSheet);
     if (!shown || !shown->matches(fields))
