@@ -34,7 +34,6 @@ public:
     const QString& nameBefore() const { return m_nameBefore; }
     const QString& nameAfter() const { return m_nameAfter; }
     const MergeKey& key() const { return m_key; }
-    void forgetKey() { m_key = MergeKey(); }
 
 private:
     DesignHistory& m_history;
