@@ -315,11 +315,7 @@ void TestImagesIntake::copyOntoItself() {
 // over grey as ever, and its transparent master beside it is what the loader gives.
 // An opaque PNG leaves no extras.
 void TestImagesIntake::transparentPngKeepsMaster() {
-    QImage logo(40, 30, QImage::Format_ARGB32);
-    logo.fill(Qt::transparent);
-    for (int y = 10; y < 20; ++y)
-        for (int x = 10; x < 30; ++x)
-            logo.setPixel(x, y, qRgb(200, 0, 0));
+    const QImage logo = transparentLogo();
     const PictureIntake intake(m_userFolder);
     const PictureIntake::Result taken =
         intake.takeOnePoint(write(QStringLiteral("logo.png"), encode(logo, "PNG")));

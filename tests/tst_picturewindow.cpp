@@ -196,11 +196,7 @@ void TestPictureWindow::dropFile(QWidget* target, const QString& path) const {
 // copy (its record is blocked by a folder of that name) is taken flattened, and the user
 // is told, whether it was dropped or turned; an opaque picture has nothing to lose.
 void TestPictureWindow::transparencyLostIsTold() {
-    QImage logo(40, 30, QImage::Format_ARGB32);
-    logo.fill(Qt::transparent);
-    for (int y = 10; y < 20; ++y)
-        for (int x = 10; x < 30; ++x)
-            logo.setPixel(x, y, qRgb(200, 0, 0));
+    const QImage logo = transparentLogo();
     const QString logoFile = writePicture("logo.png", logo, "PNG");
     dropFile(m_form->cardCanvas(), logoFile);
     QVERIFY(m_form->design().onePointKeepsTransparency());

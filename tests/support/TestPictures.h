@@ -15,6 +15,16 @@ inline QImage pattern(int width, int height) {
     return image;
 }
 
+// A 40 x 30 logo: a red block in the middle of a transparent field.
+inline QImage transparentLogo() {
+    QImage logo(40, 30, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 30; ++x)
+            logo.setPixel(x, y, qRgb(200, 0, 0));
+    return logo;
+}
+
 // A picture in a file format, as its bytes.
 inline QByteArray encode(const QImage& image, const char* format, bool progressive = false) {
     QByteArray bytes;
