@@ -92,6 +92,22 @@ bool commitChecked(QSaveFile& file, QString* errorText) {
     return false;
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes, QString* errorText) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        if (errorText)
+            *errorText = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return commitChecked(file, errorText);
+}
+
 bool isWritableTarget(const QString& path) {
     if (path.isEmpty())
         return false;

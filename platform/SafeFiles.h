@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QByteArray;
 class QSaveFile;
 
 // Writing and removing a user's files without losing them. Free of widgets, so the
@@ -15,6 +16,10 @@ namespace safefiles {
 // it was and errorText (when given) says why. A write cut short returns a short count
 // without an error (only the write after it fails): callers compare each write's count.
 bool commitChecked(QSaveFile& file, QString* errorText = nullptr);
+
+// Writes bytes as the whole file at path through a QSaveFile and commitChecked: the target
+// is replaced only when every byte reached the disk. errorText, when given, says why not.
+bool writeFile(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
 
 // Whether a file may be written at path: an existing regular file (a link to one counts)
 // or a name that does not exist yet. A FIFO, a device, a folder or a dangling link is not

@@ -4,8 +4,6 @@
 #include "NumberRules.h"
 #include "SafeFiles.h"
 
-#include <QSaveFile>
-
 const QString CardDocument::recordTag = QStringLiteral("Ver6.03.0500");
 const QString CardDocument::extensionTag = QStringLiteral("Ex15.07");
 const QString CardDocument::textMarker = QStringLiteral("&%$#");
@@ -92,16 +90,7 @@ QByteArray CardDocument::content(const DesignContent& design) {
 }
 
 CardDocument::SaveResult CardDocument::save(const DesignContent& design, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    const QByteArray bytes = content(design);
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {false, error};
-    }
-    if (QString error; !safefiles::commitChecked(file, &error))
+    if (QString error; !safefiles::writeFile(path, content(design), &error))
         return {false, error};
     return {true, {}};
 }

@@ -93,7 +93,7 @@ bool saveBmp(const QImage& picture, const QString& path) {
         return false;
     if (!handWritten(picture)) {
         const QByteArray bytes = encodeBmp(picture);
-        return !bytes.isEmpty() && writeFile(bytes, path);
+        return !bytes.isEmpty() && safefiles::writeFile(path, bytes);
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -119,17 +119,6 @@ QByteArray encodeBmp(const QImage& picture) {
     if (handWritten(picture) ? !write24(picture, buffer) : !picture.save(&buffer, "BMP"))
         return {};
     return bytes;
-}
-
-bool writeFile(const QByteArray& bytes, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return safefiles::commitChecked(file);
 }
 
 bool copyFile(const QString& from, const QString& to) {

@@ -33,9 +33,6 @@ bool saveBmp(const QImage& picture, const QString& path);
 // The picture as the bytes of a BMP file; empty for a null picture.
 QByteArray encodeBmp(const QImage& picture);
 
-// Writes bytes to a file, replacing the target only when all of them are written.
-bool writeFile(const QByteArray& bytes, const QString& path);
-
 // Copies a regular file byte for byte, replacing the target; copying a file onto itself
 // leaves it as it is. False when the source cannot be read or the target not written.
 bool copyFile(const QString& from, const QString& to);

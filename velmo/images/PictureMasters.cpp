@@ -1,9 +1,9 @@
 #include "PictureMasters.h"
 
 #include "BackgroundSurface.h"
-
 #include "PictureFiles.h"
 #include "PictureLoader.h"
+#include "SafeFiles.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -87,7 +87,7 @@ bool writeRecord(const QString& folder, QJsonObject record) {
         return !(info.exists() || info.isSymLink()) || QFile::remove(path);
     }
     record.insert(versionKey, formatVersion);
-    return picturefiles::writeFile(QJsonDocument(record).toJson(QJsonDocument::Indented), path);
+    return safefiles::writeFile(path, QJsonDocument(record).toJson(QJsonDocument::Indented));
 }
 
 // The entry for a file name when it names the file as it is now.
@@ -152,7 +152,7 @@ bool record(const QString& path, const QImage& master, bool fit) {
     if (!master.isNull()) {
         const QByteArray png = encodePng(master);
         if (png.isEmpty() ||
-            !picturefiles::writeFile(png, picturefiles::workingPath(folder, masterName(fileName))))
+            !safefiles::writeFile(picturefiles::workingPath(folder, masterName(fileName)), png))
             return false;
         entry.insert(masterKey, masterName(fileName));
     } else if (!removeFile(picturefiles::workingPath(folder, masterName(fileName)))) {
@@ -213,7 +213,7 @@ bool copyWithExtras(const QString& from, const QString& to) {
 }
 
 SurfaceSave saveSurface(const BackgroundSurface& surface, const QString& path) {
-    if (!picturefiles::saveBmp(surface.image(), path))
+    if (!surface.saveBmp(path))
         return SurfaceSave::PictureFailed;
     const bool recorded =
         surface.usesMaster() ? record(path, surface.master(), true) : forget(path);

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 QString PrintSettingsFile::path(const QString& userFolder, const QString& programFile) {
     return userFolder + QStringLiteral("/oxprt") + QFileInfo(programFile).completeBaseName();
@@ -33,15 +32,7 @@ PrintSettingsFile::Contents PrintSettingsFile::read(const QString& path) {
 
 bool PrintSettingsFile::write(const QString& path, const QString& printer,
                               const QString& paperCode) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QString text =
         printer + QStringLiteral("\r\n") + paperCode + QStringLiteral("\r\n\r\n\r\n\r\n");
-    const QByteArray bytes = Cp932Codec::encode(text);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return safefiles::commitChecked(file);
+    return safefiles::writeFile(path, Cp932Codec::encode(text));
 }

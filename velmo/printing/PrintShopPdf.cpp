@@ -6,7 +6,6 @@
 #include "OnePointPrint.h"
 #include "PdfFile.h"
 #include "PdfPageBoxes.h"
-#include "PictureFiles.h"
 #include "PrintLayout.h"
 #include "SafeFiles.h"
 
@@ -165,5 +164,5 @@ bool PrintShopPdf::write(const QString& path, const std::vector<PrintJob>& jobs,
         qWarning("velmo: the PDF writer's file has an unknown form; written without TrimBox "
                  "and BleedBox");
 
-    return picturefiles::writeFile(pdf, path);
+    return safefiles::writeFile(path, pdf);
 }

@@ -4,7 +4,6 @@
 #include "SheetPresets.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -26,13 +25,5 @@ QString SheetChoiceFile::read(const QString& path) {
 }
 
 bool SheetChoiceFile::write(const QString& path, const QString& id) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = id.toLatin1() + '\n';
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return safefiles::commitChecked(file);
+    return safefiles::writeFile(path, id.toLatin1() + '\n');
 }
