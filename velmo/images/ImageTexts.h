@@ -27,6 +27,11 @@ inline QString transparencyLost() {
                           "印刷されます。保存先の空き容量と書き込みの権限を確かめて下さい");
 }
 
+// A card's background file that could not be written (critical icon).
+inline QString backgroundNotWritten(const QString& path) {
+    return QStringLiteral("背景画像を書き込めません: ") + path;
+}
+
 // The warning panel's text for scales far from 1.0.
 inline QString scaleWarning() {
     return QStringLiteral(

@@ -133,8 +133,7 @@ void BackgroundPicture::pasteIntoBackground() {
     // paste all the same, and a later save tries again.
     const auto save = [this] {
         if (!saveSurface())
-            platform::dialogs().inform(QStringLiteral("背景画像を書き込めません: ") +
-                                           m_design.backgroundPath(),
+            platform::dialogs().inform(imagetexts::backgroundNotWritten(m_design.backgroundPath()),
                                        MainWindow::caption(), platform::MessageIcon::Critical);
     };
     if (m_design.backgroundShown() && !m_design.backgroundPath().isEmpty()) {

@@ -7,6 +7,7 @@
 #include "DesignGeometry.h"
 #include "DesignHistory.h"
 #include "Dialogs.h"
+#include "ImageTexts.h"
 #include "LibraryNames.h"
 #include "MainWindow.h"
 #include "PictureFiles.h"
@@ -246,7 +247,7 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
         // background's full resolution is Velmo's own master beside it.
         if (picturemasters::saveSurface(m_design.background(), backgroundFile) !=
             picturemasters::SurfaceSave::Saved) {
-            reportSaveFailure(QStringLiteral("背景画像を書き込めません: ") + backgroundFile);
+            reportSaveFailure(imagetexts::backgroundNotWritten(backgroundFile));
             return false;
         }
     } else if (!picturemasters::forget(backgroundFile) ||
