@@ -45,10 +45,9 @@ void drawBackground(QPainter& painter, const QImage& surface, const QRectF& trim
 
 // One card's page: colour and background over the bleed box, the card's contents within
 // the trim, the marks outside.
-void drawCard(QPainter& painter, const PrintJob& job, const PrintShopOptions& options,
-              OnePointPrint& onePoint) {
-    const PrintLayout layout(job, PrintLayout::Output::Pdf);
-    const PrintShopPdf::Geometry g = PrintShopPdf::geometry(job, options);
+void drawCard(QPainter& painter, const PrintJob& job, const PrintLayout& layout,
+              const PrintShopOptions& options, OnePointPrint& onePoint) {
+    const PrintShopPdf::Geometry g = PrintShopPdf::geometry(layout, options);
 
     std::array<ItemRenderer::Layout, PrintJob::itemCount> items;
     for (int i = 0; i < PrintJob::itemCount; ++i)
@@ -88,7 +87,11 @@ bool PrintShopPdf::validBleed(double bleedMm) {
 
 PrintShopPdf::Geometry PrintShopPdf::geometry(const PrintJob& job,
                                               const PrintShopOptions& options) {
-    const PrintLayout layout(job, PrintLayout::Output::Pdf);
+    return geometry(PrintLayout(job, PrintLayout::Output::Pdf), options);
+}
+
+PrintShopPdf::Geometry PrintShopPdf::geometry(const PrintLayout& layout,
+                                              const PrintShopOptions& options) {
     const double bleed = options.bleedMm;
     const double margin = bleed + (options.cropMarks ? CropMarks::roomMm : 0);
     Geometry g;
@@ -120,12 +123,13 @@ bool PrintShopPdf::render(QPagedPaintDevice& device, const std::vector<PrintJob>
     // Shared by the pages: the people of a list share one picture in the file.
     OnePointPrint onePoint;
     for (const PrintJob& job : jobs) {
+        const PrintLayout layout(job, PrintLayout::Output::Pdf);
         // A person of a list down for no cards gets no page.
-        if (PrintLayout(job, PrintLayout::Output::Pdf).copies() < 1)
+        if (layout.copies() < 1)
             continue;
         if (!first && !device.newPage())
             return false;
-        drawCard(painter, job, options, onePoint);
+        drawCard(painter, job, layout, options, onePoint);
         first = false;
     }
     painter.end();

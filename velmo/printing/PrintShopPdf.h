@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class PrintLayout;
 class QPagedPaintDevice;
 
 // What a print shop's PDF adds round the card.
@@ -36,6 +37,7 @@ public:
         QRectF bleedMm;
     };
     static Geometry geometry(const PrintJob& job, const PrintShopOptions& options);
+    static Geometry geometry(const PrintLayout& layout, const PrintShopOptions& options);
     static bool validBleed(double bleedMm);
 
     // Draws the page on a device already set to geometry().pageMm with no margins, and ends
