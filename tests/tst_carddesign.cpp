@@ -162,7 +162,9 @@ void TestCardDesign::itemText_data() {
     QTest::newRow("plain") << QStringLiteral("山田") << QStringLiteral("山田");
     QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QStringLiteral("ab");
     QTest::newRow("lone CR") << QStringLiteral("a\rb\r") << QStringLiteral("ab");
-    QTest::newRow("lone LF stays") << QStringLiteral("a\nb") << QStringLiteral("a\nb");
+    QTest::newRow("lone LF") << QStringLiteral("a\nb\n") << QStringLiteral("ab");
+    QTest::newRow("every kind at once")
+        << QStringLiteral("a\n\rb\r\nc\rd") << QStringLiteral("abcd");
     QTest::newRow("CR before CR LF") << QStringLiteral("a\r\r\nb") << QStringLiteral("ab");
     QTest::newRow("empty") << QString() << QString();
 }
@@ -432,47 +434,45 @@ void TestCardDesign::printCardSizeFix_data() {
     QTest::addColumn<QString>("height");
     QTest::addColumn<QString>("printedWidth");
     QTest::addColumn<QString>("printedHeight");
-    QTest::addColumn<bool>("laidOut"); // the card was laid out again for the print
     QTest::newRow("both fine") << "80"
                                << "50"
                                << "80"
-                               << "50" << false;
+                               << "50";
     QTest::newRow("narrow") << "9"
                             << "50"
                             << "91"
-                            << "50" << true;
+                            << "50";
     QTest::newRow("low") << "80"
                          << "abc"
                          << "80"
-                         << "55" << true;
+                         << "55";
     QTest::newRow("both") << "-1"
                           << ""
                           << "91"
-                          << "55" << true;
-    QTest::newRow("already 91") << "9"
-                                << "60"
-                                << "91"
-                                << "60" << true;
+                          << "55";
 }
 
 // A side below 10 mm is typed over with 91 or 55 before printing, and the canvas takes
-// the size as after any edit.
+// the size as after any edit; the items stay where the screen showed them.
 void TestCardDesign::printCardSizeFix() {
     QFETCH(QString, width);
     QFETCH(QString, height);
     QFETCH(QString, printedWidth);
     QFETCH(QString, printedHeight);
-    QFETCH(bool, laidOut);
     CardDesign design;
     design.setPaperText(Field::CardWidth, width);
     design.setPaperText(Field::CardHeight, height);
-    design.setItemPlace(0, 70, 70);
+    design.setItemPlace(0, 40, 30);
+    design.setItemPlace(12, 3.5f, 2);
     design.fixCardSizeForPrint();
     QCOMPARE(design.paperText(Field::CardWidth), printedWidth);
     QCOMPARE(design.paperText(Field::CardHeight), printedHeight);
     QCOMPARE(design.canvasOuterPixels(), QSize(mmplacement::toPixels(printedWidth.toDouble()),
                                                mmplacement::toPixels(printedHeight.toDouble())));
-    QCOMPARE(design.itemLeft(0) != 70.f, laidOut);
+    QCOMPARE(design.itemLeft(0), 40.f);
+    QCOMPARE(design.itemTop(0), 30.f);
+    QCOMPARE(design.itemLeft(12), 3.5f);
+    QCOMPARE(design.itemTop(12), 2.f);
 }
 
 // Each change tells what it changed, and changed() follows; a change to the same value

@@ -4,7 +4,6 @@
 #include "CardDesign.h"
 #include "CardDocument.h"
 #include "Cp932Codec.h"
-#include "DesignDocument.h"
 #include "ItemLabel.h"
 #include "MainWindow.h"
 #include "StyleBar.h"
@@ -61,7 +60,7 @@ inline void makeRichDesign(MainWindow& form, const QString& picturePath) {
 }
 
 inline DesignContent designOf(const MainWindow& form) {
-    return form.designDocument().currentDesign();
+    return form.design().content();
 }
 
 // Empty when both designs give the same document; else the first line that differs.

@@ -4,22 +4,26 @@
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
 #include "CardDesign.h"
+#include "CardDocument.h"
 #include "CardRules.h"
 #include "CommandBar.h"
+#include "Cp932Codec.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
 #include "MainWindow.h"
 #include "MmPlacement.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
-#include "OverflowWarning.h"
 #include "PaperSettingsPanel.h"
 #include "Ruler.h"
 #include "ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,12 +143,31 @@ void TestMainWindow::itemNumbering() {
     }
 }
 
+// An address pasted from a Linux program breaks its lines with LF, one from Windows with
+// CR LF: either way the field, the card and the saved document hold one joined line.
 void TestMainWindow::textChangeJoinsLines() {
-    m_form->itemInput(0)->setText(QStringLiteral("山田\r\n太郎\r様\nX"));
-    QCOMPARE(m_form->itemInput(0)->text(), QStringLiteral("山田太郎様\nX"));
-    QCOMPARE(m_form->itemLabel(0)->text(), QStringLiteral("山田太郎様\nX"));
+    showWindow();
+    QLineEdit* input = m_form->itemInput(0);
+    input->setFocus();
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("〒100-0001\n東京都千代田区\r\n1-1\r様\n"));
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    const QString joined = QStringLiteral("〒100-0001東京都千代田区1-1様");
+    QCOMPARE(input->text(), joined);
+    QCOMPARE(m_form->itemLabel(0)->text(), joined);
+
+    const QString saved = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                              .filePath(QStringLiteral("velmo-joined-lines"));
+    QVERIFY(m_form->writeCardDocument(saved));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString document = Cp932Codec::decode(file.readAll());
+    file.remove();
+    QVERIFY(document.split(QStringLiteral("\r\n")).contains(CardDocument::escapeItemText(joined)));
+    QVERIFY(!document.contains(QStringLiteral("0001\n")));
+
     const double before = m_form->itemLabel(0)->widthMm();
-    QTest::keyClicks(m_form->itemInput(0), QStringLiteral("Co. Ltd"));
+    QTest::keyClicks(input, QStringLiteral("Co. Ltd"));
     QVERIFY(m_form->itemLabel(0)->widthMm() > before);
 }
 
@@ -272,27 +295,42 @@ void TestMainWindow::newCardOnWhiteCardDropsPaste() {
     QCOMPARE(canvas->surface().pixel(5, 5), qRgb(200, 100, 0));
 }
 
+// The warning stays up while any line runs off the card, whichever line the user edits
+// next, and goes with the last one: typing, undo and a new card alike.
 void TestMainWindow::overflowWarning() {
-    CardDesign& design = m_form->design();
-    OverflowWarning& warning = m_form->overflowWarning();
+    showWindow();
     const QWidget* panel = m_form->overflowNote();
-    const double inner = m_form->cardCanvas()->innerWidthMm();
-    design.setItemPlace(2, float(inner - design.itemSizeMm(2).width() + 0.01), 14.5f);
-    warning.checkItem(2);
-    QVERIFY(panel->isVisibleTo(m_form.get()));
-    // Only the right and bottom edges count.
-    design.setItemPlace(2, -20, -5);
-    warning.checkItem(2);
-    QVERIFY(!panel->isVisibleTo(m_form.get()));
-    // A check of every item brings the warning up for any item and never takes it away.
-    design.setItemPlace(3, 0, float(m_form->cardCanvas()->innerHeightMm()));
-    warning.checkEveryItem();
-    QVERIFY(panel->isVisibleTo(m_form.get()));
-    design.setItemPlace(3, 0, 0);
-    warning.checkEveryItem();
-    QVERIFY(panel->isVisibleTo(m_form.get()));
-    warning.checkItem(3);
-    QVERIFY(!panel->isVisibleTo(m_form.get()));
+    const auto shown = [&] { return panel->isVisibleTo(m_form.get()); };
+    QVERIFY(!shown());
+
+    QLineEdit* eight = m_form->itemInput(itemnumbering::indexOfNumber(8));
+    eight->setFocus();
+    QTest::keyClicks(eight, QString(40, u'W'));
+    QVERIFY(m_form->design().itemOverflows(itemnumbering::indexOfNumber(8)));
+    QVERIFY(shown());
+
+    // Another line typed in, styled and nudged: ⑧ still runs off.
+    QLineEdit* two = m_form->itemInput(itemnumbering::indexOfNumber(2));
+    two->setFocus();
+    QTest::keyClicks(two, QStringLiteral("Sales"));
+    QVERIFY(shown());
+    QTest::keyClick(two, Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(shown());
+
+    // ⑧ shortened: nothing runs off. Undo brings the long line back, and the warning.
+    eight->setFocus();
+    eight->selectAll();
+    QTest::keyClick(eight, Qt::Key_Backspace);
+    QVERIFY(!shown());
+    QTest::keyClick(eight, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(eight->text(), QString(40, u'W'));
+    QVERIFY(shown());
+
+    // A new card checks every line.
+    m_form->newCard();
+    QVERIFY(!shown());
+    m_form->design().setItemPlace(3, 0, float(m_form->cardCanvas()->innerHeightMm()));
+    QVERIFY(shown());
 }
 
 void TestMainWindow::cardSizeTyping() {

@@ -2,6 +2,7 @@
 
 #include "CardDesign.h"
 #include "Cp932Codec.h"
+#include "ItemNumbering.h"
 #include "MergeJobs.h"
 #include "MergeList.h"
 
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void rows();
     void wholeFileRefused_data();
     void wholeFileRefused();
+    void emptyRowsDoNotCount();
     void readsFromFile();
     void jobsFollowTheDesignRules();
 };
@@ -34,17 +36,19 @@ QByteArray sjis(const char16_t* text) {
     return Cp932Codec::encode(QString::fromUtf16(text));
 }
 
-// One line a person: "line: item=text ... copies=N", items by number from 1; texts with
+// One line a person: "line: number=text ... copies=N", items by the number beside their
+// input field; texts with
 // control characters visible.
 QStringList peopleOf(const MergeList& list) {
     QStringList result;
     for (const MergeList::Person& person : list.people()) {
         QStringList parts{QString::number(person.line) + u':'};
-        for (int i = 0; i < MergeList::itemCount; ++i) {
+        for (int number = 1; number <= MergeList::itemCount; ++number) {
+            const int i = itemnumbering::indexOfNumber(number);
             if (person.texts[i]) {
                 QString text = *person.texts[i];
                 text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
-                parts << QStringLiteral("%1=%2").arg(i + 1).arg(text);
+                parts << QStringLiteral("%1=%2").arg(number).arg(text);
             }
         }
         if (person.copies)
@@ -161,6 +165,19 @@ void TestMergeList::wholeFileRefused_data() {
     QTest::newRow("more people than the limit") << many << MergeList::FileError::TooManyPeople;
 }
 
+// Spreadsheets export formatted empty rows below a table: a full list followed by them is
+// still a full list.
+void TestMergeList::emptyRowsDoNotCount() {
+    QByteArray full("1,2,3,4\n");
+    for (int i = 0; i < MergeList::maxPeople; ++i)
+        full += "a,b,c,d\n";
+    full += ",,,\r\n,,,\n\"\",,,\n,,\n\n";
+    const MergeList list = MergeList::parse(full);
+    QCOMPARE(list.fileError(), MergeList::FileError::None);
+    QCOMPARE(list.people().size(), size_t(MergeList::maxPeople));
+    QVERIFY(list.badRows().empty());
+}
+
 void TestMergeList::wholeFileRefused() {
     QFETCH(QByteArray, bytes);
     QFETCH(MergeList::FileError, error);
@@ -205,15 +222,15 @@ void TestMergeList::jobsFollowTheDesignRules() {
     const float centredLeft = design.itemLeft(0);
 
     const MergeList list = MergeList::parse(
-        utf8(u"1,2,部数\n\"A much longer name\r\nthan before\",\"Co\r\n\",\nB,\"Line\nfeed\",4\n"));
+        utf8(u"2,3,部数\n\"A much longer name\r\nthan before\",\"Co\r\n\",\nB,\"Line\nfeed\",4\n"));
     QCOMPARE(list.people().size(), size_t(2));
     PrintChoices choices;
     choices.copies = QStringLiteral("2");
     const std::vector<PrintJob> jobs = printjob::forPeople(design, choices, list);
     QCOMPARE(jobs.size(), size_t(2));
 
-    // As typing the text into the design would leave it: CR LF and lone CR gone, a lone LF
-    // kept, the centred item centred again for its new width, the other left where it is.
+    // As typing the text into the design would leave it: every line break gone, the
+    // centred item centred again for its new width, the other left where it is.
     CardDesign typed;
     typed.setItemText(0, QStringLiteral("Name"));
     typed.centreItem(0);
@@ -233,7 +250,7 @@ void TestMergeList::jobsFollowTheDesignRules() {
     QVERIFY(jobs[0].items[0].left < centredLeft);
     QCOMPARE(jobs[0].items[1].text, QStringLiteral("Co"));
     QCOMPARE(jobs[0].items[1].left, 7.0f);
-    QCOMPARE(jobs[1].items[1].text, QStringLiteral("Line\nfeed"));
+    QCOMPARE(jobs[1].items[1].text, QStringLiteral("Linefeed"));
     // The person's copies, or the print's own count when the cell is empty.
     QCOMPARE(jobs[0].copies, QStringLiteral("2"));
     QCOMPARE(jobs[1].copies, QStringLiteral("4"));

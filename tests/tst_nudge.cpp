@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 // The position buttons: half-millimetre steps while an arrow is held, centring, and the
@@ -233,24 +234,26 @@ void TestNudge::everyPressChecksOverflow() {
     ItemLabel* label = selectItem(6);
     const double innerWidth = m_form->cardCanvas()->innerWidthMm();
 
-    // An item sticking out: a press on any button of the bar, with or without a
-    // position action, shows the warning.
+    // An item sticking out shows the warning, and a press on a button that moves nothing
+    // leaves it up.
     m_form->design().setItemPlace(label->index(), float(innerWidth - 1), 20);
-    warning->hide();
+    QVERIFY(warning->isVisibleTo(m_form.get()));
     press(Command::NewCard, Qt::RightButton);
     release(Command::NewCard, Qt::RightButton);
     QVERIFY(warning->isVisibleTo(m_form.get()));
 
-    // The check is of the selected item alone: a warning left by another item goes.
+    // Back on the card, nothing sticks out: the warning goes.
     m_form->design().setItemPlace(label->index(), 10, 20);
     press(Command::ItemLeft);
     release(Command::ItemLeft);
     QVERIFY(!warning->isVisibleTo(m_form.get()));
 
     // Stepping right onto the edge shows it after the first step.
-    const float nearEdge = float(cardrules::snapToHalf(innerWidth - 5.5));
     m_form->itemInput(6)->setText(QStringLiteral("東京都千代田区丸の内一丁目"));
+    const double width = m_form->design().itemSizeMm(label->index()).width();
+    const float nearEdge = float(std::floor((innerWidth - width) * 2 - 0.01) / 2);
     m_form->design().setItemPlace(label->index(), nearEdge, 20);
+    QVERIFY(!warning->isVisibleTo(m_form.get()));
     press(Command::ItemRight);
     QVERIFY(warning->isVisibleTo(m_form.get()));
     release(Command::ItemRight);
@@ -259,10 +262,8 @@ void TestNudge::everyPressChecksOverflow() {
 void TestNudge::resetNo() {
     QFrame* warning = m_form->overflowNote();
     ItemLabel* label = selectItem(5);
-    // Sticking out, with the warning hidden: a check would show it.
     m_form->design().setItemPlace(label->index(), float(m_form->cardCanvas()->innerWidthMm() - 1),
                                   30);
-    warning->hide();
     m_dialogs->answer(platform::Answer::No);
     press(Command::ResetItemPlace);
     release(Command::ResetItemPlace);
@@ -274,18 +275,21 @@ void TestNudge::resetNo() {
     QCOMPARE(asked.icon, platform::MessageIcon::Information);
     QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
     QCOMPARE(label->left(), float(m_form->cardCanvas()->innerWidthMm() - 1));
-    QVERIFY(!warning->isVisibleTo(m_form.get()));
+    // Still sticking out: the warning stays.
+    QVERIFY(warning->isVisibleTo(m_form.get()));
 }
 
 void TestNudge::resetYes() {
     QFrame* warning = m_form->overflowNote();
     const double cardHeight = m_form->cardCanvas()->outerHeightMm();
+    const double innerWidth = m_form->cardCanvas()->innerWidthMm();
     for (int i = 0; i < itemnumbering::itemCount; ++i)
         m_form->design().setItemPlace(i, 3 + i, 4 + i);
+    m_form->design().setItemPlace(2, float(innerWidth - 1), 20);
     selectItem(1);
+    QVERIFY(warning->isVisibleTo(m_form.get()));
 
-    // Every item back in place, and a warning already shown stays shown.
-    warning->show();
+    // Every item back in place; nothing sticks out there, so the warning goes.
     m_dialogs->answer(platform::Answer::Yes);
     press(Command::ResetItemPlace);
     release(Command::ResetItemPlace);
@@ -294,12 +298,11 @@ void TestNudge::resetYes() {
         QCOMPARE(m_form->itemLabel(i)->left(), float(p.x()));
         QCOMPARE(m_form->itemLabel(i)->top(), float(p.y()));
     }
-    QVERIFY(warning->isVisibleTo(m_form.get()));
+    QVERIFY(!warning->isVisibleTo(m_form.get()));
 
     // The warning shows when any item sticks out at its default place, whichever is
     // selected.
     m_form->itemInput(12)->setText(QString(60, QChar(0x540D)));
-    warning->hide();
     m_dialogs->answer(platform::Answer::Yes);
     press(Command::ResetItemPlace);
     release(Command::ResetItemPlace);

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "Cp932Codec.h"
+#include "ItemNumbering.h"
 #include "PrintDialog.h"
 #include "PrintSettingsFile.h"
 #include "ScriptedDialogs.h"
@@ -527,7 +528,7 @@ void TestPrintDialog::mergeList() {
     const std::optional<MergeList>& chosen = form->lastRequest()->mergeList;
     QVERIFY(chosen);
     QCOMPARE(chosen->people().size(), size_t(2));
-    QCOMPARE(*chosen->people()[1].texts[0], QStringLiteral("佐藤"));
+    QCOMPARE(*chosen->people()[1].texts[itemnumbering::indexOfNumber(1)], QStringLiteral("佐藤"));
 
     // Clearing the box drops the list; so does the next print.
     form->show();

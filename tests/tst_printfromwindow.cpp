@@ -8,6 +8,7 @@
 
 #include "CommandButton.h"
 #include "ItemLabel.h"
+#include "ItemNumbering.h"
 #include "MainWindow.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
@@ -73,18 +74,23 @@ void TestPrintFromWindow::printsWhatTheCardShows() {
     QVERIFY(QFile::exists(pdf));
     const PdfProbe probe(pdf);
     QCOMPARE(probe.pageCount(), 1);
-    // Two cards of one row; the text stands where the label stands on the card: the width
-    // change put the items back at their default places first.
+    // Two cards of one row; the text stands where the label stood on the card when the
+    // user asked to print, and stands on screen still.
     const auto corners = probe.wordCorners(QStringLiteral("YAMADA"));
     QCOMPARE(int(corners.size()), 2);
-    QVERIFY(std::abs(corners[0].x() - 10) < 1.0);
-    QVERIFY(std::abs(corners[1].x() - 101) < 1.0);
+    QVERIFY2(std::abs(corners[0].x() - 20) < 1.0, qPrintable(QString::number(corners[0].x())));
+    QVERIFY(std::abs(corners[1].x() - 111) < 1.0);
+    QCOMPARE(m_form->design().itemLeft(0), 20.f);
+    QCOMPARE(m_form->design().itemTop(0), 30.f);
 }
 
 void TestPrintFromWindow::samePrintEverywhere_data() {
     QTest::addColumn<bool>("dark");
-    QTest::newRow("light palette") << false;
-    QTest::newRow("dark palette") << true;
+    QTest::addColumn<QString>("cardWidth");
+    QTest::newRow("light palette") << false << QStringLiteral("91");
+    QTest::newRow("dark palette") << true << QStringLiteral("91");
+    // Printing types 91 over a width below 10 mm, in the window and in velmo-print alike.
+    QTest::newRow("width 5") << false << QStringLiteral("5");
 }
 
 // One design printed three ways: the print command on a printer that writes PDF, the
@@ -95,6 +101,7 @@ void TestPrintFromWindow::samePrintEverywhere() {
     if (!PdfProbe::available())
         QSKIP("poppler-utils is not installed");
     QFETCH(bool, dark);
+    QFETCH(QString, cardWidth);
     const QPalette light = QApplication::palette();
     const auto restore = qScopeGuard([light] { QApplication::setPalette(light); });
     if (dark) {
@@ -123,6 +130,8 @@ void TestPrintFromWindow::samePrintEverywhere() {
     QVERIFY(m_form->onePointImage()->isVisible());
     m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
     m_form->styleBar().setCardColour(QColor(255, 250, 200));
+    m_form->paperField(PaperField::CardWidth)->setText(cardWidth);
+    m_form->design().setItemPlace(0, 40, 30);
     const QString document = home + QStringLiteral("/card");
     QVERIFY(m_form->writeCardDocument(document));
 
@@ -210,10 +219,12 @@ void TestPrintFromWindow::listOfPeople() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("\xEF\xBB\xBF\xE2\x91\xA0\r\nAlpha\r\nBravo-Bravo-Bravo\r\n");
     }
-    m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
-    m_form->design().centreItem(0);
+    // The list's ① is the line beside the number ①, wherever it stands in the document.
+    const int one = itemnumbering::indexOfNumber(1);
+    m_form->itemInput(one)->setText(QStringLiteral("YAMADA"));
+    m_form->design().centreItem(one);
     m_form->paperField(PaperField::Rows)->setText(QStringLiteral("1"));
-    const float left = m_form->design().itemLeft(0);
+    const float left = m_form->design().itemLeft(one);
 
     // In the dialog: tick the list box (the file dialog answers the list), then PDF.
     m_dialogs->answerFile(list);
@@ -253,9 +264,9 @@ void TestPrintFromWindow::listOfPeople() {
         QCOMPARE(found, 2);
     }
     // The card on screen is as it was.
-    QCOMPARE(m_form->itemInput(0)->text(), QStringLiteral("YAMADA"));
-    QCOMPARE(m_form->design().itemText(0), QStringLiteral("YAMADA"));
-    QCOMPARE(m_form->design().itemLeft(0), left);
+    QCOMPARE(m_form->itemInput(one)->text(), QStringLiteral("YAMADA"));
+    QCOMPARE(m_form->design().itemText(one), QStringLiteral("YAMADA"));
+    QCOMPARE(m_form->design().itemLeft(one), left);
 }
 
 VELMO_TEST_MAIN(TestPrintFromWindow)

@@ -1,6 +1,8 @@
 #include "TestMain.h"
 
+#include "CardDesign.h"
 #include "PrintLayout.h"
+#include "PrintPreparation.h"
 #include "PrinterPapers.h"
 
 #include <QTest>
@@ -166,19 +168,22 @@ void TestPrintLayout::smallCardSize_data() {
                               << "" << QSizeF(10, 10);
 }
 
+// Printing prepares the design first: a side below 10 mm is typed over as 91 or 55, and
+// the layout takes the card at that size.
 void TestPrintLayout::smallCardSize() {
     QFETCH(QString, width);
     QFETCH(QString, height);
     QFETCH(QString, newWidth);
     QFETCH(QString, newHeight);
     QFETCH(QSizeF, card);
-    const PrintLayout::CardSizeFix fix = PrintLayout::cardSizeFix(width, height);
-    QCOMPARE(fix.width.value_or(QString()), newWidth);
-    QCOMPARE(fix.height.value_or(QString()), newHeight);
-    PrintJob job;
-    job.paper.cardWidth = width;
-    job.paper.cardHeight = height;
-    QCOMPARE(PrintLayout(job).cards().back().size(), card);
+    CardDesign design;
+    design.setPaperText(PaperFields::Field::CardWidth, width);
+    design.setPaperText(PaperFields::Field::CardHeight, height);
+    const std::vector<PrintJob> jobs = printjob::prepare(design, {});
+    QCOMPARE(jobs.size(), size_t(1));
+    QCOMPARE(jobs[0].paper.cardWidth, newWidth.isEmpty() ? width : newWidth);
+    QCOMPARE(jobs[0].paper.cardHeight, newHeight.isEmpty() ? height : newHeight);
+    QCOMPARE(PrintLayout(jobs[0]).cards().back().size(), card);
 }
 
 void TestPrintLayout::visiblePart_data() {

@@ -2,9 +2,11 @@
 #include "tst_printpdf.h"
 
 #include "CardDocument.h"
+#include "ItemNumbering.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineF>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +17,8 @@ class TestPrintMerge : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void columnGoesToItsLine_data();
+    void columnGoesToItsLine();
     void sheetPerPerson();
     void cutCardsWithCopiesPerPerson();
     void printShopPagePerPerson();
@@ -28,6 +32,8 @@ private:
 
     QTemporaryDir m_dir;
     QString m_design;
+    QString m_linesDesign;
+    QString m_linesPdf;
 };
 
 namespace {
@@ -64,12 +70,15 @@ void TestPrintMerge::initTestCase() {
     DesignContent design;
     for (CardItem& item : design.items)
         item.text.clear();
-    design.items[0].text = QStringLiteral("Nobody");
-    design.items[1].text = QStringLiteral("Velmo");
-    for (int i : {0, 1}) {
+    // The lists name ① (or 1): the line beside the number ①.
+    const int one = itemnumbering::indexOfNumber(1);
+    const int two = itemnumbering::indexOfNumber(2);
+    design.items[one].text = QStringLiteral("Nobody");
+    design.items[two].text = QStringLiteral("Velmo");
+    for (int i : {one, two}) {
         design.items[i].style.fontName = QStringLiteral("DejaVu Sans");
         design.items[i].left = 10;
-        design.items[i].top = 10 + 15 * i;
+        design.items[i].top = i == one ? 10 : 25;
     }
     design.paper.rows = QStringLiteral("2");
     QVERIFY(CardDocument::save(design, m_design).ok);
@@ -81,6 +90,60 @@ QString TestPrintMerge::writeList(const QString& name, const QByteArray& bytes) 
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the list");
     return path;
+}
+
+// Line n carries "LineNN" at a place of its own; a list column named n (in any of its
+// forms) takes that line's place and no other.
+void TestPrintMerge::columnGoesToItsLine_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("header");
+    const QString circled = QStringLiteral("①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬");
+    for (int n = 1; n <= 13; ++n) {
+        QTest::addRow("%s", qPrintable(circled.mid(n - 1, 1))) << n << circled.mid(n - 1, 1);
+        QTest::addRow("%d", n) << n << QString::number(n);
+    }
+    QTest::newRow("full-width 8") << 8 << QStringLiteral("８");
+    QTest::newRow("full-width 12") << 12 << QStringLiteral("１２");
+}
+
+void TestPrintMerge::columnGoesToItsLine() {
+    QFETCH(int, number);
+    QFETCH(QString, header);
+    const auto word = [](int n) { return QStringLiteral("Line%1").arg(n, 2, 10, QChar(u'0')); };
+    if (m_linesDesign.isEmpty()) {
+        DesignContent design;
+        for (int n = 1; n <= 13; ++n) {
+            CardItem& item = design.items[itemnumbering::indexOfNumber(n)];
+            item.text = word(n);
+            item.style.fontName = QStringLiteral("DejaVu Sans");
+            item.left = n % 2 ? 5 : 50;
+            item.top = 2 + 3.8f * float(n - 1);
+        }
+        m_linesDesign = m_dir.filePath(QStringLiteral("lines"));
+        QVERIFY(CardDocument::save(design, m_linesDesign).ok);
+        m_linesPdf = m_dir.filePath(QStringLiteral("lines.pdf"));
+        QCOMPARE(runVelmoPrint({m_linesDesign, m_linesPdf, QStringLiteral("--cut")}).exitCode, 0);
+    }
+    const PdfProbe plain(m_linesPdf);
+
+    const QString list = writeList(QStringLiteral("line.csv"), (header + u"\nMerged\n").toUtf8());
+    const QString out = m_dir.filePath(QStringLiteral("line.pdf"));
+    const ToolRun run = runVelmoPrint(
+        {m_linesDesign, out, QStringLiteral("--cut"), QStringLiteral("--merge"), list});
+    QCOMPARE(run.exitCode, 0);
+    const PdfProbe merged(out);
+
+    const auto near = [](const std::vector<QPointF>& a, const std::vector<QPointF>& b) {
+        return a.size() == 1 && b.size() == 1 && QLineF(a[0], b[0]).length() < 0.2;
+    };
+    QVERIFY2(near(merged.wordCorners(QStringLiteral("Merged")), plain.wordCorners(word(number))),
+             qPrintable(word(number)));
+    QCOMPARE(merged.wordCorners(word(number)).size(), size_t(0));
+    for (int n = 1; n <= 13; ++n) {
+        if (n != number)
+            QVERIFY2(near(merged.wordCorners(word(n)), plain.wordCorners(word(n))),
+                     qPrintable(word(n)));
+    }
 }
 
 void TestPrintMerge::sheetPerPerson() {
@@ -160,7 +223,7 @@ void TestPrintMerge::pictureStoredOnce() {
     mark.setPixelColor(0, 0, Qt::white);
     QVERIFY(mark.save(picture, "BMP"));
     DesignContent design;
-    design.items[0].text = QStringLiteral("Nobody");
+    design.items[itemnumbering::indexOfNumber(1)].text = QStringLiteral("Nobody");
     design.paper.rows = QStringLiteral("1");
     design.onePointPath = picture;
     design.onePointShown = 1;

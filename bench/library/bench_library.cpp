@@ -2,10 +2,10 @@
 // with a background into the card library, in a throw-away home folder.
 #include "BackgroundPicture.h"
 #include "CardDesign.h"
-#include "DesignDocument.h"
-#include "MainWindow.h"
+#include "CardOpener.h"
 #include "ItemLabel.h"
 #include "LibraryPanel.h"
+#include "MainWindow.h"
 #include "ResumeState.h"
 #include "ScriptedDialogs.h"
 #include "StyleBar.h"
@@ -39,7 +39,8 @@ void makeFullDesign(MainWindow& form) {
     background.save(folder + QStringLiteral("/背景"), "BMP");
 
     for (int i = 0; i < 13; ++i) {
-        form.itemInput(i)->setText(QStringLiteral("株式会社オルヴァ 営業部,第%1課，山田 太郎").arg(i));
+        form.itemInput(i)->setText(
+            QStringLiteral("株式会社オルヴァ 営業部,第%1課，山田 太郎").arg(i));
         ItemStyle style = form.itemLabel(i)->style();
         style.pointSize = 8.5f + float(i);
         style.bold = i % 2 == 1;
@@ -95,8 +96,7 @@ int main(int argc, char** argv) {
             [&](int) { panel->openDesign(QStringLiteral("山田")); });
     measure("resume state save (ini + bmp)", iterations, [&](int) {
         // A fresh part each time: the resume state is written once per run.
-        ResumeState resume(form, form.design(), form.designDocument(),
-                           form.backgroundPicture());
+        ResumeState resume(form, form.design(), form.cardOpener(), form.backgroundPicture());
         resume.save();
     });
 

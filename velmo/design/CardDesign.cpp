@@ -16,9 +16,11 @@ using Field = PaperFields::Field;
 // Items 0 to 8 keep the places a document gives them when the card size changes.
 constexpr int firstNineItems = 9;
 
+// An item is one line. Text from a Linux clipboard, a drop or a list breaks lines with LF,
+// from Windows with CR LF: every form of break joins the lines.
 QString withoutLineBreaks(QString text) {
-    text.remove(QStringLiteral("\r\n"));
     text.remove(u'\r');
+    text.remove(u'\n');
     return text;
 }
 
@@ -224,10 +226,19 @@ void CardDesign::setPaperText(PaperFields::Field field, const QString& text) {
 }
 
 void CardDesign::fixCardSizeForPrint() {
-    if (paperNumber(Field::CardWidth) < cardrules::minimumCardSide)
+    const bool narrow = paperNumber(Field::CardWidth) < cardrules::minimumCardSide;
+    const bool low = paperNumber(Field::CardHeight) < cardrules::minimumCardSide;
+    if (!narrow && !low)
+        return;
+    // The lines print where the screen shows them, as a document with such a side opens:
+    // the size rule's default layout is undone.
+    const std::array<Item, itemCount> shown = m_state.items;
+    if (narrow)
         setPaperText(Field::CardWidth, QStringLiteral("91"));
-    if (paperNumber(Field::CardHeight) < cardrules::minimumCardSide)
+    if (low)
         setPaperText(Field::CardHeight, QStringLiteral("55"));
+    for (int i = 0; i < itemCount; ++i)
+        setItemPlace(i, shown[i].left, shown[i].top);
 }
 
 void CardDesign::resetPaperSettings() {

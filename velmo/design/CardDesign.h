@@ -69,8 +69,8 @@ public:
     bool itemOverflows(int index) const;
     bool anyItemOverflows() const;
 
-    // The text as typed: every CR LF pair and then every lone CR is removed (a lone LF
-    // stays). An item whose centred mark is 1 is then centred again across the card.
+    // The text as typed: every line break (CR LF, lone CR, lone LF) is removed, joining
+    // the lines. An item whose centred mark is 1 is then centred again across the card.
     // Returns the text as kept, which the input field should show.
     QString setItemText(int index, const QString& text);
     // What setItemText would leave, with nothing changed: the text as kept and the item's
@@ -113,7 +113,8 @@ public:
     void setPaperText(PaperFields::Field field, const QString& text);
     // Before printing: a card side that reads below 10 mm prints as 91 x 55, so "91" is
     // typed into a width below 10 and "55" into a height below 10, each with its rule
-    // (the canvas follows as after any edit).
+    // (the canvas follows as after any edit), but every item keeps the place the screen
+    // showed, as when a document with such a side is opened.
     void fixCardSizeForPrint();
     // The paper-settings reset (after the panel asked): 91, 55, 0, 0, 0, 0, 5 typed into
     // the fields in that order, each with its own rule, then no frame.

@@ -40,7 +40,7 @@ DesignLoader::DesignLoader(Places places)
     : m_places(std::move(places)) {}
 
 DesignLoader::Result DesignLoader::open(CardDesign& design, const QString& documentPath,
-                                        const std::function<void()>& askForOnePoint) const {
+                                        const Hooks& hooks) const {
     const CardReading reading = CardDocumentReader::read(documentPath);
     Result result;
     result.outcome = reading.outcome;
@@ -50,7 +50,10 @@ DesignLoader::Result DesignLoader::open(CardDesign& design, const QString& docum
     case CardReading::Outcome::CannotOpen:
         return result;
     case CardReading::Outcome::NoFile:
-        design.newCard();
+        if (hooks.newCard)
+            hooks.newCard();
+        else
+            design.newCard();
         return result;
     case CardReading::Outcome::Read:
         break;
@@ -85,13 +88,22 @@ DesignLoader::Result DesignLoader::open(CardDesign& design, const QString& docum
     const auto ticked = [&] {
         if (!design.onePointPath().isEmpty())
             load();
-        else if (askForOnePoint)
-            askForOnePoint();
+        else if (hooks.askForOnePoint)
+            hooks.askForOnePoint();
         else
             design.setOnePointShown(0);
     };
+    // The picture takes the new scale when it is loaded at the end of the reading.
+    const auto scale = [&](int index) {
+        if (index == design.onePointScaleIndex())
+            return;
+        design.setOnePointScaleIndex(index);
+        if (hooks.scaleChosen)
+            hooks.scaleChosen(index);
+    };
 
-    const CardDesign::ReadingFollowUp followUp = design.applyReading(reading, ticked);
+    result.onePointShown = reading.onePointShown;
+    const CardDesign::ReadingFollowUp followUp = design.applyReading(reading, ticked, scale);
     result.displayMessage = followUp.displayMessage;
     if (followUp.loadOnePoint)
         load();

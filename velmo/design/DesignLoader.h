@@ -11,11 +11,12 @@
 
 class CardDesign;
 
-// Fills a CardDesign from a card document and its pictures the way the window opens one,
-// without widgets: the reader's steps (CardDesign::applyReading), then the one-point
-// picture from its file and the background from the document's companion folder. Every
-// picture goes through the window's loader with its refusal rules. Messages stay with
-// the caller: the result says which are due.
+// The one way a card document is opened, by the window and by velmo-print alike: the
+// reader's steps (CardDesign::applyReading), then the one-point picture from its file and
+// the background from the document's companion folder. Every picture goes through the
+// picture loader with its refusal rules. What only a window can do (ask for a file, show
+// a warning) comes in as hooks; messages stay with the caller: the result says which are
+// due.
 class DesignLoader {
 public:
     struct Places {
@@ -34,6 +35,8 @@ public:
         QString errorText; // the system's reason for CannotOpen
         // The screen-resolution warning, for a window that is visible.
         std::optional<QString> displayMessage;
+        // The one-point box as the document said it, when it did.
+        std::optional<int> onePointShown;
         // How the one-point picture's load went: Invalid means the invalid-picture
         // message is due.
         onepointloader::Outcome onePoint = onepointloader::Outcome::Nothing;
@@ -42,14 +45,24 @@ public:
         QStringList refused;
     };
 
+    // What a window does at its steps of an open; each may be left empty.
+    struct Hooks {
+        // A missing file gives a new card: the window's new-card command (its fields,
+        // title and focus) in place of CardDesign::newCard.
+        std::function<void()> newCard;
+        // The document ticks the one-point box with no file named: the window, once
+        // shown, asks for one. Without it the box goes back off.
+        std::function<void()> askForOnePoint;
+        // The document selected another scale (already set in the design): the window
+        // shows its scale warning.
+        std::function<void(int)> scaleChosen;
+    };
+
     explicit DesignLoader(Places places);
 
     // Replaces the design by the document at path: an empty path changes nothing, a
     // missing file gives a new card, a file that cannot be opened changes nothing.
-    // askForOnePoint is called when the document ticks the one-point box with no file
-    // named (the window, once shown, asks for one); without it the box goes back off.
-    Result open(CardDesign& design, const QString& documentPath,
-                const std::function<void()>& askForOnePoint = {}) const;
+    Result open(CardDesign& design, const QString& documentPath, const Hooks& hooks = {}) const;
 
     // The one-point picture (re)loaded from the design's path at its scale, as the
     // window does whenever the box is ticked, the scale changes or a document is read:

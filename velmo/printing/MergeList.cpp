@@ -1,6 +1,7 @@
 #include "MergeList.h"
 
 #include "Cp932Codec.h"
+#include "ItemNumbering.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -125,17 +126,18 @@ QString normalised(const QString& text) {
     return result.trimmed();
 }
 
-// The item a header cell names, 0 .. 12, or -1.
+// The item index (0 .. 12) whose input field shows the number a header cell names, or -1.
+// The number is the one beside the field, not the item's place in the document.
 int itemNamed(const QString& cell) {
     const QString name = normalised(cell);
     if (name.size() == 1 && name[0] >= u'①' && name[0] <= u'⑬')
-        return name[0].unicode() - u'①';
+        return itemnumbering::indexOfNumber(name[0].unicode() - u'①' + 1);
     bool ok = false;
     const int number = name.toInt(&ok);
     const bool digitsOnly = !name.isEmpty() && std::all_of(name.begin(), name.end(),
                                                            [](QChar c) { return c.isDigit(); });
     if (ok && digitsOnly && number >= 1 && number <= MergeList::itemCount)
-        return number - 1;
+        return itemnumbering::indexOfNumber(number);
     return -1;
 }
 
@@ -195,7 +197,11 @@ MergeList MergeList::parse(const QByteArray& bytes) {
     std::vector<RawRow> rows;
     while (!splitter.atEnd()) {
         RawRow row = splitter.next(header.fieldCount + 1);
-        if (row.fieldCount == 1 && row.fields[0].isEmpty() && !row.unclosedQuote)
+        // A row of empty cells, as spreadsheets export below a table, is no person and
+        // does not count against the limit.
+        const bool empty = std::all_of(row.fields.begin(), row.fields.end(),
+                                       [](const QByteArray& field) { return field.isEmpty(); });
+        if (empty && qsizetype(row.fields.size()) == row.fieldCount && !row.unclosedQuote)
             continue;
         if (qsizetype(rows.size()) >= maxPeople) {
             list.m_fileError = FileError::TooManyPeople;

@@ -14,11 +14,9 @@
 // of printing (printjob::fromDesign). Field texts stay texts: printing reads them with the
 // number rules of the fields (the number at the start, 0 when there is none).
 //
-// Card size first: when the card width text reads below 10 the window types "91" into the
-// width, and "55" into the height for a height below 10 (CardDesign::fixCardSizeForPrint,
-// PrintLayout::cardSizeFix), lets the canvas follow, and only then builds the job, so the
-// canvas size and item places in the job are those after the change. printCards applies
-// the same rule to the job's own texts, so a job built without that step prints 91 x 55.
+// Card size first: a card side that reads below 10 mm is typed over as 91 x 55 in the
+// design, the canvas follows, and only then is the job built (printjob::prepare), so the
+// canvas size and item places in the job are those after the change.
 struct PrintJob {
     static constexpr int itemCount = 13;
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double smallestCardSide = 10;
 // The printable area of a cut card starts this far in from the card's edge on the
 // printers the card was laid out for; the margins count from the card's edge.
 constexpr double cutLeftShift = 2.3;
@@ -19,20 +18,9 @@ double number(const QString& text) {
 
 } // namespace
 
-PrintLayout::CardSizeFix PrintLayout::cardSizeFix(const QString& widthText,
-                                                  const QString& heightText) {
-    CardSizeFix fix;
-    if (number(widthText) < smallestCardSide)
-        fix.width = QStringLiteral("91");
-    if (number(heightText) < smallestCardSide)
-        fix.height = QStringLiteral("55");
-    return fix;
-}
-
 PrintLayout::PrintLayout(const PrintJob& job, Output output) {
-    const CardSizeFix fix = cardSizeFix(job.paper.cardWidth, job.paper.cardHeight);
-    m_cardWidth = number(fix.width.value_or(job.paper.cardWidth));
-    m_cardHeight = number(fix.height.value_or(job.paper.cardHeight));
+    m_cardWidth = number(job.paper.cardWidth);
+    m_cardHeight = number(job.paper.cardHeight);
     m_gapAcross = number(job.paper.gapAcross);
     m_gapDown = number(job.paper.gapDown);
     m_testPrint = job.testPrint;

@@ -16,14 +16,6 @@
 // results match to the last digit.
 class PrintLayout {
 public:
-    // The texts printing writes into the card-size fields before anything else; empty
-    // when the field keeps its text.
-    struct CardSizeFix {
-        std::optional<QString> width;
-        std::optional<QString> height;
-    };
-    static CardSizeFix cardSizeFix(const QString& widthText, const QString& heightText);
-
     // The part of the one-point image that lies on the card: it runs from cutLeft to
     // visibleRight across the displayed image and from cutTop to visibleBottom down it,
     // and sits at (shiftX, shiftY) on the card. All 0 when the image is not printed.

@@ -4,8 +4,7 @@
 #include "DesignLoader.h"
 #include "Folders.h"
 #include "FontAliases.h"
-#include "MergeJobs.h"
-#include "PrintJobBuilder.h"
+#include "PrintPreparation.h"
 #include "PrintShopPdf.h"
 #include "SafeFiles.h"
 #include "SheetPresets.h"
@@ -197,10 +196,7 @@ int main(int argc, char** argv) {
         choices.copies = parser.value(copies);
         choices.testPrint = parser.isSet(test);
         // The pictures as read go with the document; the job keeps the card-sized surface.
-        if (list)
-            jobs = printjob::forPeople(design, choices, *list);
-        else
-            jobs.push_back(printjob::fromDesign(design, choices));
+        jobs = printjob::prepare(design, choices, list ? &*list : nullptr);
     }
 
     if (!safefiles::isWritableTarget(arguments.at(1))) {

@@ -3,9 +3,9 @@
 #include "BackgroundPicture.h"
 #include "BundleReader.h"
 #include "CardDesign.h"
+#include "CardOpener.h"
 #include "CardReading.h"
 #include "Cp932Codec.h"
-#include "DesignDocument.h"
 #include "DesignHistory.h"
 #include "Dialogs.h"
 #include "DroppedFiles.h"
@@ -51,13 +51,13 @@ constexpr int scratchLockWaitMs = 10000;
 } // namespace
 
 BundleExchange::BundleExchange(MainWindow& form, CardDesign& design, LibraryPanel& panel,
-                               DesignDocument& document, OnePointPicture& onePoint,
+                               CardOpener& opener, OnePointPicture& onePoint,
                                BackgroundPicture& background)
     : QObject(&form)
     , m_form(form)
     , m_design(design)
     , m_panel(&panel)
-    , m_document(document)
+    , m_opener(opener)
     , m_onePoint(onePoint)
     , m_background(background) {
     connect(m_panel, &LibraryPanel::bundleRequested, this, &BundleExchange::exportBundle);
@@ -281,7 +281,7 @@ BundleExchange::ReadOutcome BundleExchange::readBundle(const QString& arguments)
 
     m_stage = 11;
     m_stage = 12;
-    if (m_document.readCardDocument(design).outcome != CardReading::Outcome::Read)
+    if (m_opener.open(design).outcome != CardReading::Outcome::Read)
         return failRead(12);
 
     m_stage = 13;

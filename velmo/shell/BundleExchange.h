@@ -8,7 +8,7 @@
 
 class BackgroundPicture;
 class CardDesign;
-class DesignDocument;
+class CardOpener;
 class MainWindow;
 class LibraryPanel;
 class OnePointPicture;
@@ -31,9 +31,8 @@ public:
         Declined,   // every design in it would have replaced one the user kept
     };
 
-    BundleExchange(MainWindow& form, CardDesign& design, LibraryPanel& panel,
-                   DesignDocument& document, OnePointPicture& onePoint,
-                   BackgroundPicture& background);
+    BundleExchange(MainWindow& form, CardDesign& design, LibraryPanel& panel, CardOpener& opener,
+                   OnePointPicture& onePoint, BackgroundPicture& background);
 
     // The name under which a saved document enters the bundle, and a bundle's design
     // is unpacked into the library.
@@ -68,7 +67,7 @@ private:
     MainWindow& m_form;
     CardDesign& m_design;
     LibraryPanel* m_panel;
-    DesignDocument& m_document;
+    CardOpener& m_opener;
     OnePointPicture& m_onePoint;
     BackgroundPicture& m_background;
     int m_stage = 0;

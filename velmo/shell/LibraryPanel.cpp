@@ -1,9 +1,10 @@
 #include "LibraryPanel.h"
 
 #include "CardDesign.h"
+#include "CardDocument.h"
+#include "CardOpener.h"
 #include "CardReading.h"
 #include "ControlNames.h"
-#include "DesignDocument.h"
 #include "DesignGeometry.h"
 #include "DesignHistory.h"
 #include "Dialogs.h"
@@ -51,11 +52,11 @@ QFont panelFont(double points) {
 
 } // namespace
 
-LibraryPanel::LibraryPanel(MainWindow& form, CardDesign& design, DesignDocument& document)
+LibraryPanel::LibraryPanel(MainWindow& form, CardDesign& design, CardOpener& opener)
     : QObject(&form)
     , m_form(form)
     , m_design(design)
-    , m_document(document) {
+    , m_opener(opener) {
     QFrame* panel = form.libraryFrame();
 
     m_designList = new QListWidget(panel);
@@ -185,7 +186,7 @@ void LibraryPanel::openDocumentAt(const QString& path) {
                                    platform::MessageIcon::Warning);
         return;
     }
-    const CardReading reading = m_document.readCardDocument(path);
+    const DesignLoader::Result reading = m_opener.open(path);
     if (reading.outcome == CardReading::Outcome::Read)
         m_form.history().setName(QFileInfo(path).fileName(), true);
     if (reading.outcome == CardReading::Outcome::CannotOpen) {
@@ -257,7 +258,8 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
         return false;
     }
 
-    if (const CardDocument::SaveResult result = m_document.writeCardDocument(path); !result.ok) {
+    if (const CardDocument::SaveResult result = CardDocument::save(m_design.content(), path);
+        !result.ok) {
         reportSaveFailure(result.errorText);
         return false;
     }

@@ -8,7 +8,7 @@
 #include <array>
 
 class CardDesign;
-class DesignDocument;
+class CardOpener;
 class MainWindow;
 class QCheckBox;
 class QLabel;
@@ -27,7 +27,7 @@ public:
     static constexpr int saveMode = 9;
     static constexpr int openMode = 10;
 
-    LibraryPanel(MainWindow& form, CardDesign& design, DesignDocument& document);
+    LibraryPanel(MainWindow& form, CardDesign& design, CardOpener& opener);
 
     QListWidget* designList() const { return m_designList; }
     QLineEdit* nameField() const { return m_nameField; }
@@ -72,7 +72,7 @@ private:
 
     MainWindow& m_form;
     CardDesign& m_design;
-    DesignDocument& m_document;
+    CardOpener& m_opener;
     QListWidget* m_designList = nullptr;
     QLineEdit* m_nameField = nullptr;
     std::array<QPushButton*, 2> m_buttons{};

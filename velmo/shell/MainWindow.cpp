@@ -5,12 +5,13 @@
 #include "CalibrationDialog.h"
 #include "CardCanvas.h"
 #include "CardDesign.h"
+#include "CardDocument.h"
+#include "CardOpener.h"
 #include "CardRules.h"
 #include "CommandBar.h"
 #include "CommandButton.h"
 #include "CommandFaces.h"
 #include "ControlNames.h"
-#include "DesignDocument.h"
 #include "DesignGeometry.h"
 #include "DesignHistory.h"
 #include "Folders.h"
@@ -398,7 +399,6 @@ void MainWindow::buildPanels() {
     place(m_overflowNoteText, 60, 60, 3015, 735);
     m_overflowNoteText->setWordWrap(true);
     paint(m_overflowNoteText, lightYellow, Qt::red);
-    m_overflowNote->hide();
     m_overflowWarning = new OverflowWarning(*m_design, *m_overflowNote, this);
 }
 
@@ -460,12 +460,12 @@ void MainWindow::attachParts() {
     m_backgroundPicture = new BackgroundPicture(*this, design);
     m_printCommand = new PrintCommand(*this, design);
     m_calibrationDialog = new CalibrationDialog(*this, design, *m_printCommand);
-    m_styleBar = new StyleBar(*this, design, *m_overflowWarning);
-    m_positionButtons = new PositionButtons(*this, design, *m_overflowWarning);
-    m_designDocument = new DesignDocument(*this, design, *m_onePointPicture, *m_backgroundPicture);
-    m_resumeState = new ResumeState(*this, design, *m_designDocument, *m_backgroundPicture);
-    m_libraryPanel = new LibraryPanel(*this, design, *m_designDocument);
-    m_bundleExchange = new BundleExchange(*this, design, *m_libraryPanel, *m_designDocument,
+    m_styleBar = new StyleBar(*this, design);
+    m_positionButtons = new PositionButtons(*this, design);
+    m_cardOpener = new CardOpener(*this, design, *m_onePointPicture);
+    m_resumeState = new ResumeState(*this, design, *m_cardOpener, *m_backgroundPicture);
+    m_libraryPanel = new LibraryPanel(*this, design, *m_cardOpener);
+    m_bundleExchange = new BundleExchange(*this, design, *m_libraryPanel, *m_cardOpener,
                                           *m_onePointPicture, *m_backgroundPicture);
     // It needs the library panel and the bundle exchange; it makes no widget and filters
     // no event, so its place among the others changes nothing on screen.
@@ -558,11 +558,11 @@ void MainWindow::showLibraryPanel(int mode) {
 }
 
 bool MainWindow::writeCardDocument(const QString& path) {
-    return m_designDocument->writeCardDocument(path).ok;
+    return CardDocument::save(m_design->content(), path).ok;
 }
 
 void MainWindow::readCardDocument(const QString& path) {
-    m_designDocument->readCardDocument(path);
+    m_cardOpener->open(path);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -595,12 +595,9 @@ void MainWindow::onTextChanged(int index) {
     QLineEdit* input = m_itemInputs[index];
     m_history->mergeNext(DesignHistory::Merge::Typing, index);
     const QString kept = m_design->setItemText(index, input->text());
-    if (kept != input->text()) {
-        // The field's own change event carries the kept text on.
+    // The field's own change event carries the kept text on.
+    if (kept != input->text())
         input->setText(kept);
-        return;
-    }
-    m_overflowWarning->checkItem(index);
 }
 
 void MainWindow::selectItem(int index) {
@@ -646,7 +643,6 @@ void MainWindow::showTitle() {
 void MainWindow::showRestored() {
     StyleBar::setSwatch(m_colourSwatches[1], m_design->cardColour());
     showSelectedStyle();
-    m_overflowWarning->checkEveryItem();
 }
 
 void MainWindow::showCardSize() {

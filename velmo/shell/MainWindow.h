@@ -16,7 +16,7 @@ class CardCanvas;
 class CardDesign;
 class CommandBar;
 class CommandButton;
-class DesignDocument;
+class CardOpener;
 class DesignHistory;
 class HandOver;
 class ImageDrag;
@@ -117,8 +117,6 @@ public:
     QTimer* nudgeTimer() const;
     QLabel* libraryFolderLabel() const { return m_libraryFolderLabel; }
 
-    OverflowWarning& overflowWarning() const { return *m_overflowWarning; }
-
     // The parts.
     HandOver& handOver() const { return *m_handOver; }
     CommandBar& commandBar() const { return *m_commandBar; }
@@ -126,8 +124,8 @@ public:
     CalibrationDialog& calibrationDialog() const { return *m_calibrationDialog; }
     StyleBar& styleBar() const { return *m_styleBar; }
     PositionButtons& positionButtons() const { return *m_positionButtons; }
-    DesignDocument& designDocument() const { return *m_designDocument; }
     ImageDrag& imageDrag() const { return *m_imageDrag; }
+    CardOpener& cardOpener() const { return *m_cardOpener; }
     OnePointPicture& onePointPicture() const { return *m_onePointPicture; }
     BackgroundPicture& backgroundPicture() const { return *m_backgroundPicture; }
     ResumeState& resumeState() const { return *m_resumeState; }
@@ -203,7 +201,7 @@ private:
     BackgroundPicture* m_backgroundPicture = nullptr;
     StyleBar* m_styleBar = nullptr;
     PositionButtons* m_positionButtons = nullptr;
-    DesignDocument* m_designDocument = nullptr;
+    CardOpener* m_cardOpener = nullptr;
     ResumeState* m_resumeState = nullptr;
     LibraryPanel* m_libraryPanel = nullptr;
     BundleExchange* m_bundleExchange = nullptr;

@@ -286,6 +286,10 @@ void OnePointPicture::chooseScale(int index) {
     const DesignHistory::Step step(m_form.history());
     m_design.setOnePointScaleIndex(index);
     loadOnePointImage();
+    showScaleWarning(index);
+}
+
+void OnePointPicture::showScaleWarning(int index) {
     QFrame* panel = m_form.scaleNote();
     if (imagescale::hidesWarning(index)) {
         panel->hide();

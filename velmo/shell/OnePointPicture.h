@@ -37,6 +37,9 @@ public:
     // for a scale far from 1.0 while the box is ticked. Choosing the current one does
     // nothing.
     void chooseScale(int index);
+    // The warning panel for a scale just selected: shown for a scale far from 1.0 while
+    // the box is ticked, hidden for one near it.
+    void showScaleWarning(int index);
     // The rule a tick of the box runs (the design already says ticked): the image from
     // its file, or a file asked for (only while the window is shown; before that the
     // box goes back off).

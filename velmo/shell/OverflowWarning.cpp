@@ -7,13 +7,11 @@
 OverflowWarning::OverflowWarning(const CardDesign& design, QWidget& panel, QObject* parent)
     : QObject(parent)
     , m_design(design)
-    , m_panel(panel) {}
-
-void OverflowWarning::checkItem(int index) {
-    m_panel.setVisible(m_design.itemOverflows(index));
+    , m_panel(panel) {
+    connect(&m_design, &CardDesign::changed, this, &OverflowWarning::follow);
+    follow();
 }
 
-void OverflowWarning::checkEveryItem() {
-    if (m_design.anyItemOverflows())
-        m_panel.show();
+void OverflowWarning::follow() {
+    m_panel.setVisible(m_design.anyItemOverflows());
 }

@@ -6,7 +6,6 @@
 #include "DesignHistory.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
-#include "OverflowWarning.h"
 
 #include <QTimer>
 
@@ -31,11 +30,10 @@ std::optional<cardrules::NudgeDirection> directionOf(Command command) {
 
 } // namespace
 
-PositionButtons::PositionButtons(MainWindow& form, CardDesign& design, OverflowWarning& overflow)
+PositionButtons::PositionButtons(MainWindow& form, CardDesign& design)
     : QObject(&form)
     , m_form(form)
     , m_design(design)
-    , m_overflow(overflow)
     , m_timer(new QTimer(this)) {
     m_timer->setInterval(cardrules::firstRepeatInterval);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -59,14 +57,8 @@ void PositionButtons::press(Command command) {
     } else if (command == Command::CentreItem) {
         centreSelectedItem();
     } else if (command == Command::ResetItemPlace) {
-        if (!resetPlaces())
-            return;
-        // Every item is checked and none hides the warning again, so it shows when any
-        // item sticks out.
-        m_overflow.checkEveryItem();
-        return;
+        resetPlaces();
     }
-    m_overflow.checkItem(state.selectedItem);
 }
 
 void PositionButtons::release() {
@@ -98,19 +90,17 @@ void PositionButtons::nudgeKey(Command command, bool repeat) {
     history.mergeNext(DesignHistory::Merge::HeldNudge, index);
     m_design.nudgeItem(index, *direction);
     m_form.trackSelectedItem();
-    m_overflow.checkItem(index);
 }
 
 void PositionButtons::centreSelectedItem() {
     m_design.centreItem(m_form.state().selectedItem);
 }
 
-bool PositionButtons::resetPlaces() {
+void PositionButtons::resetPlaces() {
     if (!platform::dialogs().askYesNo(QStringLiteral("文字位置をリセットしますか？"),
                                       MainWindow::caption(), platform::MessageIcon::Information))
-        return false;
+        return;
     // The centred marks stay: a centred item is centred again when its text changes.
     m_design.applyDefaultLayout();
     m_form.trackSelectedItem();
-    return true;
 }

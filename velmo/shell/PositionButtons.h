@@ -6,7 +6,6 @@
 
 class CardDesign;
 class MainWindow;
-class OverflowWarning;
 class QTimer;
 
 // The position buttons of the style bar: four arrows that step the selected item by
@@ -18,7 +17,7 @@ class PositionButtons : public QObject {
     Q_OBJECT
 
 public:
-    PositionButtons(MainWindow& form, CardDesign& design, OverflowWarning& overflow);
+    PositionButtons(MainWindow& form, CardDesign& design);
 
     // Mouse-down and mouse-up on a command's button, whatever the mouse button.
     void press(Command command);
@@ -30,8 +29,8 @@ public:
     // press's step in the history, as the button's repeats are.
     void nudgeKey(Command command, bool repeat);
     void centreSelectedItem();
-    // Asks first; false when the user said No.
-    bool resetPlaces();
+    // Asks first.
+    void resetPlaces();
 
     // The repeat timer of a held arrow (`Timer1`).
     QTimer* timer() const { return m_timer; }
@@ -39,6 +38,5 @@ public:
 private:
     MainWindow& m_form;
     CardDesign& m_design;
-    OverflowWarning& m_overflow;
     QTimer* m_timer;
 };

@@ -4,9 +4,9 @@
 #include "CardPrinter.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
-#include "MergeJobs.h"
 #include "PrintDialog.h"
 #include "PrintJobBuilder.h"
+#include "PrintPreparation.h"
 #include "PrintSettingsFile.h"
 #include "PrintShopPdf.h"
 #include "PrinterOutput.h"
@@ -36,13 +36,9 @@ void PrintCommand::print() {
     const PrintDialog::Request request = prt.ask();
     if (!request.print)
         return;
-    // A card side below 10 mm prints as 91 x 55: the design's fields say so first and
-    // the canvas follows, as after any edit.
-    m_design.fixCardSizeForPrint();
-    // With a list of people, one job each; the design on the card stays as it is.
-    const std::vector<PrintJob> jobs =
-        request.mergeList ? printjob::forPeople(m_design, request.choices, *request.mergeList)
-                          : std::vector<PrintJob>{takeJob(request.choices)};
+    // With a list of people, one job each; the texts on the card stay as they are.
+    const std::vector<PrintJob> jobs = printjob::prepare(
+        m_design, request.choices, request.mergeList ? &*request.mergeList : nullptr);
     if (request.pdfPath.isEmpty())
         PrinterOutput::printCards(prt.printer(), jobs);
     else if (!(request.printShop ? PrintShopPdf::write(request.pdfPath, jobs, {})

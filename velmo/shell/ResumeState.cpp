@@ -2,8 +2,9 @@
 
 #include "BackgroundPicture.h"
 #include "CardDesign.h"
+#include "CardDocument.h"
+#include "CardOpener.h"
 #include "CardReading.h"
-#include "DesignDocument.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "PictureFiles.h"
@@ -16,12 +17,12 @@
 
 #include <cstdio>
 
-ResumeState::ResumeState(MainWindow& form, CardDesign& design, DesignDocument& document,
+ResumeState::ResumeState(MainWindow& form, CardDesign& design, CardOpener& opener,
                          BackgroundPicture& background)
     : QObject(&form)
     , m_form(form)
     , m_design(design)
-    , m_document(document)
+    , m_opener(opener)
     , m_background(background) {
     // A session that ends closes the window the ordinary way, so the design is kept by
     // the same steps as a click on the close box.
@@ -49,7 +50,8 @@ void ResumeState::save() {
         return;
     m_saved = true;
     QStringList failed;
-    if (const CardDocument::SaveResult result = m_document.writeCardDocument(documentPath());
+    if (const CardDocument::SaveResult result =
+            CardDocument::save(m_design.content(), documentPath());
         !result.ok)
         failed << documentPath() + QStringLiteral(": ") + result.errorText;
     const BackgroundSurface& surface = m_design.background();
@@ -86,7 +88,7 @@ void ResumeState::save() {
 
 void ResumeState::restore() {
     // An unreadable file is no design to come back to: start from a new card.
-    if (m_document.readCardDocument(documentPath()).outcome == CardReading::Outcome::CannotOpen)
+    if (m_opener.open(documentPath()).outcome == CardReading::Outcome::CannotOpen)
         m_form.newCard();
     if (!QFileInfo(bitmapPath()).isFile()) {
         m_background.clearBackground();

@@ -5,7 +5,7 @@
 
 class BackgroundPicture;
 class CardDesign;
-class DesignDocument;
+class CardOpener;
 class MainWindow;
 
 // The design carried from one run to the next: "velmora.ini" (a card document) and
@@ -16,7 +16,7 @@ class ResumeState : public QObject {
     Q_OBJECT
 
 public:
-    ResumeState(MainWindow& form, CardDesign& design, DesignDocument& document,
+    ResumeState(MainWindow& form, CardDesign& design, CardOpener& opener,
                 BackgroundPicture& background);
 
     static QString documentName() { return QStringLiteral("velmora.ini"); }
@@ -36,7 +36,7 @@ public:
 private:
     MainWindow& m_form;
     CardDesign& m_design;
-    DesignDocument& m_document;
+    CardOpener& m_opener;
     BackgroundPicture& m_background;
     bool m_saved = false;
     bool m_lastSaveOk = false;

@@ -8,7 +8,6 @@
 #include "ItemNumbering.h"
 #include "MainWindow.h"
 #include "NumberRules.h"
-#include "OverflowWarning.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -25,11 +24,10 @@ constexpr Qt::MatchFlags exactName = Qt::MatchExactly | Qt::MatchCaseSensitive;
 
 } // namespace
 
-StyleBar::StyleBar(MainWindow& form, CardDesign& design, OverflowWarning& overflow)
+StyleBar::StyleBar(MainWindow& form, CardDesign& design)
     : QObject(&form)
     , m_form(form)
-    , m_design(design)
-    , m_overflow(overflow) {
+    , m_design(design) {
     // Inline completion would turn a typed 1 into 10 before the 2 of 12 arrives.
     form.fontSizeBox()->setCompleter(nullptr);
     connect(form.fontList(), &QComboBox::currentIndexChanged, this, &StyleBar::onFontSelected);
@@ -86,7 +84,6 @@ template <typename Edit> void StyleBar::editSelectedStyle(Edit edit) {
     ItemStyle style = m_design.itemStyle(item);
     edit(style);
     m_design.setItemStyle(item, style);
-    m_overflow.checkItem(item);
 }
 
 void StyleBar::onFontSelected() {
@@ -150,7 +147,6 @@ void StyleBar::onVerticalToggled(bool pressed) {
         // box then takes the name, as it does for any font a card brings.
         fonts->setCurrentIndex(listFontName(fonts, name.mid(1)));
     }
-    m_overflow.checkItem(state.selectedItem);
 }
 
 void StyleBar::onColourClicked(int k) {
@@ -187,5 +183,4 @@ void StyleBar::applyFontToAll() {
         style.fontName = font;
         m_design.setItemStyle(i, style);
     }
-    m_overflow.checkEveryItem();
 }

@@ -5,7 +5,6 @@
 
 class CardDesign;
 class MainWindow;
-class OverflowWarning;
 class QComboBox;
 class QPushButton;
 
@@ -18,7 +17,7 @@ class StyleBar : public QObject {
     Q_OBJECT
 
 public:
-    StyleBar(MainWindow& form, CardDesign& design, OverflowWarning& overflow);
+    StyleBar(MainWindow& form, CardDesign& design);
 
     // The controls take the style of the design's item index.
     void showStyle(int index);
@@ -54,6 +53,5 @@ private:
 
     MainWindow& m_form;
     CardDesign& m_design;
-    OverflowWarning& m_overflow;
     QColor m_pickerColour = Qt::black;
 };

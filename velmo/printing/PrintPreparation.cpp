@@ -1,0 +1,16 @@
+#include "PrintPreparation.h"
+
+#include "CardDesign.h"
+#include "MergeJobs.h"
+
+namespace printjob {
+
+std::vector<PrintJob> prepare(CardDesign& design, const PrintChoices& choices,
+                              const MergeList* people) {
+    design.fixCardSizeForPrint();
+    if (people)
+        return forPeople(design, choices, *people);
+    return {fromDesign(design, choices)};
+}
+
+} // namespace printjob
