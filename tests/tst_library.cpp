@@ -68,6 +68,7 @@ private Q_SLOTS:
     void extrasRoundTrip();
     void undoneTurnIsSaved_data();
     void undoneTurnIsSaved();
+    void unchangedPictureIsCopiedAsItIs();
     void deletedCompanionIsWrittenAgain_data();
     void deletedCompanionIsWrittenAgain();
 
@@ -623,6 +624,26 @@ void TestLibrary::undoneTurnIsSaved() {
     QCOMPARE(shownOnePoint().convertToFormat(QImage::Format_ARGB32),
              before.convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
+}
+
+// A picture its file still holds goes into the library as the file's own bytes (a JPEG
+// stays a JPEG), turned and turned back alike; only the picture the file no longer holds
+// is written anew.
+void TestLibrary::unchangedPictureIsCopiedAsItIs() {
+    const QByteArray jpeg = encode(pattern(48, 20), "JPEG");
+    QVERIFY(writeAll(QDir::homePath() + QStringLiteral("/photo.jpg"), jpeg));
+    m_form->onePointPicture().takeOnePointFile(QDir::homePath() + QStringLiteral("/photo.jpg"));
+    run(9, QStringLiteral("photo"));
+    const QString copy = library(QStringLiteral("photo.files/velmOPic"));
+    QCOMPARE(readAll(copy), jpeg);
+
+    // Turned in the working copy and undone: the design is back at the library's copy,
+    // which still holds it.
+    QTest::mouseClick(m_form->commandButton(Command::RotateOnePoint), Qt::LeftButton);
+    QTest::keyClick(m_form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_form->design().onePointPath(), copy);
+    run(9, QStringLiteral("photo again"));
+    QCOMPARE(readAll(library(QStringLiteral("photo again.files/velmOPic"))), jpeg);
 }
 
 void TestLibrary::deletedCompanionIsWrittenAgain_data() {
