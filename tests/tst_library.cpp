@@ -1,14 +1,19 @@
 #include "TestFiles.h"
 #include "TestMain.h"
+#include "TestPictures.h"
 
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
 #include "CardDesign.h"
 #include "CardDocument.h"
+#include "CommandButton.h"
+#include "ControlRoles.h"
 #include "Cp932Codec.h"
+#include "DesignHistory.h"
 #include "ItemLabel.h"
 #include "LibraryPanel.h"
 #include "MainWindow.h"
+#include "OnePointImage.h"
 #include "OnePointPicture.h"
 #include "PictureMasters.h"
 #include "Screen.h"
@@ -61,6 +66,11 @@ private Q_SLOTS:
     void saveReplacesLinkedCompanion();
     void bundleHook();
     void extrasRoundTrip();
+    void undoneTurnIsSaved_data();
+    void undoneTurnIsSaved();
+    void unchangedPictureIsCopiedAsItIs();
+    void deletedCompanionIsWrittenAgain_data();
+    void deletedCompanionIsWrittenAgain();
 
 private:
     LibraryPanel* panel() const { return &m_form->libraryPanel(); }
@@ -72,6 +82,10 @@ private:
     // Types a name into the panel and presses the main button.
     void run(int mode, const QString& name);
     QStringList listed() const;
+    // Takes a picture file in as the one-point image, as a drop does.
+    void takeOnePoint(const QString& name, const QImage& picture, const char* format);
+    // What the card shows of the one-point image.
+    QImage shownOnePoint() const { return m_form->onePointImage()->picture(); }
 
     std::unique_ptr<MainWindow> m_form;
     platform::ScriptedDialogs* m_dialogs = nullptr;
@@ -107,6 +121,13 @@ QStringList TestLibrary::listed() const {
     for (int row = 0; row < panel()->designList()->count(); ++row)
         names << panel()->designList()->item(row)->text();
     return names;
+}
+
+void TestLibrary::takeOnePoint(const QString& name, const QImage& picture, const char* format) {
+    const QString path = QDir::homePath() + u'/' + name;
+    QVERIFY(writeAll(path, encode(picture, format)));
+    m_form->onePointPicture().takeOnePointFile(path);
+    QVERIFY(m_form->design().onePointVisible());
 }
 
 void TestLibrary::panelModes_data() {
@@ -551,6 +572,129 @@ void TestLibrary::extrasRoundTrip() {
     QCOMPARE(readAll(library(QStringLiteral("fitted"))), document);
     QVERIFY(!picturemasters::read(companion + QStringLiteral("/背景")).recorded);
     QVERIFY(!QFileInfo::exists(companion + QStringLiteral("/背景.velmo.png")));
+}
+
+void TestLibrary::undoneTurnIsSaved_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("bmp") << "mark.bmp" << pattern(60, 30) << QByteArray("BMP") << false;
+    QTest::newRow("jpeg") << "photo.jpg" << pattern(48, 20) << QByteArray("JPEG") << false;
+    QTest::newRow("transparent png")
+        << "logo.png" << transparentLogo() << QByteArray("PNG") << true;
+}
+
+// A turn overwrites the working copy; undone, the card shows the picture from before, and
+// that is what the library keeps, not the turned file. The save is no step: the turn can
+// be made again.
+void TestLibrary::undoneTurnIsSaved() {
+    QFETCH(QString, file);
+    QFETCH(QImage, picture);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, kept);
+    takeOnePoint(file, picture, format.constData());
+    QCOMPARE(m_form->design().onePointKeepsTransparency(), kept);
+    const QImage before = shownOnePoint();
+    QTest::mouseClick(m_form->commandButton(Command::RotateOnePoint), Qt::LeftButton);
+    QCOMPARE(shownOnePoint().size(), picture.size().transposed());
+    QTest::keyClick(m_form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(shownOnePoint(), before);
+
+    run(9, QStringLiteral("元に戻した"));
+    const QString copy = library(QStringLiteral("元に戻した.files/velmOPic"));
+    QCOMPARE(m_form->design().onePointPath(), copy);
+    if (kept) {
+        // The Windows program's file is opaque; the logo itself is the master beside it.
+        QCOMPARE(QImage(copy).size(), picture.size());
+        QCOMPARE(picturemasters::read(copy).master.convertToFormat(QImage::Format_ARGB32),
+                 before.convertToFormat(QImage::Format_ARGB32));
+    } else {
+        QCOMPARE(QImage(copy).convertToFormat(QImage::Format_RGB32),
+                 before.convertToFormat(QImage::Format_RGB32));
+    }
+    QVERIFY(!m_form->history().isModified());
+    QVERIFY(m_form->history().canRedo());
+    QTest::keyClick(m_form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(shownOnePoint().size(), picture.size().transposed());
+
+    m_form->newCard();
+    run(10, QStringLiteral("元に戻した"));
+    QCOMPARE(m_form->design().onePointKeepsTransparency(), kept);
+    QCOMPARE(shownOnePoint().convertToFormat(QImage::Format_ARGB32),
+             before.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+}
+
+// A picture its file still holds goes into the library as the file's own bytes (a JPEG
+// stays a JPEG), turned and turned back alike; only the picture the file no longer holds
+// is written anew.
+void TestLibrary::unchangedPictureIsCopiedAsItIs() {
+    const QByteArray jpeg = encode(pattern(48, 20), "JPEG");
+    QVERIFY(writeAll(QDir::homePath() + QStringLiteral("/photo.jpg"), jpeg));
+    m_form->onePointPicture().takeOnePointFile(QDir::homePath() + QStringLiteral("/photo.jpg"));
+    run(9, QStringLiteral("photo"));
+    const QString copy = library(QStringLiteral("photo.files/velmOPic"));
+    QCOMPARE(readAll(copy), jpeg);
+
+    // Turned in the working copy and undone: the design is back at the library's copy,
+    // which still holds it.
+    QTest::mouseClick(m_form->commandButton(Command::RotateOnePoint), Qt::LeftButton);
+    QTest::keyClick(m_form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_form->design().onePointPath(), copy);
+    run(9, QStringLiteral("photo again"));
+    QCOMPARE(readAll(library(QStringLiteral("photo again.files/velmOPic"))), jpeg);
+}
+
+void TestLibrary::deletedCompanionIsWrittenAgain_data() {
+    QTest::addColumn<bool>("blocked");
+    QTest::newRow("written") << false;
+    QTest::newRow("cannot be written") << true;
+}
+
+// Saved as one name, that design deleted in the save panel, then saved as another: the
+// picture comes from the design, as the card shows it. When it cannot be written the
+// user is told and the design is not saved, rather than name a file that is not there.
+void TestLibrary::deletedCompanionIsWrittenAgain() {
+    QFETCH(bool, blocked);
+    takeOnePoint(QStringLiteral("mark.bmp"), pattern(50, 40), "BMP");
+    const QImage shown = shownOnePoint();
+    run(9, QStringLiteral("first"));
+    const QString first = library(QStringLiteral("first.files/velmOPic"));
+    QCOMPARE(m_form->design().onePointPath(), first);
+
+    m_form->showLibraryPanel(9);
+    panel()->nameField()->setText(QStringLiteral("first"));
+    m_dialogs->answer(platform::Answer::Yes);
+    QTest::mouseClick(panel()->button(LibraryButton::Delete), Qt::LeftButton);
+    QVERIFY(!QFileInfo::exists(library(QStringLiteral("first.files"))));
+    m_form->libraryFrame()->hide();
+    m_dialogs->clear();
+
+    const QString second = library(QStringLiteral("second.files/velmOPic"));
+    if (blocked)
+        QVERIFY(QDir().mkpath(second));
+    run(9, QStringLiteral("second"));
+    if (blocked) {
+        QCOMPARE(
+            m_dialogs->messageTexts(),
+            QStringList{QStringLiteral("保存に失敗しました\r\n画像をコピーできません: ") + second});
+        QVERIFY(!QFileInfo::exists(library(QStringLiteral("second"))));
+        QCOMPARE(m_form->design().onePointPath(), first);
+        QCOMPARE(m_form->history().name(), QStringLiteral("first"));
+        return;
+    }
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+    QCOMPARE(m_form->design().onePointPath(), second);
+    QCOMPARE(QImage(second).convertToFormat(QImage::Format_RGB32),
+             shown.convertToFormat(QImage::Format_RGB32));
+
+    m_form->newCard();
+    run(10, QStringLiteral("second"));
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
+    QCOMPARE(shownOnePoint().convertToFormat(QImage::Format_RGB32),
+             shown.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
 }
 
 VELMO_TEST_MAIN(TestLibrary)

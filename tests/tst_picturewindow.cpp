@@ -15,9 +15,11 @@
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
 #include "PictureIntake.h"
+#include "PrintJobBuilder.h"
 #include "Screen.h"
 #include "ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +31,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPalette>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +82,7 @@ private Q_SLOTS:
     void pasteIntoTickedBackground();
     void pasteOnAFullDiskIsTold();
     void pasteRefusedOrDeclined();
+    void pasteIgnoresThePalette();
     void backgroundFromPath();
 
 private:
@@ -855,6 +859,38 @@ void TestPictureWindow::pasteRefusedOrDeclined() {
     QVERIFY(!m_form->backgroundCheckBox()->isChecked());
     QVERIFY(!m_form->design().background().hasDrawingSurface());
     QCOMPARE(m_form->onePointImage()->left(), 4.0f);
+}
+
+// Under a dark theme the card shows a transparent icon's clear parts in the theme's
+// colour; pasted into the background they are what printing makes of them, white.
+void TestPictureWindow::pasteIgnoresThePalette() {
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    const QColor darkBase(0x1e, 0x1e, 0x1e);
+    dark.setColor(QPalette::Base, darkBase);
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+    const QColor card(180, 200, 255);
+    m_form->design().setCardColour(card);
+
+    dropFile(m_form->cardCanvas(), writePicture("logo.ico", transparentLogo(), "ICO"));
+    const CardDesign& design = m_form->design();
+    QVERIFY(!design.onePointKeepsTransparency());
+    QCOMPARE(m_form->onePointImage()->picture().pixelColor(2, 2), darkBase);
+    const QRgb printed = printjob::fromDesign(design, {}).onePoint.picture.pixel(2, 2);
+    QCOMPARE(printed, qRgb(255, 255, 255));
+    m_form->design().setOnePointPositionText(0, "20");
+    m_form->design().setOnePointPositionText(1, "5");
+    const int left = mmplacement::toPixels(20);
+    const int top = mmplacement::toPixels(5);
+    m_dialogs->answer(platform::Answer::Yes);
+    background()->pasteIntoBackground();
+
+    const QImage stored = readFile(userFile("背景"));
+    QCOMPARE(stored.pixel(left + 2, top + 2), printed);
+    QCOMPARE(stored.pixel(left + 15, top + 15), qRgb(200, 0, 0));
+    QCOMPARE(stored.pixelColor(left - 2, top + 2), card);
+    QCOMPARE(m_form->cardCanvas()->surface().pixel(left + 2, top + 2), printed);
 }
 
 void TestPictureWindow::backgroundFromPath() {

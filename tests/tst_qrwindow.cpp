@@ -5,6 +5,7 @@
 #include "ImageScale.h"
 #include "LibraryPanel.h"
 #include "MainWindow.h"
+#include "OnePointImage.h"
 #include "OnePointPicture.h"
 #include "QrCode.h"
 #include "QrDialog.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void typedUrl();
     void cancelLeavesTheCard();
     void keptInTheLibrary();
+    void undoneCodeIsSaved();
     void tooLongCannotBeMade();
     void farScaleWarns();
 
@@ -49,8 +51,10 @@ private:
     QrDialog* openDialog();
     // Makes a code of a URL through the dialog.
     void makeUrlCode(const QString& url);
+    // What zbar reads from a picture.
+    QByteArray decode(const QImage& picture);
     // What zbar reads from the one-point picture.
-    QByteArray decodeOnePoint();
+    QByteArray decodeOnePoint() { return decode(m_form->design().onePointPicture()); }
     QTemporaryDir m_dir;
 };
 
@@ -98,8 +102,7 @@ QrDialog* TestQrWindow::openDialog() {
     return dialog;
 }
 
-QByteArray TestQrWindow::decodeOnePoint() {
-    const QImage picture = m_form->design().onePointPicture();
+QByteArray TestQrWindow::decode(const QImage& picture) {
     const QString file = m_dir.filePath(QStringLiteral("onepoint.png"));
     if (!picture.scaled(picture.size() * 4).save(file))
         return {};
@@ -208,6 +211,21 @@ void TestQrWindow::keptInTheLibrary() {
     m_form->libraryPanel().openDesign(QStringLiteral("QR名刺"));
     QVERIFY(m_form->design().onePointTicked());
     QCOMPARE(decodeOnePoint(), QByteArray("https://example.com/a"));
+}
+
+void TestQrWindow::undoneCodeIsSaved() {
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    // The second code overwrites the working copy; undone, the card shows the first, and
+    // the library keeps the first.
+    makeUrlCode(QStringLiteral("https://example.com/a"));
+    makeUrlCode(QStringLiteral("https://example.com/b"));
+    QTest::keyClick(m_form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(decode(m_form->onePointImage()->picture()), QByteArray("https://example.com/a"));
+    QVERIFY(m_form->libraryPanel().saveDesign(QStringLiteral("戻したQR")));
+    const QString copy = m_form->state().libraryFolder + QStringLiteral("/戻したQR.files/velmOPic");
+    QCOMPARE(m_form->design().onePointPath(), copy);
+    QCOMPARE(decode(QImage(copy)), QByteArray("https://example.com/a"));
 }
 
 void TestQrWindow::cancelLeavesTheCard() {

@@ -1,11 +1,14 @@
 #include "FileSizeLimit.h"
 #include "TestFiles.h"
 #include "TestMain.h"
+#include "TestPictures.h"
 
 #include "BackgroundPicture.h"
 #include "CardDesign.h"
 #include "CardDocument.h"
 #include "CardDocumentReader.h"
+#include "DesignHistory.h"
+#include "LibraryPanel.h"
 #include "MainWindow.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
@@ -19,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QTest>
@@ -41,6 +45,8 @@ private Q_SLOTS:
     void closeAndStartAgain();
     void backgroundBitmap();
     void extrasSurviveRestart();
+    void shownPictureComesBack_data();
+    void shownPictureComesBack();
     void otherResolutionAtStartUp();
     void savedOncePerRun();
     void longGapSurvivesRestarts_data();
@@ -176,6 +182,41 @@ void TestResume::extrasSurviveRestart() {
     QVERIFY(!picturemasters::read(userFile(ResumeState::bitmapName())).recorded);
     m_form = std::make_unique<MainWindow>();
     QVERIFY(!m_form->backgroundFitCheckBox()->isChecked());
+}
+
+void TestResume::shownPictureComesBack_data() {
+    QTest::addColumn<QString>("road");
+    QTest::newRow("turn undone") << "turn undone";
+    QTest::newRow("library copy deleted") << "library copy deleted";
+}
+
+// The next start shows the picture the card showed at the end: not the working copy a
+// turn overwrote before it was undone, nor a library copy deleted since it was saved.
+void TestResume::shownPictureComesBack() {
+    QFETCH(QString, road);
+    const QString mark = QDir::homePath() + QStringLiteral("/mark.bmp");
+    QVERIFY(pattern(60, 30).save(mark, "BMP"));
+    m_form->onePointPicture().takeOnePointFile(mark);
+    if (road == QStringLiteral("turn undone")) {
+        m_form->onePointPicture().rotate();
+        m_form->history().undo();
+    } else {
+        QVERIFY(m_form->libraryPanel().saveDesign(QStringLiteral("gone")));
+        m_form->libraryPanel().nameField()->setText(QStringLiteral("gone"));
+        m_dialogs->answer(platform::Answer::Yes);
+        m_form->libraryPanel().deleteDesign();
+        QVERIFY(!QFileInfo::exists(m_form->state().libraryFolder + QStringLiteral("/gone.files")));
+        m_dialogs->clear();
+    }
+    const QImage shown = m_form->onePointImage()->picture().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(60, 30));
+    m_form->close();
+    QVERIFY(m_form->resumeState().lastSaveSucceeded());
+
+    m_form = std::make_unique<MainWindow>();
+    QVERIFY(m_form->onePointCheckBox()->isChecked());
+    QCOMPARE(m_form->onePointImage()->picture().convertToFormat(QImage::Format_RGB32), shown);
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
 }
 
 void TestResume::otherResolutionAtStartUp() {

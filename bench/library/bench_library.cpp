@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
             [&](int) { panel->openDesign(QStringLiteral("山田")); });
     measure("resume state save (ini + bmp)", iterations, [&](int) {
         // A fresh part each time: the resume state is written once per run.
-        ResumeState resume(form, form.design(), form.cardOpener(), form.backgroundPicture());
+        ResumeState resume(form, form.design(), form.cardOpener(), form.onePointPicture(),
+                           form.backgroundPicture());
         resume.save();
     });
 

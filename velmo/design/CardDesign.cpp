@@ -226,17 +226,17 @@ void CardDesign::setPaperText(PaperFields::Field field, const QString& text) {
 }
 
 void CardDesign::fixCardSizeForPrint() {
-    const bool narrow = paperNumber(Field::CardWidth) < cardrules::minimumCardSide;
-    const bool low = paperNumber(Field::CardHeight) < cardrules::minimumCardSide;
+    const bool narrow = cardrules::printsAtStandardSide(paperNumber(Field::CardWidth));
+    const bool low = cardrules::printsAtStandardSide(paperNumber(Field::CardHeight));
     if (!narrow && !low)
         return;
     // The lines print where the screen shows them, as a document with such a side opens:
     // the size rule's default layout is undone.
     const std::array<Item, itemCount> shown = m_state.items;
     if (narrow)
-        setPaperText(Field::CardWidth, QStringLiteral("91"));
+        setPaperText(Field::CardWidth, QString::number(cardrules::standardCardWidth));
     if (low)
-        setPaperText(Field::CardHeight, QStringLiteral("55"));
+        setPaperText(Field::CardHeight, QString::number(cardrules::standardCardHeight));
     for (int i = 0; i < itemCount; ++i)
         setItemPlace(i, shown[i].left, shown[i].top);
 }

@@ -49,16 +49,22 @@ PictureIntake::Result PictureIntake::takeBackground(const QString& path, PngStep
 }
 
 std::optional<PictureIntake::Saved> PictureIntake::saveOnePoint(const QImage& picture) const {
-    const QString target = workingPath(picturefiles::onePointName());
+    return writeOnePoint(picture, true, workingPath(picturefiles::onePointName()));
+}
+
+std::optional<PictureIntake::Saved>
+PictureIntake::writeOnePoint(const QImage& picture, bool keepTransparency, const QString& target) {
     const bool transparent = pngconversion::hasTransparency(picture);
-    const QImage copy = transparent
-                            ? picturetransforms::flattened(picture, pngconversion::surfaceColour())
-                            : picture;
+    const bool master = transparent && keepTransparency;
+    const QImage copy =
+        transparent ? picturetransforms::flattened(picture, master ? pngconversion::surfaceColour()
+                                                                   : QColor(Qt::white))
+                    : picture;
     if (!picturefiles::saveBmp(copy, target))
         return std::nullopt;
     // A master that cannot be written leaves the working copy alone, as without one.
-    const bool recorded = picturemasters::record(target, transparent ? picture : QImage(), false);
-    return Saved{target, transparent && !recorded};
+    const bool recorded = picturemasters::record(target, master ? picture : QImage(), false);
+    return Saved{target, master && !recorded};
 }
 
 QString PictureIntake::workingPath(const QString& name) const {

@@ -65,6 +65,13 @@ public:
     // nothing when it could not be written. A transparent picture is flattened over the
     // conversion's grey for the working copy and kept whole as its master.
     std::optional<Saved> saveOnePoint(const QImage& picture) const;
+    // Writes a one-point picture to target as the BMP the Windows program reads. A
+    // transparent picture that keeps its transparency is flattened over the conversion's
+    // grey with its master recorded beside it, as a PNG taken in; any other transparent
+    // picture is flattened over white, as printing puts it on paper. Nothing when the BMP
+    // could not be written.
+    static std::optional<Saved> writeOnePoint(const QImage& picture, bool keepTransparency,
+                                              const QString& target);
 
     QString workingPath(const QString& name) const;
 

@@ -18,6 +18,16 @@ inline constexpr double minimumCardSide = 10.0;
 // is ignored like a small one rather than sizing rulers and surfaces to match.
 inline constexpr double maximumCardSide = 1000.0;
 
+// A card side that reads below the minimum prints at the standard side instead.
+inline constexpr double standardCardWidth = 91.0;
+inline constexpr double standardCardHeight = 55.0;
+inline bool printsAtStandardSide(double side) {
+    return side < minimumCardSide;
+}
+inline double printedSide(double side, double standardSide) {
+    return printsAtStandardSide(side) ? standardSide : side;
+}
+
 // Whether the canvas takes a card of this width and height.
 bool acceptsCardSize(double width, double height);
 

@@ -15,6 +15,11 @@ QImage overWhite(const QImage& picture) {
     return opaque;
 }
 
+QImage onePointOnPaper(const CardDesign& design) {
+    return design.onePointKeepsTransparency() ? design.onePointPicture()
+                                              : overWhite(design.onePointPicture());
+}
+
 PrintJob fromDesign(const CardDesign& design, const PrintChoices& choices) {
     PrintJob job;
     for (int i = 0; i < PrintJob::itemCount; ++i)
@@ -39,8 +44,7 @@ PrintJob fromDesign(const CardDesign& design, const PrintChoices& choices) {
 
     PrintJob::OnePoint& image = job.onePoint;
     // A transparent master lies over the card as on the canvas.
-    image.picture = design.onePointKeepsTransparency() ? design.onePointPicture()
-                                                       : overWhite(design.onePointPicture());
+    image.picture = onePointOnPaper(design);
     image.left = design.onePointLeft();
     image.top = design.onePointTop();
     image.width = float(design.onePointSizeMm().width());

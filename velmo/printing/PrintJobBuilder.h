@@ -25,4 +25,9 @@ PrintJob fromDesign(const CardDesign& design, const PrintChoices& choices);
 // A picture's transparent parts over white, as every printout shows them.
 QImage overWhite(const QImage& picture);
 
+// The design's one-point picture as it goes onto paper: a transparent master as it is,
+// to lie over the card; any other picture over white. A paste into the background takes
+// it too, so the background saved and printed never depends on the screen's palette.
+QImage onePointOnPaper(const CardDesign& design);
+
 } // namespace printjob

@@ -1,5 +1,6 @@
 #include "PrintLayout.h"
 
+#include "CardRules.h"
 #include "NumberRules.h"
 #include "Screen.h"
 
@@ -19,8 +20,11 @@ double number(const QString& text) {
 } // namespace
 
 PrintLayout::PrintLayout(const PrintJob& job, Output output) {
-    m_cardWidth = number(job.paper.cardWidth);
-    m_cardHeight = number(job.paper.cardHeight);
+    // A job comes prepared (printjob::prepare); one built by hand still prints a side
+    // below the minimum at the standard size, by the same rule.
+    m_cardWidth = cardrules::printedSide(number(job.paper.cardWidth), cardrules::standardCardWidth);
+    m_cardHeight =
+        cardrules::printedSide(number(job.paper.cardHeight), cardrules::standardCardHeight);
     m_gapAcross = number(job.paper.gapAcross);
     m_gapDown = number(job.paper.gapDown);
     m_testPrint = job.testPrint;

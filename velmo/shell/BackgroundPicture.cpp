@@ -6,11 +6,11 @@
 #include "Dialogs.h"
 #include "ImageTexts.h"
 #include "MainWindow.h"
-#include "OnePointImage.h"
 #include "PictureFiles.h"
 #include "PictureIntake.h"
 #include "PictureLoader.h"
 #include "PictureMasters.h"
+#include "PrintJobBuilder.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>
@@ -122,12 +122,11 @@ void BackgroundPicture::pasteIntoBackground() {
                                       platform::MessageIcon::None, platform::Answer::Yes))
         return;
 
-    // The picture as the card shows it: over the window colour, or a transparent master
-    // laid over the background.
-    if (m_design.onePointKeepsTransparency())
-        m_design.pasteIntoBackground(m_design.onePointPicture(), m_design.onePointRectMm(), true);
-    else
-        m_design.pasteIntoBackground(m_form.onePointImage()->picture(), m_design.onePointRectMm());
+    // The design's picture as printing puts it on paper, never the screen's view of it
+    // over the window colour: a transparent master laid over the background, any other
+    // picture over white.
+    m_design.pasteIntoBackground(printjob::onePointOnPaper(m_design), m_design.onePointRectMm(),
+                                 m_design.onePointKeepsTransparency());
 
     // A background file that cannot be written keeps its old contents; the card shows the
     // paste all the same, and a later save tries again.

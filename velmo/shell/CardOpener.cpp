@@ -27,6 +27,9 @@ DesignLoader::Result CardOpener::open(const QString& path) {
     const DesignLoader::Result result = loader.open(m_design, path, hooks);
     if (result.outcome != CardReading::Outcome::Read)
         return result;
+    // The file the picture was just read from holds it: a save may copy it as it is.
+    if (result.onePoint == onepointloader::Outcome::Loaded)
+        m_onePoint.files().note(m_design.onePointPath(), m_design.onePointPicture());
 
     // A document's 0 or 1 takes the box out of the greyed state for good.
     if (result.onePointShown && *result.onePointShown != 2)

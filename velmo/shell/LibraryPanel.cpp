@@ -11,6 +11,7 @@
 #include "ImageTexts.h"
 #include "LibraryNames.h"
 #include "MainWindow.h"
+#include "OnePointPicture.h"
 #include "PictureFiles.h"
 #include "PictureMasters.h"
 #include "SafeFiles.h"
@@ -52,11 +53,13 @@ QFont panelFont(double points) {
 
 } // namespace
 
-LibraryPanel::LibraryPanel(MainWindow& form, CardDesign& design, CardOpener& opener)
+LibraryPanel::LibraryPanel(MainWindow& form, CardDesign& design, CardOpener& opener,
+                           OnePointPicture& onePoint)
     : QObject(&form)
     , m_form(form)
     , m_design(design)
-    , m_opener(opener) {
+    , m_opener(opener)
+    , m_onePoint(onePoint) {
     QFrame* panel = form.libraryFrame();
 
     m_designList = new QListWidget(panel);
@@ -231,14 +234,21 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
     }
 
     if (const QString onePoint = m_design.onePointPath(); !onePoint.isEmpty()) {
+        // The picture the design holds, whatever its file holds now or wherever it went; a
+        // path with neither a picture nor a file stays as it is rather than name a file
+        // that was never written.
         const QString target = picturefiles::workingPath(companion, onePoint.section(u'/', -1));
-        if (target != onePoint && QFileInfo::exists(onePoint) &&
-            !picturemasters::copyWithExtras(onePoint, target)) {
+        switch (m_onePoint.files().writeTo(m_design, target)) {
+        case OnePointFiles::Outcome::Written:
+            m_design.setOnePointPath(target);
+            break;
+        case OnePointFiles::Outcome::NoPicture:
+            break;
+        case OnePointFiles::Outcome::Failed:
             // The design on screen keeps pointing at the picture it has.
             reportSaveFailure(QStringLiteral("画像をコピーできません: ") + target);
             return false;
         }
-        m_design.setOnePointPath(target);
     }
 
     const QString backgroundFile =

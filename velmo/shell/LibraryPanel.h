@@ -10,6 +10,7 @@
 class CardDesign;
 class CardOpener;
 class MainWindow;
+class OnePointPicture;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,8 +19,8 @@ class QPushButton;
 
 // The card library panel (inside `PictureM(0)`): designs saved, opened and deleted by
 // name in the card library folder, each document with its companion folder ".files"
-// holding the background "背景" and a copy of the one-point image. The mode is the main
-// button's caption: open mode while it reads "開く", save mode otherwise.
+// holding the background "背景" and the one-point image as the design holds it. The mode
+// is the main button's caption: open mode while it reads "開く", save mode otherwise.
 class LibraryPanel : public QObject {
     Q_OBJECT
 
@@ -27,7 +28,8 @@ public:
     static constexpr int saveMode = 9;
     static constexpr int openMode = 10;
 
-    LibraryPanel(MainWindow& form, CardDesign& design, CardOpener& opener);
+    LibraryPanel(MainWindow& form, CardDesign& design, CardOpener& opener,
+                 OnePointPicture& onePoint);
 
     QListWidget* designList() const { return m_designList; }
     QLineEdit* nameField() const { return m_nameField; }
@@ -73,6 +75,7 @@ private:
     MainWindow& m_form;
     CardDesign& m_design;
     CardOpener& m_opener;
+    OnePointPicture& m_onePoint;
     QListWidget* m_designList = nullptr;
     QLineEdit* m_nameField = nullptr;
     std::array<QPushButton*, 2> m_buttons{};

@@ -463,8 +463,9 @@ void MainWindow::attachParts() {
     m_styleBar = new StyleBar(*this, design);
     m_positionButtons = new PositionButtons(*this, design);
     m_cardOpener = new CardOpener(*this, design, *m_onePointPicture);
-    m_resumeState = new ResumeState(*this, design, *m_cardOpener, *m_backgroundPicture);
-    m_libraryPanel = new LibraryPanel(*this, design, *m_cardOpener);
+    m_resumeState =
+        new ResumeState(*this, design, *m_cardOpener, *m_onePointPicture, *m_backgroundPicture);
+    m_libraryPanel = new LibraryPanel(*this, design, *m_cardOpener, *m_onePointPicture);
     m_bundleExchange = new BundleExchange(*this, design, *m_libraryPanel, *m_cardOpener,
                                           *m_onePointPicture, *m_backgroundPicture);
     // It needs the library panel and the bundle exchange; it makes no widget and filters

@@ -114,7 +114,8 @@ void OnePointPicture::loadOnePointImage() {
     const QImage& known = m_design.onePointPicture();
     onepointloader::Result result;
     const FileStamp stamp = FileStamp::of(path);
-    if (stamp.size >= 0 && stamp == m_stamp && !known.isNull())
+    const bool read = !(stamp.size >= 0 && stamp == m_stamp && !known.isNull());
+    if (!read)
         result = {onepointloader::Outcome::Loaded, path, known,
                   m_design.onePointKeepsTransparency()};
     else
@@ -137,6 +138,10 @@ void OnePointPicture::loadOnePointImage() {
         break;
     }
     m_stamp = FileStamp::of(result.path);
+    // The picture kept from before may be one an undo brought back, which the file no
+    // longer holds: only a picture just read is the file's.
+    if (read)
+        m_files.note(result.path, result.picture);
     m_design.setOnePointPicture(result.path, result.picture, result.keepsTransparency);
 }
 
@@ -228,10 +233,12 @@ void OnePointPicture::takeIn(const QString& path) {
     if (!taken.master.isNull()) {
         m_design.setOnePointPicture(taken.path, taken.master, true);
         m_stamp = FileStamp::of(taken.path);
+        m_files.note(taken.path, taken.master);
     } else if (!taken.picture.isNull()) {
         // The converted picture is what the working copy holds: no need to read it back.
         m_design.setOnePointPicture(taken.path, taken.picture);
         m_stamp = FileStamp::of(taken.path);
+        m_files.note(taken.path, taken.picture);
     }
     loadOnePointImage();
     setTicked(true);
@@ -244,6 +251,7 @@ void OnePointPicture::takeMade(const QString& path, const QImage& picture, int s
     m_design.setOnePointPicture(path, picture);
     // The picture is the file's: no need to read it back.
     m_stamp = FileStamp::of(path);
+    m_files.note(path, picture);
     // Ticked first: the scale's warning only shows for a ticked box.
     setTicked(true);
     chooseScale(scaleIndex);

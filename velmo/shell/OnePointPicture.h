@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileStamp.h"
+#include "OnePointFiles.h"
 
 #include <QImage>
 #include <QObject>
@@ -13,8 +14,9 @@ class MainWindow;
 // loading it from its file, turning it, and taking picture files in as it, by a file
 // dropped on the card or through the open-image command. Everything it decides goes into
 // the design; the box, the scale box and the image on the card show the design. The file
-// at the image's path is always the source of what is shown: every intake, scale change
-// and turn reloads it.
+// at the image's path is the source of what is shown: every intake, scale change and turn
+// reloads it. Once read, the picture is the design's: an undo brings back a picture the
+// file no longer holds, so a save writes the design's picture (files()), never the file.
 class OnePointPicture : public QObject {
     Q_OBJECT
 
@@ -61,6 +63,9 @@ public:
     // A file dropped on the card: refused unless it has one of the accepted endings.
     void takeOnePointFile(const QString& path);
 
+    // Which files hold which picture, for the saves (OnePointFiles::writeTo).
+    OnePointFiles& files() { return m_files; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -83,4 +88,5 @@ private:
     // The file the design's picture was read from, so that a reload of the same unchanged
     // file (the tick after an intake, a new scale) does not decode it again.
     FileStamp m_stamp;
+    OnePointFiles m_files;
 };

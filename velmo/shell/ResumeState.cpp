@@ -5,8 +5,10 @@
 #include "CardDocument.h"
 #include "CardOpener.h"
 #include "CardReading.h"
+#include "DesignHistory.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
+#include "OnePointPicture.h"
 #include "PictureFiles.h"
 #include "PictureMasters.h"
 #include "TerminationSignals.h"
@@ -18,11 +20,12 @@
 #include <cstdio>
 
 ResumeState::ResumeState(MainWindow& form, CardDesign& design, CardOpener& opener,
-                         BackgroundPicture& background)
+                         OnePointPicture& onePoint, BackgroundPicture& background)
     : QObject(&form)
     , m_form(form)
     , m_design(design)
     , m_opener(opener)
+    , m_onePoint(onePoint)
     , m_background(background) {
     // A session that ends closes the window the ordinary way, so the design is kept by
     // the same steps as a click on the close box.
@@ -50,6 +53,8 @@ void ResumeState::save() {
         return;
     m_saved = true;
     QStringList failed;
+    if (const QString line = keepOnePoint(); !line.isEmpty())
+        failed << line;
     if (const CardDocument::SaveResult result =
             CardDocument::save(m_design.content(), documentPath());
         !result.ok)
@@ -84,6 +89,33 @@ void ResumeState::save() {
         platform::dialogs().inform(QStringLiteral("デザインを保存できませんでした") +
                                        QStringLiteral("\r\n") + failed.join(QStringLiteral("\r\n")),
                                    QStringLiteral("終了"), platform::MessageIcon::Warning);
+}
+
+QString ResumeState::keepOnePoint() {
+    // Without a picture read, the file the document names is all there is of it.
+    const QString& path = m_design.onePointPath();
+    if (path.isEmpty() || m_design.onePointPicture().isNull())
+        return {};
+    OnePointFiles& files = m_onePoint.files();
+    // A library design's copy is written only by saving that design.
+    const QString target =
+        files.holds(path, m_design.onePointPicture())
+            ? path
+            : picturefiles::workingPath(m_form.state().userFolder, picturefiles::onePointName());
+    switch (files.writeTo(m_design, target)) {
+    case OnePointFiles::Outcome::Written:
+        if (target != path) {
+            m_design.setOnePointPath(target);
+            // Where the picture went is no step of the user's.
+            m_form.history().absorb();
+        }
+        return {};
+    case OnePointFiles::Outcome::NoPicture:
+        return {};
+    case OnePointFiles::Outcome::Failed:
+        break;
+    }
+    return target;
 }
 
 void ResumeState::restore() {

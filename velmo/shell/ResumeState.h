@@ -7,6 +7,7 @@ class BackgroundPicture;
 class CardDesign;
 class CardOpener;
 class MainWindow;
+class OnePointPicture;
 
 // The design carried from one run to the next: "velmora.ini" (a card document) and
 // "velmora.bmp" (the drawing surface) in the per-user folder. Saved once per run, at
@@ -16,7 +17,7 @@ class ResumeState : public QObject {
     Q_OBJECT
 
 public:
-    ResumeState(MainWindow& form, CardDesign& design, CardOpener& opener,
+    ResumeState(MainWindow& form, CardDesign& design, CardOpener& opener, OnePointPicture& onePoint,
                 BackgroundPicture& background);
 
     static QString documentName() { return QStringLiteral("velmora.ini"); }
@@ -34,9 +35,15 @@ public:
     bool lastSaveSucceeded() const { return m_lastSaveOk; }
 
 private:
+    // Makes the file the document names hold the design's one-point picture: its own file
+    // while that still holds it, else the working copy "velmOPic" written from the design.
+    // The failed file's line for the report, or nothing.
+    QString keepOnePoint();
+
     MainWindow& m_form;
     CardDesign& m_design;
     CardOpener& m_opener;
+    OnePointPicture& m_onePoint;
     BackgroundPicture& m_background;
     bool m_saved = false;
     bool m_lastSaveOk = false;
