@@ -33,23 +33,34 @@ PrintDialog& PrintCommand::dialog() {
 void PrintCommand::print() {
     PrintDialog& prt = dialog();
     prt.enableCopies();
-    const PrintDialog::Request request = prt.ask();
-    if (!request.print)
-        return;
-    // A card side below 10 mm prints as 91 x 55: the design's fields say so first and
-    // the canvas follows, as after any edit.
-    m_design.fixCardSizeForPrint();
-    // With a list of people, one job each; the design on the card stays as it is.
-    const std::vector<PrintJob> jobs =
-        request.mergeList ? printjob::forPeople(m_design, request.choices, *request.mergeList)
-                          : std::vector<PrintJob>{takeJob(request.choices)};
-    if (request.pdfPath.isEmpty())
-        PrinterOutput::printCards(prt.printer(), jobs);
-    else if (!(request.printShop ? PrintShopPdf::write(request.pdfPath, jobs, {})
-                                 : CardPrinter::writePdf(request.pdfPath, jobs)))
-        platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
-                                       request.pdfPath,
-                                   QStringLiteral("印刷"), platform::MessageIcon::Warning);
+    for (bool again = false;; again = true) {
+        const PrintDialog::Request request = again ? prt.askAgain() : prt.ask();
+        if (!request.print)
+            return;
+        // A card side below 10 mm prints as 91 x 55: the design's fields say so first and
+        // the canvas follows, as after any edit.
+        m_design.fixCardSizeForPrint();
+        // With a list of people, one job each; the design on the card stays as it is.
+        const std::vector<PrintJob> jobs =
+            request.mergeList ? printjob::forPeople(m_design, request.choices, *request.mergeList)
+                              : std::vector<PrintJob>{takeJob(request.choices)};
+        if (!request.pdfPath.isEmpty()) {
+            if (!(request.printShop ? PrintShopPdf::write(request.pdfPath, jobs, {})
+                                    : CardPrinter::writePdf(request.pdfPath, jobs)))
+                platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
+                                               request.pdfPath,
+                                           QStringLiteral("印刷"), platform::MessageIcon::Warning);
+            return;
+        }
+        if (PrinterOutput::printCards(prt.printer(), jobs))
+            return;
+        // The printer would not start the document: said, and the dialog comes back with
+        // the user's choices to try again, choose another printer or save a PDF.
+        platform::dialogs().inform(
+            PrinterOutput::cannotOpenText(prt.currentPrinterName(),
+                                          PrinterOutput::startProblem(prt.printer())),
+            QStringLiteral("印刷"), platform::MessageIcon::Warning);
+    }
 }
 
 PrintJob PrintCommand::takeJob(const PrintChoices& choices) {
