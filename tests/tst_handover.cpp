@@ -23,6 +23,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -486,6 +487,11 @@ void TestHandOver::handOverWaitsForPrintDialog() {
     QTimer::singleShot(0, this, [&] {
         auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
         QVERIFY(prt);
+        // A check that fails leaves no dialog waiting for ever.
+        const auto closeLeftOpen = qScopeGuard([prt] {
+            if (prt->isVisible())
+                prt->reject();
+        });
         QVERIFY(HandOver::handToRunningInstance({known}));
         QTRY_VERIFY(!m_form->isMinimized());
         cameToFront = true;

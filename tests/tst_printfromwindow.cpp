@@ -287,6 +287,11 @@ void TestPrintFromWindow::noPrinterIsTold() {
     QTimer::singleShot(0, this, [&] {
         auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
         QVERIFY(prt);
+        // A check that fails leaves no dialog waiting for ever.
+        const auto closeLeftOpen = qScopeGuard([prt] {
+            if (prt->isVisible())
+                prt->reject();
+        });
         auto* kinds = prt->findChild<QComboBox*>(QStringLiteral("ComboPaperType"));
         QVERIFY(kinds->isEnabled());
         QCOMPARE(kinds->currentIndex(), 0);
