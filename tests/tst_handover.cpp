@@ -23,7 +23,6 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -484,19 +483,12 @@ void TestHandOver::handOverWaitsForPrintDialog() {
     QTRY_VERIFY(m_form->isMinimized());
     bool cameToFront = false;
     QString whilePrinting;
-    QTimer::singleShot(0, this, [&] {
-        auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
-        QVERIFY(prt);
-        // A check that fails leaves no dialog waiting for ever.
-        const auto closeLeftOpen = qScopeGuard([prt] {
-            if (prt->isVisible())
-                prt->reject();
-        });
+    inPrintDialog(this, [&](PrintDialog& prt) {
         QVERIFY(HandOver::handToRunningInstance({known}));
         QTRY_VERIFY(!m_form->isMinimized());
         cameToFront = true;
         whilePrinting = m_form->itemInput(0)->text();
-        QTest::mouseClick(prt->findChild<QPushButton*>(QStringLiteral("CommandPrt1")),
+        QTest::mouseClick(prt.findChild<QPushButton*>(QStringLiteral("CommandPrt1")),
                           Qt::LeftButton);
     });
     QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);

@@ -284,14 +284,8 @@ void TestPrintFromWindow::noPrinterIsTold() {
     bool stayed = false;
     int kindAfter = -1;
     QString copiesAfter;
-    QTimer::singleShot(0, this, [&] {
-        auto* prt = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
-        QVERIFY(prt);
-        // A check that fails leaves no dialog waiting for ever.
-        const auto closeLeftOpen = qScopeGuard([prt] {
-            if (prt->isVisible())
-                prt->reject();
-        });
+    inPrintDialog(this, [&](PrintDialog& dialog) {
+        PrintDialog* prt = &dialog;
         auto* kinds = prt->findChild<QComboBox*>(QStringLiteral("ComboPaperType"));
         QVERIFY(kinds->isEnabled());
         QCOMPARE(kinds->currentIndex(), 0);
