@@ -21,17 +21,18 @@ void LazyApplicationDialogs::ensureApplication() {
     }
 }
 
-platform::Answer LazyApplicationDialogs::message(const platform::MessageRequest& request) {
+platform::Answer LazyApplicationDialogs::showMessage(const platform::MessageRequest& request) {
     ensureApplication();
     return m_dialogs->message(request);
 }
 
-std::optional<QString> LazyApplicationDialogs::chooseFile(const platform::FileRequest& request) {
+std::optional<QString>
+LazyApplicationDialogs::showFileDialog(const platform::FileRequest& request) {
     ensureApplication();
     return m_dialogs->chooseFile(request);
 }
 
-std::optional<QColor> LazyApplicationDialogs::chooseColour(const QColor& initial) {
+std::optional<QColor> LazyApplicationDialogs::showColourDialog(const QColor& initial) {
     ensureApplication();
     return m_dialogs->chooseColour(initial);
 }

@@ -13,9 +13,10 @@ public:
     explicit LazyApplicationDialogs(char* programName);
     ~LazyApplicationDialogs() override;
 
-    platform::Answer message(const platform::MessageRequest& request) override;
-    std::optional<QString> chooseFile(const platform::FileRequest& request) override;
-    std::optional<QColor> chooseColour(const QColor& initial) override;
+protected:
+    platform::Answer showMessage(const platform::MessageRequest& request) override;
+    std::optional<QString> showFileDialog(const platform::FileRequest& request) override;
+    std::optional<QColor> showColourDialog(const QColor& initial) override;
 
 private:
     void ensureApplication();

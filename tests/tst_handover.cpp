@@ -2,10 +2,15 @@
 #include "WindowTest.h"
 
 #include "CardDesign.h"
+#include "CardDocument.h"
+#include "CommandButton.h"
 #include "Cp932Codec.h"
 #include "HandOver.h"
+#include "LibraryPanel.h"
 #include "MainWindow.h"
 #include "OnePointImage.h"
+#include "PrintCommand.h"
+#include "PrintDialog.h"
 #include "ScriptedDialogs.h"
 
 #include <QDir>
@@ -16,8 +21,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -52,6 +59,9 @@ private Q_SLOTS:
     void staleSocketReplaced();
     void idleConnectionsDropped();
     void cutOffOpenMessageIgnored();
+    void handOverWaitsForQuestion_data();
+    void handOverWaitsForQuestion();
+    void handOverWaitsForPrintDialog();
 
 private:
     void placeFiles(bool marker);
@@ -403,6 +413,87 @@ void TestHandOver::cutOffOpenMessageIgnored() {
                  QByteArray(HandOver::maximumOpenMessageBytes, '/'));
     QTRY_COMPARE(sender.state(), QLocalSocket::UnconnectedState);
     QVERIFY(m_form->itemInput(0)->text().isEmpty());
+    QVERIFY(m_dialogs->messages().empty());
+}
+
+void TestHandOver::handOverWaitsForQuestion_data() {
+    QTest::addColumn<bool>("secondStart"); // else the design changes some other way
+    QTest::newRow("second start") << true;
+    QTest::newRow("design changed meanwhile") << false;
+}
+
+// 「A は既に存在します。上書き保存しますか？」 is open when a second start hands a design
+// over: the window comes to the front at once, the design handed over waits until the
+// question is answered, and はい writes the card the user asked to save under A.
+void TestHandOver::handOverWaitsForQuestion() {
+    QFETCH(bool, secondStart);
+    const QString known = QFINDTESTDATA("data/documents/known-design");
+    const QString a = m_form->state().libraryFolder + QStringLiteral("/A");
+    QVERIFY(m_form->writeCardDocument(a));
+    const QString asked = QStringLiteral("保存する名刺");
+    m_form->itemInput(0)->setText(asked);
+    const DesignContent wanted = m_form->design().content();
+    if (secondStart) {
+        m_form->showMinimized();
+        QTRY_VERIFY(m_form->isMinimized());
+    }
+
+    bool cameToFront = false;
+    QString whileAsked;
+    m_dialogs->answer(platform::Answer::Yes);
+    m_dialogs->whileOpen([&] {
+        if (secondStart) {
+            QVERIFY(HandOver::handToRunningInstance({known}));
+            // The box's event loop runs the window's socket while it waits for the user.
+            QTRY_VERIFY(!m_form->isMinimized());
+            cameToFront = true;
+        } else {
+            m_form->design().setItemText(0, QStringLiteral("質問中の変更"));
+        }
+        whileAsked = m_form->design().itemText(0);
+    });
+    m_form->showLibraryPanel(LibraryPanel::saveMode);
+    m_form->libraryPanel().nameField()->setText(QStringLiteral("A"));
+    QTest::keyClick(m_form->libraryPanel().nameField(), Qt::Key_Return);
+
+    QVERIFY(m_dialogs->scriptUsedUp());
+    QCOMPARE(m_dialogs->messageTexts().value(0),
+             QStringLiteral("A は既に存在します。上書き保存しますか？"));
+    QFile saved(a);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), CardDocument::content(wanted));
+    if (secondStart) {
+        QVERIFY(cameToFront);
+        QCOMPARE(whileAsked, asked);
+        // Answered and written: now the design handed over opens.
+        QTRY_COMPARE(m_form->itemInput(0)->text(), QStringLiteral("山田,太郎，様"));
+    } else {
+        QCOMPARE(m_form->design().itemText(0), QStringLiteral("質問中の変更"));
+    }
+}
+
+// The print dialog is modal: a design handed over while it is up opens once it closes.
+void TestHandOver::handOverWaitsForPrintDialog() {
+    const QString known = QFINDTESTDATA("data/documents/known-design");
+    m_form->itemInput(0)->setText(QStringLiteral("印刷中の名刺"));
+    m_form->printCommand().dialog();
+    m_dialogs->clear();
+    m_form->showMinimized();
+    QTRY_VERIFY(m_form->isMinimized());
+    bool cameToFront = false;
+    QString whilePrinting;
+    inPrintDialog(this, [&](PrintDialog& prt) {
+        QVERIFY(HandOver::handToRunningInstance({known}));
+        QTRY_VERIFY(!m_form->isMinimized());
+        cameToFront = true;
+        whilePrinting = m_form->itemInput(0)->text();
+        QTest::mouseClick(prt.findChild<QPushButton*>(QStringLiteral("CommandPrt1")),
+                          Qt::LeftButton);
+    });
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+    QVERIFY(cameToFront);
+    QCOMPARE(whilePrinting, QStringLiteral("印刷中の名刺"));
+    QTRY_COMPARE(m_form->itemInput(0)->text(), QStringLiteral("山田,太郎，様"));
     QVERIFY(m_dialogs->messages().empty());
 }
 

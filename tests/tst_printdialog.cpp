@@ -420,11 +420,20 @@ void TestPrintDialog::noPrinter() {
     QCOMPARE(message.icon, platform::MessageIcon::Critical);
     QCOMPARE(message.buttons, platform::MessageButtons::Ok);
     QCOMPARE(control<QComboBox>(form, "ComboPrt")->count(), 0);
-    // The saved cut paper cannot be had: sheet paper, no code.
+    // The saved cut paper was the saved printer's: sheet paper, no code. Both kinds can
+    // be chosen for a PDF.
     QCOMPARE(form.paperKind(), 0);
     QCOMPARE(form.cutPaperCode(), QString());
+    QVERIFY(control<QComboBox>(form, "ComboPaperType")->isEnabled());
 
+    // Nothing to print on: said, and the dialog stays.
     form.show();
+    QTest::mouseClick(control<QPushButton>(form, "CommandPrt0"), Qt::LeftButton);
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.lastRequest());
+    QCOMPARE(m_dialogs->messages().size(), size_t(2));
+    QVERIFY(m_dialogs->messages().back().text.startsWith(
+        QStringLiteral("プリンタを開けませんでした：（プリンタなし）\r\n")));
     QTest::mouseClick(control<QPushButton>(form, "CommandPrt1"), Qt::LeftButton);
     QCOMPARE(settingsBytes(), QByteArray("\r\n0\r\n\r\n\r\n\r\n"));
 }

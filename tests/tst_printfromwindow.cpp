@@ -18,10 +18,12 @@
 #include "StyleBar.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -47,6 +49,8 @@ private Q_SLOTS:
     void pdfFailureIsTold_data();
     void pdfFailureIsTold();
     void listOfPeople();
+    void noPrinterIsTold_data();
+    void noPrinterIsTold();
 };
 
 void TestPrintFromWindow::init() {
@@ -267,6 +271,69 @@ void TestPrintFromWindow::listOfPeople() {
     QCOMPARE(m_form->itemInput(one)->text(), QStringLiteral("YAMADA"));
     QCOMPARE(m_form->design().itemText(one), QStringLiteral("YAMADA"));
     QCOMPARE(m_form->design().itemLeft(one), left);
+}
+
+void TestPrintFromWindow::noPrinterIsTold_data() {
+    QTest::addColumn<int>("paperKind");
+    QTest::addColumn<QSizeF>("pageMm"); // portrait
+    QTest::newRow("sheet paper") << 0 << QSizeF(210, 297);
+    QTest::newRow("cut cards") << 1 << QSizeF(55, 91);
+}
+
+// With no printer at all, 印刷開始 says why nothing can print and the dialog stays with the
+// user's choices; PDF保存 then makes the PDF on either paper kind.
+void TestPrintFromWindow::noPrinterIsTold() {
+    QFETCH(int, paperKind);
+    QFETCH(QSizeF, pageMm);
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("this machine has a printer");
+    if (!PdfProbe::available())
+        QSKIP("poppler-utils is not installed");
+    const QString pdf = QDir::homePath() + QStringLiteral("/no-printer.pdf");
+    QFile::remove(pdf);
+    m_dialogs->answerFile(pdf);
+    bool stayed = false;
+    int kindAfter = -1;
+    QString copiesAfter;
+    inPrintDialog(this, [&](PrintDialog& dialog) {
+        PrintDialog* prt = &dialog;
+        auto* kinds = prt->findChild<QComboBox*>(QStringLiteral("ComboPaperType"));
+        QVERIFY(kinds->isEnabled());
+        QCOMPARE(kinds->currentIndex(), 0);
+        if (paperKind == 1)
+            QTest::keyClick(kinds, Qt::Key_Down);
+        auto* copies = prt->findChild<QLineEdit*>(QStringLiteral("TextPrt"));
+        copies->selectAll();
+        QTest::keyClicks(copies, QStringLiteral("3"));
+        QTest::mouseClick(prt->findChild<QPushButton*>(QStringLiteral("CommandPrt0")),
+                          Qt::LeftButton);
+        stayed = prt->isVisible() && QApplication::activeModalWidget() == prt;
+        kindAfter = prt->paperKind();
+        copiesAfter = prt->copies();
+        QTest::mouseClick(prt->findChild<QPushButton*>(QStringLiteral("CommandPdf")),
+                          Qt::LeftButton);
+    });
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+
+    QVERIFY(stayed);
+    QCOMPARE(kindAfter, paperKind);
+    QCOMPARE(copiesAfter, QStringLiteral("3"));
+    const std::vector<platform::MessageRequest>& told = m_dialogs->messages();
+    QVERIFY(!told.empty());
+    QCOMPARE(told.back().text,
+             QStringLiteral("プリンタを開けませんでした：（プリンタなし）\r\n"
+                            "プリンタが接続されていないか、プリンタドライバがインストールされて"
+                            "いません\r\nPDF保存 はプリンタがなくてもできます"));
+    QCOMPARE(told.back().title, QStringLiteral("印刷"));
+    QVERIFY(m_dialogs->scriptUsedUp());
+
+    const PdfProbe probe(pdf);
+    QVERIFY(probe.pageCount() >= 1);
+    const QSizeF page = probe.pageSizeMm();
+    QVERIFY2(std::abs(std::min(page.width(), page.height()) - pageMm.width()) < 0.5 &&
+                 std::abs(std::max(page.width(), page.height()) - pageMm.height()) < 0.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+    QFile::remove(pdf);
 }
 
 VELMO_TEST_MAIN(TestPrintFromWindow)

@@ -28,15 +28,16 @@ struct FileRequest {
 };
 
 // Every message box, question, file dialog and colour picker of the programs goes
-// through this interface, so tests can answer them and read what was asked.
+// through this interface, so tests can answer them and read what was asked. Each call
+// counts as an open dialog (OpenDialogs) until it returns.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    virtual Answer message(const MessageRequest& request) = 0;
+    Answer message(const MessageRequest& request);
     // The chosen path, or nothing when the user cancelled.
-    virtual std::optional<QString> chooseFile(const FileRequest& request) = 0;
+    std::optional<QString> chooseFile(const FileRequest& request);
     // The chosen colour, or nothing when the user cancelled.
-    virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;
+    std::optional<QColor> chooseColour(const QColor& initial);
 
     Answer inform(const QString& text, const QString& title, MessageIcon icon) {
         return message({text, title, icon, MessageButtons::Ok, Answer::Ok});
@@ -45,6 +46,11 @@ public:
                   Answer defaultAnswer = Answer::Yes) {
         return message({text, title, icon, MessageButtons::YesNo, defaultAnswer}) == Answer::Yes;
     }
+
+protected:
+    virtual Answer showMessage(const MessageRequest& request) = 0;
+    virtual std::optional<QString> showFileDialog(const FileRequest& request) = 0;
+    virtual std::optional<QColor> showColourDialog(const QColor& initial) = 0;
 };
 
 // The dialogs in use; QtDialogs unless replaced.

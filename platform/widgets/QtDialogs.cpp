@@ -50,7 +50,7 @@ bool QtDialogs::headless() {
            QGuiApplication::platformName() == QLatin1String("minimal");
 }
 
-Answer QtDialogs::message(const MessageRequest& request) {
+Answer QtDialogs::showMessage(const MessageRequest& request) {
     if (headless()) {
         QString line = request.title + QStringLiteral(": ") + request.text;
         line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -71,7 +71,7 @@ Answer QtDialogs::message(const MessageRequest& request) {
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
-std::optional<QString> QtDialogs::chooseFile(const FileRequest& request) {
+std::optional<QString> QtDialogs::showFileDialog(const FileRequest& request) {
     if (headless())
         return std::nullopt;
     const QString path =
@@ -84,7 +84,7 @@ std::optional<QString> QtDialogs::chooseFile(const FileRequest& request) {
     return path;
 }
 
-std::optional<QColor> QtDialogs::chooseColour(const QColor& initial) {
+std::optional<QColor> QtDialogs::showColourDialog(const QColor& initial) {
     if (headless())
         return std::nullopt;
     const QColor c = QColorDialog::getColor(initial, QApplication::activeWindow());

@@ -8,11 +8,12 @@ namespace platform {
 // written to standard error as one line "title: text" and a question takes its default.
 class QtDialogs : public Dialogs {
 public:
-    Answer message(const MessageRequest& request) override;
-    std::optional<QString> chooseFile(const FileRequest& request) override;
-    std::optional<QColor> chooseColour(const QColor& initial) override;
-
     static bool headless();
+
+protected:
+    Answer showMessage(const MessageRequest& request) override;
+    std::optional<QString> showFileDialog(const FileRequest& request) override;
+    std::optional<QColor> showColourDialog(const QColor& initial) override;
 };
 
 } // namespace platform

@@ -1,9 +1,18 @@
 #include "ScriptedDialogs.h"
 
+#include <utility>
+
 namespace platform {
 
-Answer ScriptedDialogs::message(const MessageRequest& request) {
+void ScriptedDialogs::runWhileOpen() {
+    // Taken first: the action may ask a dialog itself.
+    if (const std::function<void()> action = std::exchange(m_whileOpen, {}))
+        action();
+}
+
+Answer ScriptedDialogs::showMessage(const MessageRequest& request) {
     m_messages.push_back(request);
+    runWhileOpen();
     if (!m_script.empty()) {
         if (const auto* a = std::get_if<Answer>(&m_script.front())) {
             const Answer answer = *a;
@@ -14,8 +23,9 @@ Answer ScriptedDialogs::message(const MessageRequest& request) {
     return request.defaultAnswer;
 }
 
-std::optional<QString> ScriptedDialogs::chooseFile(const FileRequest& request) {
+std::optional<QString> ScriptedDialogs::showFileDialog(const FileRequest& request) {
     m_files.push_back(request);
+    runWhileOpen();
     if (m_script.empty())
         return std::nullopt;
     const Reply reply = m_script.front();
@@ -28,8 +38,9 @@ std::optional<QString> ScriptedDialogs::chooseFile(const FileRequest& request) {
     return std::nullopt;
 }
 
-std::optional<QColor> ScriptedDialogs::chooseColour(const QColor& initial) {
+std::optional<QColor> ScriptedDialogs::showColourDialog(const QColor& initial) {
     m_colours.push_back(initial);
+    runWhileOpen();
     if (m_script.empty())
         return std::nullopt;
     const Reply reply = m_script.front();
@@ -51,6 +62,7 @@ QStringList ScriptedDialogs::messageTexts() const {
 
 void ScriptedDialogs::clear() {
     m_script.clear();
+    m_whileOpen = {};
     m_messages.clear();
     m_files.clear();
     m_colours.clear();

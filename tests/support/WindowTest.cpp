@@ -36,3 +36,16 @@ void pressInPrintDialog(QObject* context, const QString& button) {
         QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
     });
 }
+
+void inPrintDialog(QObject* context, std::function<void(PrintDialog&)> steps) {
+    QTimer::singleShot(0, context, [context, steps = std::move(steps)] {
+        auto* dialog = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, context, [context, steps] { inPrintDialog(context, steps); });
+            return;
+        }
+        steps(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}

@@ -4,8 +4,12 @@
 #include "RecordingLauncher.h"
 #include "ScriptedDialogs.h"
 
+class PrintDialog;
+
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 
@@ -27,3 +31,7 @@ protected:
 // Clicks the print dialog's button of that objectName as soon as the dialog is up: call it
 // before the click that opens the dialog, whose modal loop then runs the click.
 void pressInPrintDialog(QObject* context, const QString& button);
+
+// Runs steps in the print dialog as soon as it is up, the same way. A dialog the steps
+// leave open (a check failed and returned early) is cancelled, so no test waits for ever.
+void inPrintDialog(QObject* context, std::function<void(PrintDialog&)> steps);

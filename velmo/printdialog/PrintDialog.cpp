@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "NumberRules.h"
 #include "PrintSettingsFile.h"
+#include "PrinterOutput.h"
 #include "PrinterPapers.h"
 #include "Screen.h"
 
@@ -221,11 +222,7 @@ void PrintDialog::buildControls() {
     m_printButton->setObjectName(QStringLiteral("CommandPrt0"));
     m_printButton->setDefault(true);
     place(m_printButton, 2640, 3360, 1215, 495);
-    connect(m_printButton, &QPushButton::clicked, this, [this] {
-        m_pdfPath.clear();
-        m_printShop = false;
-        finish(0);
-    });
+    connect(m_printButton, &QPushButton::clicked, this, &PrintDialog::printOnPrinter);
 
     m_cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
     m_cancelButton->setObjectName(QStringLiteral("CommandPrt1"));
@@ -309,14 +306,16 @@ void PrintDialog::load() {
         m_printerList->setCurrentIndex(index);
         selectPrinter();
     } else {
-        platform::dialogs().inform(
-            QStringLiteral(
-                "プリンタが接続されていないか、プリンタドライバがインストールされていません"),
-            caption, platform::MessageIcon::Critical);
+        platform::dialogs().inform(PrinterOutput::noPrinterReason(), caption,
+                                   platform::MessageIcon::Critical);
+        // No printer's papers to go by: both kinds, for PDF output.
+        m_paperKindList->setCurrentIndex(sheetPaper);
+        m_paperKindList->setEnabled(true);
     }
 
     if (numbers::leadingNumber(savedCode) > 0) {
-        if (m_paperKindList->isEnabled()) {
+        // The saved code is the saved printer's paper: without a printer it means nothing.
+        if (m_paperKindList->isEnabled() && m_printerList->count() > 0) {
             m_paperKindList->setCurrentIndex(cutPaper);
             m_cutPaperCode = savedCode;
         } else {
@@ -397,6 +396,20 @@ void PrintDialog::showProperties() {
     dialog.exec();
 }
 
+void PrintDialog::printOnPrinter() {
+    // A printer set to write a file needs no system printer.
+    if (m_printerList->count() == 0 && m_printer->outputFileName().isEmpty()) {
+        // Closing would print nothing and say nothing; the choices stay for PDF保存.
+        platform::dialogs().inform(
+            PrinterOutput::cannotOpenText(QString(), PrinterOutput::noPrinterReason()), caption,
+            platform::MessageIcon::Warning);
+        return;
+    }
+    m_pdfPath.clear();
+    m_printShop = false;
+    finish(0);
+}
+
 void PrintDialog::saveAsPdf() {
     if (!askPdfPath(QStringLiteral("PDF保存")))
         return;
@@ -449,6 +462,10 @@ void PrintDialog::finish(int index) {
 
 PrintDialog::Request PrintDialog::ask() {
     clearMergeList();
+    return askAgain();
+}
+
+PrintDialog::Request PrintDialog::askAgain() {
     exec();
     // Every close records its request; a dialog never closed asks to print, as before.
     return m_request.value_or(Request{true, m_pdfPath, choices(), m_printShop, m_mergeList});
@@ -476,8 +493,7 @@ bool PrintDialog::testPrint() const {
 
 PrintChoices PrintDialog::choices() const {
     PrintChoices c;
-    // Without any printer no paper is chosen; a PDF is then made on label sheets.
-    c.paperKind = std::max(paperKind(), int(sheetPaper));
+    c.paperKind = paperKind();
     c.cutPaperCode = cutPaperCode();
     c.copies = copies();
     c.testPrint = testPrint();

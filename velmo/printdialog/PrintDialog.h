@@ -23,9 +23,11 @@ class QPushButton;
 // printer list and the settings file are read only once.
 //
 // The dialog owns the program's current printer (printer()): choosing a printer makes it
-// current at once. "PDF保存" asks for a file name and closes like "印刷開始", with
-// pdfPath() set; the caller then prints the same pages to that file instead. "入稿用PDF"
-// does the same with printShop set: the caller writes the one-card page for a print shop.
+// current at once. Without any printer "印刷開始" says so and the dialog stays open; both
+// paper kinds can still be chosen for PDF output. "PDF保存" asks for a file name and closes like
+// "印刷開始", with pdfPath() set; the caller then prints the same pages to that file instead.
+// "入稿用PDF" does the same with printShop set: the caller writes the one-card page for a print
+// shop.
 //
 // "差し込み印刷" asks for a CSV list of people (MergeList), reads it at once and tells the
 // user which rows will not print; the request then carries the list, and the caller prints
@@ -58,6 +60,9 @@ public:
     };
     // Shows the dialog until it is closed and returns what it was closed with.
     Request ask();
+    // Shows it again after a print that could not start: every choice as it was, the
+    // list of people too.
+    Request askAgain();
     // The last close; none before the first.
     const std::optional<Request>& lastRequest() const { return m_request; }
     // True unless the dialog was last closed by cancel or the close box.
@@ -94,6 +99,7 @@ private:
     void stepCopies(double step);
     void keyStep(int step);
     void showProperties();
+    void printOnPrinter();
     void saveAsPdf();
     void saveForPrintShop();
     bool askPdfPath(const QString& title);

@@ -33,3 +33,32 @@ void PrinterOutput::setPaper(QPrinter& printer, int paperCode, const QPageSize& 
     printer.setPageOrientation(orientation);
     printer.setFullPage(false);
 }
+
+QString PrinterOutput::noPrinterReason() {
+    return QStringLiteral(
+        "プリンタが接続されていないか、プリンタドライバがインストールされていません");
+}
+
+QString PrinterOutput::startProblem(const QPrinter& printer) {
+    if (printer.printerName().isEmpty() && printer.outputFileName().isEmpty())
+        return noPrinterReason();
+    if (!printer.isValid())
+        return QStringLiteral("このプリンタは使えません");
+    switch (printer.printerState()) {
+    case QPrinter::Aborted:
+        return QStringLiteral("印刷が中止されました");
+    case QPrinter::Error:
+        return QStringLiteral("プリンタが印刷を受け付けませんでした");
+    case QPrinter::Idle:
+    case QPrinter::Active:
+        break;
+    }
+    return QStringLiteral("印刷を開始できませんでした");
+}
+
+QString PrinterOutput::cannotOpenText(const QString& printerName, const QString& reason) {
+    const QString name = printerName.isEmpty() ? QStringLiteral("（プリンタなし）") : printerName;
+    return QStringLiteral(
+               "プリンタを開けませんでした：%1\r\n%2\r\nPDF保存 はプリンタがなくてもできます")
+        .arg(name, reason);
+}

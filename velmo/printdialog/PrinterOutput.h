@@ -3,6 +3,7 @@
 #include "PrintJob.h"
 
 #include <QPageLayout>
+#include <QString>
 
 #include <span>
 
@@ -24,4 +25,13 @@ public:
     // and orientation, with the drawable area the printer's printable one.
     static void setPaper(QPrinter& printer, int paperCode, const QPageSize& pdfPage,
                          QPageLayout::Orientation orientation);
+
+    // Why no printer can be opened when the system has none.
+    static QString noPrinterReason();
+    // Why a document could not be started on the printer, from the printer after the try.
+    // Without any system printer Qt's printer still says it is valid, has no name and
+    // writes PDF to no file.
+    static QString startProblem(const QPrinter& printer);
+    // The message for a printer that could not be opened: its name and the reason.
+    static QString cannotOpenText(const QString& printerName, const QString& reason);
 };

@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "NumberRules.h"
 #include "OnePointPicture.h"
+#include "OpenDialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -76,6 +77,8 @@ HandOver::HandOver(MainWindow& form, CardDesign& design, OnePointPicture& onePoi
     , m_library(library)
     , m_bundles(bundles) {
     qApp->installEventFilter(this);
+    connect(&platform::OpenDialogs::instance(), &platform::OpenDialogs::allClosed, this,
+            &HandOver::runWaitingLater);
 }
 
 HandOver::~HandOver() {
@@ -214,7 +217,7 @@ void HandOver::onNewConnection() {
             if (isOpenMessage(bytes))
                 openHandedFiles(openMessagePaths(bytes));
             else
-                receive(Cp932Codec::decode(bytes));
+                whenNoDialogOpen([this, text = Cp932Codec::decode(bytes)] { receive(text); });
         });
     }
 }
@@ -222,11 +225,43 @@ void HandOver::onNewConnection() {
 void HandOver::openHandedFiles(const QStringList& paths) {
     bringToFront();
     for (const QString& path : paths) {
-        if (path.right(4).compare(QStringLiteral(".oxu"), Qt::CaseInsensitive) == 0)
-            m_bundles.takeDroppedFile(path);
-        else
-            m_library.openDocumentAt(path);
+        whenNoDialogOpen([this, path] {
+            if (path.right(4).compare(QStringLiteral(".oxu"), Qt::CaseInsensitive) == 0)
+                m_bundles.takeDroppedFile(path);
+            else
+                m_library.openDocumentAt(path);
+        });
     }
+}
+
+bool HandOver::dialogOpen() const {
+    return platform::OpenDialogs::instance().any() || QApplication::activeModalWidget();
+}
+
+void HandOver::whenNoDialogOpen(std::function<void()> action) {
+    m_waiting.push_back(std::move(action));
+    runWaiting();
+}
+
+void HandOver::runWaiting() {
+    // A hand-over that asks a question itself holds back the ones after it; those that
+    // arrive meanwhile join the queue and this loop takes them once it is answered.
+    if (m_runningWaiting)
+        return;
+    m_runningWaiting = true;
+    while (!m_waiting.empty() && !dialogOpen()) {
+        const std::function<void()> action = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        action();
+    }
+    m_runningWaiting = false;
+}
+
+void HandOver::runWaitingLater() {
+    // When a dialog closes, the code that asked has not yet acted on the answer: a save
+    // answered with はい still has to write. Only back in the event loop is it done.
+    if (!m_waiting.empty())
+        QTimer::singleShot(0, this, &HandOver::runWaiting);
 }
 
 void HandOver::bringToFront() {
@@ -259,6 +294,9 @@ void HandOver::keyDown(int keyCode, int shift) {
 }
 
 bool HandOver::eventFilter(QObject* watched, QEvent* event) {
+    // A modal dialog of the window (the print dialog, say) has closed.
+    if (event->type() == QEvent::WindowUnblocked && watched == &m_form)
+        runWaitingLater();
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == &m_form) {
         auto* key = static_cast<QKeyEvent*>(event);

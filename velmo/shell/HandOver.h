@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 
 class BundleExchange;
@@ -22,6 +24,10 @@ class QLocalServer;
 //
 // A second Velmo started by the same user sends its command-line files over the same
 // socket (openMessage) and ends; the running window opens them and comes to the front.
+// What is handed over waits while a question or dialog of the window is open (its caller
+// is still in the middle of what the user asked for) and runs once none is; the window
+// comes to the front at once.
+//
 // A connection must say all it has to say within the idle timeout, and only a few may be
 // open at once, so idle connections cannot use up the descriptors the server needs.
 class HandOver : public QObject {
@@ -65,7 +71,7 @@ public:
                                       const QString& socketPath = userSocketPath());
 
     // Files handed over by a second start: a bundle is taken as if dropped on the open
-    // panel, anything else opened as a card document.
+    // panel, anything else opened as a card document, each once no dialog is open.
     void openHandedFiles(const QStringList& paths);
 
     // How long a connection may take to send its message; tests shorten it.
@@ -78,6 +84,10 @@ protected:
 private:
     void onNewConnection();
     void bringToFront();
+    bool dialogOpen() const;
+    void whenNoDialogOpen(std::function<void()> action);
+    void runWaiting();
+    void runWaitingLater();
 
     MainWindow& m_form;
     CardDesign& m_design;
@@ -88,4 +98,6 @@ private:
     QString m_socketPath;
     int m_idleTimeoutMs = defaultIdleTimeoutMs;
     int m_openConnections = 0;
+    std::deque<std::function<void()>> m_waiting;
+    bool m_runningWaiting = false;
 };

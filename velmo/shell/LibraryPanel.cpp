@@ -1,5 +1,6 @@
 #include "LibraryPanel.h"
 
+#include "BackgroundSurface.h"
 #include "CardDesign.h"
 #include "CardDocument.h"
 #include "CardOpener.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -218,12 +220,21 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
         return false;
     }
 
+    // What is written is the design as it was when the user asked: whatever reaches the
+    // design while the question is open does not go under this name.
+    const CardDesign::Snapshot asked = m_design.snapshot();
+    DesignContent content = m_design.content();
+    const BackgroundSurface background = m_design.background();
+    const bool backgroundShown = m_design.backgroundShown();
+
     const QString path = documentPath(name);
     if (QFileInfo::exists(path) &&
         !platform::dialogs().askYesNo(name +
                                           QStringLiteral(" は既に存在します。上書き保存しますか？"),
                                       QStringLiteral("保存"), platform::MessageIcon::Warning))
         return false;
+    // Only a design still as asked takes the saved picture paths and the saved state.
+    const bool stillAsked = m_design.snapshot().sameAs(asked);
 
     // A link standing for the companion folder is replaced by a real folder: the pictures
     // written and removed below never reach through it.
@@ -233,14 +244,21 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
         return false;
     }
 
-    if (const QString onePoint = m_design.onePointPath(); !onePoint.isEmpty()) {
-        // The picture the design holds, whatever its file holds now or wherever it went; a
-        // path with neither a picture nor a file stays as it is rather than name a file
-        // that was never written.
+    if (const QString onePoint = content.onePointPath; !onePoint.isEmpty()) {
+        // The picture the design held when the user asked, whatever its file holds now or
+        // wherever it went; a path with neither a picture nor a file stays as it is rather
+        // than name a file that was never written.
+        std::unique_ptr<CardDesign> askedDesign;
+        if (!stillAsked) {
+            askedDesign = std::make_unique<CardDesign>();
+            askedDesign->restore(asked);
+        }
         const QString target = picturefiles::workingPath(companion, onePoint.section(u'/', -1));
-        switch (m_onePoint.files().writeTo(m_design, target)) {
+        switch (m_onePoint.files().writeTo(askedDesign ? *askedDesign : m_design, target)) {
         case OnePointFiles::Outcome::Written:
-            m_design.setOnePointPath(target);
+            content.onePointPath = target;
+            if (stillAsked)
+                m_design.setOnePointPath(target);
             break;
         case OnePointFiles::Outcome::NoPicture:
             break;
@@ -253,10 +271,10 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
 
     const QString backgroundFile =
         picturefiles::workingPath(companion, picturefiles::backgroundName());
-    if (m_design.backgroundShown()) {
+    if (backgroundShown) {
         // The Windows program's file is the card-sized surface as ever; a fitted
         // background's full resolution is Velmo's own master beside it.
-        if (picturemasters::saveSurface(m_design.background(), backgroundFile) !=
+        if (picturemasters::saveSurface(background, backgroundFile) !=
             picturemasters::SurfaceSave::Saved) {
             reportSaveFailure(imagetexts::backgroundNotWritten(backgroundFile));
             return false;
@@ -268,14 +286,14 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
         return false;
     }
 
-    if (const CardDocument::SaveResult result = CardDocument::save(m_design.content(), path);
-        !result.ok) {
+    if (const CardDocument::SaveResult result = CardDocument::save(content, path); !result.ok) {
         reportSaveFailure(result.errorText);
         return false;
     }
 
     // Where the pictures went is no step: the design is as saved.
-    m_form.history().markSaved(name);
+    if (stillAsked)
+        m_form.history().markSaved(name);
     if (m_bundleCheckBox->isChecked())
         Q_EMIT bundleRequested(path);
     return true;

@@ -33,19 +33,30 @@ PrintDialog& PrintCommand::dialog() {
 void PrintCommand::print() {
     PrintDialog& prt = dialog();
     prt.enableCopies();
-    const PrintDialog::Request request = prt.ask();
-    if (!request.print)
-        return;
-    // With a list of people, one job each; the texts on the card stay as they are.
-    const std::vector<PrintJob> jobs = printjob::prepare(
-        m_design, request.choices, request.mergeList ? &*request.mergeList : nullptr);
-    if (request.pdfPath.isEmpty())
-        PrinterOutput::printCards(prt.printer(), jobs);
-    else if (!(request.printShop ? PrintShopPdf::write(request.pdfPath, jobs, {})
-                                 : CardPrinter::writePdf(request.pdfPath, jobs)))
-        platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
-                                       request.pdfPath,
-                                   QStringLiteral("印刷"), platform::MessageIcon::Warning);
+    for (bool again = false;; again = true) {
+        const PrintDialog::Request request = again ? prt.askAgain() : prt.ask();
+        if (!request.print)
+            return;
+        // With a list of people, one job each; the texts on the card stay as they are.
+        const std::vector<PrintJob> jobs = printjob::prepare(
+            m_design, request.choices, request.mergeList ? &*request.mergeList : nullptr);
+        if (!request.pdfPath.isEmpty()) {
+            if (!(request.printShop ? PrintShopPdf::write(request.pdfPath, jobs, {})
+                                    : CardPrinter::writePdf(request.pdfPath, jobs)))
+                platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
+                                               request.pdfPath,
+                                           QStringLiteral("印刷"), platform::MessageIcon::Warning);
+            return;
+        }
+        if (PrinterOutput::printCards(prt.printer(), jobs))
+            return;
+        // The printer would not start the document: said, and the dialog comes back with
+        // the user's choices to try again, choose another printer or save a PDF.
+        platform::dialogs().inform(
+            PrinterOutput::cannotOpenText(prt.currentPrinterName(),
+                                          PrinterOutput::startProblem(prt.printer())),
+            QStringLiteral("印刷"), platform::MessageIcon::Warning);
+    }
 }
 
 PrintJob PrintCommand::takeJob(const PrintChoices& choices) {
