@@ -197,9 +197,17 @@ int main(int argc, char** argv) {
         choices.copies = parser.value(copies);
         choices.testPrint = parser.isSet(test);
         // The pictures as read go with the document; the job keeps the card-sized surface.
-        if (list)
-            jobs = printjob::forPeople(design, choices, *list);
-        else
+        if (list) {
+            // Told, not refused: a logo is meant to be the same on every card.
+            if (printjob::onePointSameForEveryone(design))
+                std::fprintf(stderr, "velmo-print: %s\n",
+                             qPrintable(printjob::sameForEveryoneText()));
+            std::vector<int> withoutCode;
+            jobs = printjob::forPeople(design, choices, *list, &withoutCode);
+            for (const int line : withoutCode)
+                std::fprintf(stderr, "velmo-print: %s:%d: %s\n", qPrintable(parser.value(merge)),
+                             line, qPrintable(printjob::withoutCodeText()));
+        } else
             jobs.push_back(printjob::fromDesign(design, choices));
     }
 

@@ -116,7 +116,7 @@ void OnePointPicture::loadOnePointImage() {
     const FileStamp stamp = FileStamp::of(path);
     if (stamp.size >= 0 && stamp == m_stamp && !known.isNull())
         result = {onepointloader::Outcome::Loaded, path, known,
-                  m_design.onePointKeepsTransparency()};
+                  m_design.onePointKeepsTransparency(), m_design.onePointQrOrigin()};
     else
         result =
             onepointloader::load(path, m_design.onePointTicked(), m_form.state().libraryFolder);
@@ -137,7 +137,8 @@ void OnePointPicture::loadOnePointImage() {
         break;
     }
     m_stamp = FileStamp::of(result.path);
-    m_design.setOnePointPicture(result.path, result.picture, result.keepsTransparency);
+    m_design.setOnePointPicture(result.path, result.picture, result.keepsTransparency,
+                                result.qrOrigin);
 }
 
 void OnePointPicture::setTicked(bool ticked) {
@@ -239,9 +240,10 @@ void OnePointPicture::takeIn(const QString& path) {
         tellTransparencyLost();
 }
 
-void OnePointPicture::takeMade(const QString& path, const QImage& picture, int scaleIndex) {
+void OnePointPicture::takeMade(const QString& path, const QImage& picture, int scaleIndex,
+                               const std::optional<QrOrigin>& origin) {
     m_design.setOnePointPath(path);
-    m_design.setOnePointPicture(path, picture);
+    m_design.setOnePointPicture(path, picture, false, origin);
     // The picture is the file's: no need to read it back.
     m_stamp = FileStamp::of(path);
     // Ticked first: the scale's warning only shows for a ticked box.

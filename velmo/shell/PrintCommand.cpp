@@ -33,6 +33,7 @@ PrintDialog& PrintCommand::dialog() {
 void PrintCommand::print() {
     PrintDialog& prt = dialog();
     prt.enableCopies();
+    prt.setOnePointSameForEveryone(printjob::onePointSameForEveryone(m_design));
     const PrintDialog::Request request = prt.ask();
     if (!request.print)
         return;
@@ -40,9 +41,19 @@ void PrintCommand::print() {
     // the canvas follows, as after any edit.
     m_design.fixCardSizeForPrint();
     // With a list of people, one job each; the design on the card stays as it is.
+    std::vector<int> withoutCode;
     const std::vector<PrintJob> jobs =
-        request.mergeList ? printjob::forPeople(m_design, request.choices, *request.mergeList)
-                          : std::vector<PrintJob>{takeJob(request.choices)};
+        request.mergeList
+            ? printjob::forPeople(m_design, request.choices, *request.mergeList, &withoutCode)
+            : std::vector<PrintJob>{takeJob(request.choices)};
+    if (!withoutCode.empty()) {
+        QStringList lines;
+        for (const int line : withoutCode)
+            lines.append(QStringLiteral("%1行目").arg(line));
+        platform::dialogs().inform(printjob::withoutCodeText() + QStringLiteral("\r\n") +
+                                       lines.join(QStringLiteral("、")),
+                                   QStringLiteral("印刷"), platform::MessageIcon::Warning);
+    }
     if (request.pdfPath.isEmpty())
         PrinterOutput::printCards(prt.printer(), jobs);
     else if (!(request.printShop ? PrintShopPdf::write(request.pdfPath, jobs, {})
