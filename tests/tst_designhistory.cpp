@@ -116,6 +116,13 @@ void TestDesignHistory::everyKindOfChangeIsOneStep_data() {
         logo.setPixelColor(20, 15, Qt::green);
         d.setOnePointPicture(d.onePointPath(), logo, true);
     });
+    QTest::newRow("QR origin") << Change([](CardDesign& d) {
+        // The same picture, now known as a code made from item 1.
+        QrOrigin origin;
+        origin.kind = QrOrigin::Kind::Contact;
+        origin.fields[QrContact::Name] = {true, 0, d.itemText(0)};
+        d.setOnePointPicture(d.onePointPath(), d.onePointPicture(), false, origin);
+    });
     QTest::newRow("card colour") << Change([](CardDesign& d) { d.setCardColour(Qt::cyan); });
     QTest::newRow("card size") << Change(
         [](CardDesign& d) { d.setPaperText(Field::CardWidth, QStringLiteral("80")); });

@@ -3,10 +3,15 @@
 
 #include "CardDocument.h"
 #include "ItemNumbering.h"
+#include "PictureMasters.h"
+#include "QrCode.h"
+#include "QrOrigin.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineF>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +31,8 @@ private Q_SLOTS:
     void pictureStoredOnce();
     void unusableList_data();
     void unusableList();
+    void qrCodePerPerson_data();
+    void qrCodePerPerson();
 
 private:
     QString writeList(const QString& name, const QByteArray& bytes);
@@ -272,6 +279,109 @@ void TestPrintMerge::unusableList() {
                             m_dir.filePath(QStringLiteral("missing.csv"))})
                  .exitCode,
              1);
+}
+
+namespace {
+
+// What the records beside a QR code's file say of how it was made.
+enum class QrRecord { Made, None, Replaced };
+
+// What zbarimg reads from a picture file.
+QByteArray decoded(const QString& picturePath) {
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
+                                           QStringLiteral("-Sqrcode.enable"), picturePath});
+    if (!zbar.waitForFinished(60000))
+        return {};
+    return zbar.readAllStandardOutput();
+}
+
+} // namespace
+
+void TestPrintMerge::qrCodePerPerson_data() {
+    QTest::addColumn<int>("record");
+    QTest::addColumn<bool>("perPerson");
+    QTest::newRow("made from the lines") << int(QrRecord::Made) << true;
+    // A code from the Windows program, or taken in from a file.
+    QTest::newRow("no record") << int(QrRecord::None) << false;
+    // The file was written again since Velmo recorded how its code was made.
+    QTest::newRow("file replaced") << int(QrRecord::Replaced) << false;
+}
+
+void TestPrintMerge::qrCodePerPerson() {
+    // A contact code made from the card's lines: with a list of people, each cut card
+    // holds its own person's name and mail; the phone, a line the list does not name,
+    // stays the design's.
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    QFETCH(int, record);
+    QFETCH(bool, perPerson);
+    const QString folder = m_dir.filePath(QStringLiteral("qr-%1").arg(record));
+    QVERIFY(QDir().mkpath(folder));
+
+    QrOrigin origin;
+    origin.kind = QrOrigin::Kind::Contact;
+    origin.fields[QrContact::Name] = {true, 0, QStringLiteral("Sample Person")};
+    origin.fields[QrContact::Mail] = {true, 1, QStringLiteral("sample@example.com")};
+    origin.fields[QrContact::Phone] = {true, 2, QStringLiteral("03-1234-5678")};
+    const std::optional<QrCode> code = QrCode::encode(origin.contactFor());
+    QVERIFY(code);
+    const QString picture = folder + QStringLiteral("/velmOPic");
+    QVERIFY(code->picture(2).save(picture, "BMP"));
+    if (record != int(QrRecord::None))
+        QVERIFY(picturemasters::recordQr(picture, origin));
+    // The same code in other bytes, as another program writes it.
+    if (record == int(QrRecord::Replaced))
+        QVERIFY(code->picture(2).convertToFormat(QImage::Format_Mono).save(picture, "BMP"));
+
+    DesignContent design;
+    for (CardItem& item : design.items)
+        item.text.clear();
+    design.items[0].text = QStringLiteral("Sample Person");
+    design.items[1].text = QStringLiteral("sample@example.com");
+    design.items[2].text = QStringLiteral("TEL 03-1234-5678");
+    for (int i : {0, 1, 2}) {
+        design.items[i].style.fontName = QStringLiteral("DejaVu Sans");
+        design.items[i].left = 3;
+        design.items[i].top = 5 + 8 * i;
+    }
+    design.onePointPath = picture;
+    design.onePointShown = 1;
+    design.imageLeft = QStringLiteral("50");
+    design.imageTop = QStringLiteral("8");
+    const QString path = folder + QStringLiteral("/QR名刺");
+    QVERIFY(CardDocument::save(design, path).ok);
+
+    // The third person's name needs more modules than the sample's.
+    const QStringList people{QStringLiteral("Alpha Anders"), QStringLiteral("山田 花子"),
+                             QStringLiteral("Charlie Christopher Chamberlain of Chichester")};
+    const QStringList mails{QStringLiteral("alpha@example.com"),
+                            QStringLiteral("hanako.yamada@example.co.jp"),
+                            QStringLiteral("charlie@example.org")};
+    QByteArray csv = "2,3\n"; // the lines numbered ② and ③: items 0 and 1
+    for (int i = 0; i < 3; ++i)
+        csv += (people[i] + u',' + mails[i] + u'\n').toUtf8();
+    const QString list = writeList(QStringLiteral("qr-%1.csv").arg(record), csv);
+    const QString out = folder + QStringLiteral("/qr.pdf");
+    const ToolRun result =
+        runVelmoPrint({path, out, QStringLiteral("--cut"), QStringLiteral("--merge"), list});
+    // The same code on every card is told, and printed all the same.
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.errors.contains(QStringLiteral("QR")), !perPerson);
+
+    const PdfProbe pdf(out);
+    QCOMPARE(pdf.pageCount(), 3);
+    for (int page = 1; page <= 3; ++page) {
+        const QString rendered = folder + QStringLiteral("/page%1.png").arg(page);
+        QVERIFY(pdf.render(page, 300).save(rendered));
+        const QString read = QString::fromUtf8(decoded(rendered));
+        const QString name = perPerson ? people[page - 1] : QStringLiteral("Sample Person");
+        const QString mail = perPerson ? mails[page - 1] : QStringLiteral("sample@example.com");
+        QVERIFY2(read.contains(QStringLiteral("FN:") + name), qPrintable(read));
+        QVERIFY2(read.contains(QStringLiteral("EMAIL;TYPE=INTERNET:") + mail), qPrintable(read));
+        QVERIFY2(read.contains(QStringLiteral("TEL;TYPE=WORK,VOICE:03-1234-5678")),
+                 qPrintable(read));
+    }
 }
 
 VELMO_TEST_MAIN(TestPrintMerge)

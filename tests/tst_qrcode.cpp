@@ -9,8 +9,10 @@
 #include "PrintShopPdf.h"
 #include "QrCode.h"
 #include "QrContact.h"
+#include "QrOrigin.h"
 #include "Screen.h"
 
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -40,6 +42,9 @@ private Q_SLOTS:
     void printedPdfDecodes_data();
     void printedPdfDecodes();
     void photoStaysSmoothed();
+    void contactForAPerson();
+    void originRecordRefusesDamage_data();
+    void originRecordRefusesDamage();
 
 private:
     // What zbarimg reads from a picture file: the texts of the symbols it finds.
@@ -320,6 +325,75 @@ void TestQrCode::photoStaysSmoothed() {
     const QStringList columns = images[2].simplified().split(u' ');
     QCOMPARE(columns[3].toInt(), picture.width());
     QVERIFY2(columns[12].toInt() < 120, qPrintable(images[2]));
+}
+
+void TestQrCode::contactForAPerson() {
+    QrOrigin origin;
+    origin.kind = QrOrigin::Kind::Contact;
+    origin.fields[QrContact::Name] = {true, 1, QStringLiteral("山田 太郎")};
+    // Corrected in the dialog from item 2's "TEL 03-1234-5678".
+    origin.fields[QrContact::Phone] = {true, 2, QStringLiteral("090-8765-4321")};
+    origin.fields[QrContact::Mail] = {true, 3, QStringLiteral("taro@example.co.jp")};
+    origin.fields[QrContact::Company] = {true, -1, QStringLiteral("株式会社ヴェルモ印刷")};
+    origin.fields[QrContact::Address] = {false, 4, QStringLiteral("東京都千代田区")};
+    QVERIFY(origin.dependsOnLines());
+
+    std::array<std::optional<QString>, QrOrigin::itemCount> lines;
+    lines[1] = QStringLiteral("鈴木 花子");
+    lines[2] = QStringLiteral("TEL 06-9876-5432");
+    lines[3] = QString(); // the person has no mail
+    lines[4] = QStringLiteral("大阪府大阪市");
+    const QString card = QString::fromUtf8(origin.contactFor(lines));
+    QVERIFY2(card.contains(QStringLiteral("FN:鈴木 花子")), qPrintable(card));
+    QVERIFY(card.contains(QStringLiteral("TEL;TYPE=WORK,VOICE:06-9876-5432")));
+    QVERIFY(!card.contains(QStringLiteral("EMAIL")));
+    // A typed field is the same for everybody; an unticked one stays out.
+    QVERIFY(card.contains(QStringLiteral("ORG:株式会社ヴェルモ印刷")));
+    QVERIFY(!card.contains(QStringLiteral("ADR")));
+
+    // Lines the list does not name keep the code as made, the correction included.
+    const QString asMade = QString::fromUtf8(origin.contactFor());
+    QVERIFY(asMade.contains(QStringLiteral("FN:山田 太郎")));
+    QVERIFY(asMade.contains(QStringLiteral("TEL;TYPE=WORK,VOICE:090-8765-4321")));
+    QVERIFY(asMade.contains(QStringLiteral("EMAIL;TYPE=INTERNET:taro@example.co.jp")));
+
+    // The record's form reads back as it was; a URL depends on no line.
+    QCOMPARE(QrOrigin::fromJson(origin.toJson()), origin);
+    QrOrigin url;
+    url.url = QStringLiteral("https://example.com/");
+    QCOMPARE(QrOrigin::fromJson(url.toJson()), url);
+    QVERIFY(!url.dependsOnLines());
+    QVERIFY(url.contactFor(lines).isEmpty());
+}
+
+void TestQrCode::originRecordRefusesDamage_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("no kind") << QByteArray(R"({"url":"x"})");
+    QTest::newRow("unknown kind") << QByteArray(R"({"kind":"mecard"})");
+    QTest::newRow("url not text") << QByteArray(R"({"kind":"url","url":5})");
+    QTest::newRow("item out of range") << QByteArray(
+        R"({"kind":"contact","fields":{"name":{"ticked":true,"text":"a","item":13}}})");
+    QTest::newRow("item negative") << QByteArray(
+        R"({"kind":"contact","fields":{"name":{"ticked":true,"text":"a","item":-1}}})");
+    QTest::newRow("item not whole") << QByteArray(
+        R"({"kind":"contact","fields":{"mail":{"ticked":true,"text":"a","item":1.5}}})");
+    QTest::newRow("item huge") << QByteArray(
+        R"({"kind":"contact","fields":{"mail":{"ticked":true,"text":"a","item":1e300}}})");
+    QTest::newRow("tick not a flag")
+        << QByteArray(R"({"kind":"contact","fields":{"phone":{"ticked":"yes","text":"a"}}})");
+    QTest::newRow("field not an object")
+        << QByteArray(R"({"kind":"contact","fields":{"phone":"03"}})");
+    QTest::newRow("text too long")
+        << QByteArray(R"({"kind":"contact","fields":{"name":{"ticked":true,"text":")") +
+               QByteArray(QrOrigin::maxTextLength + 1, 'a') + QByteArray(R"("}}})");
+}
+
+void TestQrCode::originRecordRefusesDamage() {
+    // The record comes from outside: anything but a whole, valid origin is none.
+    QFETCH(QByteArray, json);
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    QVERIFY(document.isObject());
+    QVERIFY(!QrOrigin::fromJson(document.object()));
 }
 
 VELMO_TEST_MAIN(TestQrCode)

@@ -2,13 +2,16 @@
 #include "WindowTest.h"
 
 #include "CardDesign.h"
+#include "DesignHistory.h"
 #include "ImageScale.h"
 #include "LibraryPanel.h"
 #include "MainWindow.h"
 #include "OnePointImage.h"
 #include "OnePointPicture.h"
+#include "PictureMasters.h"
 #include "QrCode.h"
 #include "QrDialog.h"
+#include "QrOrigin.h"
 #include "Screen.h"
 
 #include <QCheckBox>
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void undoneCodeIsSaved();
     void tooLongCannotBeMade();
     void farScaleWarns();
+    void originTravelsWithTheCode();
 
 private:
     // Text as an input method commits it, into the focused field.
@@ -275,6 +279,65 @@ void TestQrWindow::farScaleWarns() {
     QVERIFY(m_form->design().onePointTicked());
     QCOMPARE(m_form->design().onePointScaleIndex(), farScale);
     QVERIFY(m_form->scaleNote()->isVisible());
+}
+
+void TestQrWindow::originTravelsWithTheCode() {
+    // How a contact code was made goes with its picture: beside the working copy, through
+    // a restart, into the library and back, and with undo; a picture taken in has none.
+    typeCard();
+    QrDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    // A field corrected in the dialog keeps the item it came from.
+    QLineEdit* phone = dialog->fieldInput(QrContact::Phone);
+    phone->selectAll();
+    QTest::keyClicks(phone, QStringLiteral("090-8765-4321"));
+    QTest::mouseClick(dialog->makeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!m_form->findChild<QrDialog*>());
+
+    const std::optional<QrOrigin> made = m_form->design().onePointQrOrigin();
+    QVERIFY(made);
+    QCOMPARE(made->kind, QrOrigin::Kind::Contact);
+    const int items[] = {1, 0, 2, 3, 4}; // name, company, phone, mail, address
+    for (int f = 0; f < QrContact::fieldCount; ++f) {
+        QVERIFY(made->fields[f].ticked);
+        QCOMPARE(made->fields[f].item, items[f]);
+    }
+    QCOMPARE(made->fields[QrContact::Phone].text, QStringLiteral("090-8765-4321"));
+    const QString workingCopy = m_form->design().onePointPath();
+    QCOMPARE(picturemasters::read(workingCopy, false).qr, made);
+
+    // Closed and started again: the resumed design knows its code.
+    m_form->close();
+    closeWindow();
+    QVERIFY(openWindow());
+    QVERIFY(m_form->design().onePointTicked());
+    QCOMPARE(m_form->design().onePointQrOrigin(), made);
+
+    // Saved in the library with the design's own copy of the code.
+    QVERIFY(m_form->libraryPanel().saveDesign(QStringLiteral("QR連絡先")));
+    const QString saved = m_form->design().onePointPath();
+    QVERIFY(saved != workingCopy);
+    QCOMPARE(picturemasters::read(saved, false).qr, made);
+
+    // Opened from the library: the origin read beside the design's copy.
+    m_form->libraryPanel().openDesign(QStringLiteral("QR連絡先"));
+    QCOMPARE(m_form->design().onePointPath(), saved);
+    QCOMPARE(m_form->design().onePointQrOrigin(), made);
+
+    // A picture taken in from a file is of unknown making, even that very code.
+    const QString file = m_dir.filePath(QStringLiteral("taken.bmp"));
+    QVERIFY(m_form->design().onePointPicture().save(file, "BMP"));
+    m_form->onePointPicture().takeOnePointFile(file);
+    QCOMPARE(m_form->design().onePointPath(), workingCopy);
+    QVERIFY(!m_form->design().onePointQrOrigin());
+    QVERIFY(!picturemasters::read(workingCopy, false).qr);
+
+    // Undone: the code comes back with how it was made.
+    m_form->history().undo();
+    QCOMPARE(m_form->design().onePointPath(), saved);
+    QCOMPARE(m_form->design().onePointQrOrigin(), made);
+    m_form->history().redo();
+    QVERIFY(!m_form->design().onePointQrOrigin());
 }
 
 VELMO_TEST_MAIN(TestQrWindow)

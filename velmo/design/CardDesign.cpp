@@ -322,6 +322,10 @@ bool CardDesign::onePointKeepsTransparency() const {
     return m_state.onePointKeepsTransparency;
 }
 
+const std::optional<QrOrigin>& CardDesign::onePointQrOrigin() const {
+    return m_state.onePointQrOrigin;
+}
+
 float CardDesign::onePointLeft() const {
     return m_state.onePointLeft;
 }
@@ -361,6 +365,8 @@ void CardDesign::setOnePointPath(const QString& path) {
     if (path == m_state.onePointPath)
         return;
     m_state.onePointPath = path;
+    if (path.isEmpty())
+        m_state.onePointQrOrigin.reset();
     emitOnePoint();
 }
 
@@ -381,10 +387,12 @@ void CardDesign::setOnePointVisible(bool visible) {
 }
 
 void CardDesign::setOnePointPicture(const QString& path, const QImage& picture,
-                                    bool keepsTransparency) {
+                                    bool keepsTransparency,
+                                    const std::optional<QrOrigin>& qrOrigin) {
     m_state.onePointPath = path;
     m_state.onePointPicture = picture;
     m_state.onePointKeepsTransparency = keepsTransparency && picture.hasAlphaChannel();
+    m_state.onePointQrOrigin = picture.isNull() ? std::nullopt : qrOrigin;
     const QSizeF size = imagescale::displaySizeMm(picture.size(), m_state.scaleIndex);
     m_state.onePointWidth = float(size.width());
     m_state.onePointHeight = float(size.height());
@@ -396,11 +404,13 @@ void CardDesign::setOnePointPicture(const QString& path, const QImage& picture,
 }
 
 void CardDesign::dropOnePoint() {
-    if (m_state.onePointShown == 0 && !m_state.onePointVisible && m_state.onePointPath.isEmpty())
+    if (m_state.onePointShown == 0 && !m_state.onePointVisible && m_state.onePointPath.isEmpty() &&
+        !m_state.onePointQrOrigin)
         return;
     m_state.onePointShown = 0;
     m_state.onePointVisible = false;
     m_state.onePointPath.clear();
+    m_state.onePointQrOrigin.reset();
     emitOnePoint();
 }
 
@@ -701,7 +711,8 @@ bool sameOnePoint(const CardDesign::Snapshot& a, const CardDesign::Snapshot& b) 
            a.onePointHeight == b.onePointHeight && a.onePointLeftText == b.onePointLeftText &&
            a.onePointTopText == b.onePointTopText && a.scaleIndex == b.scaleIndex &&
            a.onePointPicture == b.onePointPicture &&
-           a.onePointKeepsTransparency == b.onePointKeepsTransparency;
+           a.onePointKeepsTransparency == b.onePointKeepsTransparency &&
+           a.onePointQrOrigin == b.onePointQrOrigin;
 }
 
 bool sameBackground(const CardDesign::Snapshot& a, const CardDesign::Snapshot& b) {

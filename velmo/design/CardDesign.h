@@ -7,6 +7,7 @@
 #include "ItemRenderer.h"
 #include "ItemStyle.h"
 #include "PaperFields.h"
+#include "QrOrigin.h"
 
 #include <QColor>
 #include <QImage>
@@ -148,6 +149,10 @@ public:
     // Whether the picture is a transparent master (a Velmo extra, see docs/extras.md):
     // shown and printed with its transparency, over the card.
     bool onePointKeepsTransparency() const;
+    // How Velmo made the picture when it is a QR code made from text (QrOrigin): a list
+    // of people then prints each person's own code. None for any other picture, and for
+    // a code of unknown making (from the Windows program, taken in from a file).
+    const std::optional<QrOrigin>& onePointQrOrigin() const;
     // The place on the card, and the displayed size (natural size x scale at the time it
     // was loaded).
     float onePointLeft() const;
@@ -164,6 +169,7 @@ public:
     int onePointScaleIndex() const;
     QString onePointScaleText() const;
 
+    // An empty path leaves no picture to print: its QR origin goes.
     void setOnePointPath(const QString& path);
     // The flag only; loading a picture or asking for a file is the caller's (see
     // applyReading's onePointTicked). Turning the box off hides the image.
@@ -172,10 +178,15 @@ public:
     // A picture loaded from path (which may be a relocated one): the path and picture
     // are kept, the displayed size becomes the natural size times the selected scale,
     // the image is visible and pulled back onto the card when it lies wholly off it.
+    // qrOrigin says how Velmo made it when it is a QR code (what the file's extras say, or
+    // the QR command); every other picture has none, so a new picture drops the last
+    // one's origin.
     void setOnePointPicture(const QString& path, const QImage& picture,
-                            bool keepsTransparency = false);
-    // The file vanished or is no picture: not shown, hidden, the path emptied. The
-    // picture last loaded is kept (a later reload of the same file may reuse it).
+                            bool keepsTransparency = false,
+                            const std::optional<QrOrigin>& qrOrigin = std::nullopt);
+    // The file vanished or is no picture: not shown, hidden, the path emptied, no QR
+    // origin. The picture last loaded is kept (a later reload of the same file may reuse
+    // it).
     void dropOnePoint();
     // Only the scale selection; the caller reloads the picture (setOnePointPicture),
     // which applies the new size, because the file is the source of what is shown.
@@ -285,6 +296,7 @@ public:
         bool onePointVisible = false;
         QImage onePointPicture;
         bool onePointKeepsTransparency = false;
+        std::optional<QrOrigin> onePointQrOrigin;
         float onePointLeft = 0;
         float onePointTop = 0;
         float onePointWidth = 0;
@@ -315,7 +327,8 @@ Q_SIGNALS:
     // The card-size rule ran on an accepted width or height text, even at the same size:
     // the items are at their default places and the one-point image is on the card.
     void cardSizeApplied();
-    // Path, shown flag, visibility, picture, place, size, position texts or scale.
+    // Path, shown flag, visibility, picture, QR origin, place, size, position texts or
+    // scale.
     void onePointChanged();
     // Card colour, shown flag, fit flag, path, picture, pastes or canvas size of the surface.
     void backgroundChanged();

@@ -71,7 +71,8 @@ DesignLoader::Result DesignLoader::open(CardDesign& design, const QString& docum
         if (!loadedPath.isEmpty() && path == loadedPath && !design.onePointPicture().isNull() &&
             FileStamp::of(path) == loadedStamp) {
             const QImage picture = design.onePointPicture();
-            design.setOnePointPicture(path, picture, design.onePointKeepsTransparency());
+            design.setOnePointPicture(path, picture, design.onePointKeepsTransparency(),
+                                      design.onePointQrOrigin());
             result.onePoint = onepointloader::Outcome::Loaded;
             return;
         }
@@ -139,7 +140,8 @@ onepointloader::Outcome DesignLoader::loadOnePoint(CardDesign& design, const QSt
         design.dropOnePoint();
         break;
     case onepointloader::Outcome::Loaded:
-        design.setOnePointPicture(loaded.path, loaded.picture, loaded.keepsTransparency);
+        design.setOnePointPicture(loaded.path, loaded.picture, loaded.keepsTransparency,
+                                  loaded.qrOrigin);
         break;
     }
     return loaded.outcome;

@@ -10,29 +10,29 @@ namespace onepointloader {
 
 Result load(const QString& onePointPath, bool boxTicked, const QString& libraryFolder) {
     if (onePointPath.isEmpty())
-        return {boxTicked ? Outcome::Vanished : Outcome::Nothing, {}, {}};
+        return {boxTicked ? Outcome::Vanished : Outcome::Nothing, {}, {}, false, std::nullopt};
 
     QString path = onePointPath;
     if (!QFileInfo::exists(path)) {
         const std::optional<QString> relocated =
             picturepath::relocateIntoLibrary(path, libraryFolder);
         if (!relocated)
-            return {Outcome::Invalid, {}, {}};
+            return {Outcome::Invalid, {}, {}, false, std::nullopt};
         path = *relocated;
         if (!QFileInfo::exists(path))
-            return {Outcome::Vanished, {}, {}};
+            return {Outcome::Vanished, {}, {}, false, std::nullopt};
     }
 
     // The record holds only for the bytes it was made for, so the master is the file's
-    // own picture with its transparency.
-    if (picturemasters::Extras extras = picturemasters::read(path);
-        !extras.master.isNull() && extras.master.hasAlphaChannel())
-        return {Outcome::Loaded, path, std::move(extras.master), true};
+    // own picture with its transparency, and a QR origin is the code's in the file.
+    picturemasters::Extras extras = picturemasters::read(path);
+    if (!extras.master.isNull() && extras.master.hasAlphaChannel())
+        return {Outcome::Loaded, path, std::move(extras.master), true, std::move(extras.qr)};
 
     QImage picture = pictureloader::load(path);
     if (picture.isNull())
-        return {Outcome::Invalid, {}, {}};
-    return {Outcome::Loaded, path, std::move(picture), false};
+        return {Outcome::Invalid, {}, {}, false, std::nullopt};
+    return {Outcome::Loaded, path, std::move(picture), false, std::move(extras.qr)};
 }
 
 } // namespace onepointloader

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QrOrigin.h"
+
 #include <QImage>
 #include <QString>
 
@@ -23,6 +25,8 @@ struct Result {
     // With Loaded: the picture is the file's transparent master (picturemasters), shown
     // and printed with its transparency.
     bool keepsTransparency = false;
+    // With Loaded: how Velmo made the QR code the file holds; none for any other picture.
+    std::optional<QrOrigin> qrOrigin;
 };
 
 // Reads the image's file, relocating a missing one into the current library

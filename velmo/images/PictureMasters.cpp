@@ -24,6 +24,7 @@ const QString picturesKey = QStringLiteral("pictures");
 const QString hashKey = QStringLiteral("sha256");
 const QString masterKey = QStringLiteral("master");
 const QString fitKey = QStringLiteral("fit");
+const QString qrKey = QStringLiteral("qr");
 
 QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
@@ -131,6 +132,7 @@ Extras read(const QString& path, bool withMaster) {
         return extras;
     extras.recorded = true;
     extras.fit = entry->value(fitKey).toBool(false);
+    extras.qr = QrOrigin::fromJson(entry->value(qrKey));
     const QString master = entry->value(masterKey).toString();
     if (withMaster && isPlainName(master)) {
         const QString masterPath = picturefiles::workingPath(folder, master);
@@ -165,6 +167,32 @@ bool record(const QString& path, const QImage& master, bool fit) {
     return writeRecord(folder, record);
 }
 
+bool recordQr(const QString& path, const std::optional<QrOrigin>& origin) {
+    const QString folder = folderOf(path);
+    QJsonObject record = readRecord(folder);
+    // What the record says of an older file under this name is no longer true.
+    std::optional<QJsonObject> entry = currentEntry(record, path);
+    if (!entry) {
+        if (!origin)
+            return forget(path);
+        const QString hash = hashOf(path);
+        if (hash.isEmpty() ||
+            !removeFile(picturefiles::workingPath(folder, masterName(QFileInfo(path).fileName()))))
+            return false;
+        entry = QJsonObject{{hashKey, hash}, {fitKey, false}};
+    }
+    if (origin)
+        entry->insert(qrKey, origin->toJson());
+    else
+        entry->remove(qrKey);
+    if (!entry->value(fitKey).toBool() && !entry->contains(masterKey) && !entry->contains(qrKey))
+        return forget(path);
+    QJsonObject pictures = record.value(picturesKey).toObject();
+    pictures.insert(QFileInfo(path).fileName(), *entry);
+    record.insert(picturesKey, pictures);
+    return writeRecord(folder, record);
+}
+
 bool forget(const QString& path) {
     const QString folder = folderOf(path);
     const QString fileName = QFileInfo(path).fileName();
@@ -194,6 +222,8 @@ bool copyWithExtras(const QString& from, const QString& to) {
     const QString targetFolder = folderOf(to);
     const QString targetName = QFileInfo(to).fileName();
     QJsonObject copied{{hashKey, entry->value(hashKey)}, {fitKey, entry->value(fitKey).toBool()}};
+    if (const std::optional<QrOrigin> qr = QrOrigin::fromJson(entry->value(qrKey)))
+        copied.insert(qrKey, qr->toJson());
     const QString master = entry->value(masterKey).toString();
     if (isPlainName(master)) {
         const QString target = picturefiles::workingPath(targetFolder, masterName(targetName));

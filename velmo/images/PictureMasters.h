@@ -1,12 +1,17 @@
 #pragma once
 
+#include "QrOrigin.h"
+
 #include <QImage>
 #include <QString>
+
+#include <optional>
 
 class BackgroundSurface;
 
 // Velmo's own extras for picture files the Windows program also reads: a master picture
-// (full resolution, or with its transparency) and the background's fit flag, kept in
+// (full resolution, or with its transparency), the background's fit flag and how a QR
+// code was made (QrOrigin), kept in
 // "velmo-extras.json" in the same folder as the file (see docs/extras.md). A record holds
 // only while the file has the bytes it had when the record was made (SHA-256), so a file
 // replaced by anything else (the Windows program, a bundle, another intake) falls back to
@@ -26,6 +31,8 @@ struct Extras {
     QImage master;
     // The background is scaled to cover the card.
     bool fit = false;
+    // The picture is a QR code Velmo made, and how; none for any other picture.
+    std::optional<QrOrigin> qr;
     // Whether the folder's record speaks of the file as it is now.
     bool recorded = false;
 };
@@ -36,16 +43,22 @@ struct Extras {
 Extras read(const QString& path, bool withMaster = true);
 
 // Records a master and the fit flag for the file at path, which must be written already.
-// A null master with fit false forgets the file instead. False when the master or the
-// record could not be written; the file itself stays as it is.
+// A null master with fit false forgets the file instead. Any QR origin recorded before
+// is dropped: the file is another picture now. False when the master or the record
+// could not be written; the file itself stays as it is.
 bool record(const QString& path, const QImage& master, bool fit);
+
+// Records how the QR code in the file at path (written already) was made, beside what
+// the record says of the file as it is now; none drops it. False when the record could
+// not be written.
+bool recordQr(const QString& path, const std::optional<QrOrigin>& origin);
 
 // Drops the file's entry and its master; the record goes when it is left empty. True
 // when nothing about the file is left (or there was nothing).
 bool forget(const QString& path);
 
 // Copies a file byte for byte (picturefiles::copyFile) and then its extras: the target
-// gets the source's master and flag, or none when the source has none. False when the
+// gets the source's master, flag and QR origin, or none when the source has none. False when the
 // file could not be copied; extras that cannot be copied are dropped for the target.
 bool copyWithExtras(const QString& from, const QString& to);
 

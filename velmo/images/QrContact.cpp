@@ -106,6 +106,7 @@ QrContact QrContact::guess(const QList<QString>& texts, const QList<float>& poin
             const QString found = finder(texts[i]);
             if (!found.isEmpty()) {
                 contact.setField(f, found);
+                contact.m_sources[f] = int(i);
                 used[i] = true;
                 return;
             }
@@ -130,9 +131,30 @@ QrContact QrContact::guess(const QList<QString>& texts, const QList<float>& poin
         if (name < 0 || size > (name < pointSizes.size() ? pointSizes[name] : 0))
             name = i;
     }
-    if (name >= 0)
+    if (name >= 0) {
         contact.setField(Name, texts[name]);
+        contact.m_sources[Name] = int(name);
+    }
     return contact;
+}
+
+QString QrContact::extract(Field f, const QString& text) {
+    QString found;
+    switch (f) {
+    case Mail:
+        found = findMail(text);
+        break;
+    case Phone:
+        found = findPhone(text);
+        break;
+    case Address:
+        found = withoutPostalMark(text);
+        break;
+    case Name:
+    case Company:
+        break;
+    }
+    return found.isEmpty() ? text.trimmed() : found;
 }
 
 QByteArray QrContact::vCard() const {

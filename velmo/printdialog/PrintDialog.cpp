@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Dialogs.h"
+#include "MergeJobs.h"
 #include "NumberRules.h"
 #include "PrintSettingsFile.h"
 #include "PrinterOutput.h"
@@ -33,6 +34,8 @@ constexpr double formFontSize = 9;
 constexpr double arrowFontSize = 6;
 constexpr int copiesMaxLength = 3;
 constexpr int mergeRowHeight = 480;
+// Two lines for the note that the one-point picture is the same for every person.
+constexpr int mergeWarningHeight = 480;
 
 int px(int twips) {
     return qRound(numbers::designTwipsToPixels(twips, screen::dotsPerInch()));
@@ -113,8 +116,8 @@ PrintDialog::PrintDialog(const QString& settingsPath, PrinterSource source, QWid
     QFont formFont(listFontName);
     formFont.setPointSizeF(formFontSize);
     setFont(formFont);
-    // Taller than the original form by the row of the list of people.
-    setFixedSize(px(5415), px(3960 + mergeRowHeight));
+    // Taller than the original form by the row of the list of people and its note.
+    setFixedSize(px(5415), px(3960 + mergeRowHeight + mergeWarningHeight));
     buildControls();
     m_currentPrinter = m_source.defaultName ? m_source.defaultName() : QString();
     if (!m_currentPrinter.isEmpty())
@@ -238,6 +241,22 @@ void PrintDialog::buildControls() {
     m_mergeNote = new QLabel(this);
     m_mergeNote->setObjectName(QStringLiteral("LabelMerge"));
     place(m_mergeNote, 2960, 3990, 2215, 255);
+
+    m_sameForEveryoneNote = new QLabel(printjob::sameForEveryoneText(), this);
+    m_sameForEveryoneNote->setObjectName(QStringLiteral("LabelMergeSame"));
+    m_sameForEveryoneNote->setWordWrap(true);
+    setTextColour(m_sameForEveryoneNote, Qt::red);
+    place(m_sameForEveryoneNote, 360, 4320, 4815, 480);
+    m_sameForEveryoneNote->hide();
+}
+
+void PrintDialog::setOnePointSameForEveryone(bool same) {
+    m_onePointSameForEveryone = same;
+    showSameForEveryone();
+}
+
+void PrintDialog::showSameForEveryone() {
+    m_sameForEveryoneNote->setVisible(m_onePointSameForEveryone && m_mergeList.has_value());
 }
 
 void PrintDialog::mergeClicked(bool checked) {
@@ -277,6 +296,7 @@ void PrintDialog::mergeClicked(bool checked) {
     m_mergeNote->setToolTip(*chosen);
     m_mergeList = std::move(list);
     m_mergeCheckBox->setChecked(true);
+    showSameForEveryone();
 }
 
 void PrintDialog::clearMergeList() {
@@ -284,6 +304,7 @@ void PrintDialog::clearMergeList() {
     m_mergeCheckBox->setChecked(false);
     m_mergeNote->clear();
     m_mergeNote->setToolTip(QString());
+    showSameForEveryone();
 }
 
 void PrintDialog::load() {

@@ -32,6 +32,8 @@ class QPushButton;
 // "差し込み印刷" asks for a CSV list of people (MergeList), reads it at once and tells the
 // user which rows will not print; the request then carries the list, and the caller prints
 // the design once for each person. A list is for one print: the box is clear at each show.
+// With a list chosen, a note says when the one-point picture goes the same onto every
+// card (setOnePointSameForEveryone, which the caller sets from the design before ask()).
 //
 //   form.enableCopies();
 //   const PrintDialog::Request request = form.ask();
@@ -82,6 +84,9 @@ public:
     // The print command makes the copies field editable before each show; the ▲ and ▼
     // buttons follow it when the dialog is shown or sized.
     void enableCopies();
+    // Whether the design's one-point picture would print the same for every person of a
+    // list (printjob::onePointSameForEveryone); the note shows while a list is chosen.
+    void setOnePointSameForEveryone(bool same);
 
     void reject() override;
 
@@ -107,6 +112,7 @@ private:
     void syncCopyButtons();
     void mergeClicked(bool checked);
     void clearMergeList();
+    void showSameForEveryone();
 
     QString m_settingsPath;
     PrinterSource m_source;
@@ -136,4 +142,6 @@ private:
     QPushButton* m_printShopButton = nullptr;
     QCheckBox* m_mergeCheckBox = nullptr;
     QLabel* m_mergeNote = nullptr;
+    QLabel* m_sameForEveryoneNote = nullptr;
+    bool m_onePointSameForEveryone = false;
 };

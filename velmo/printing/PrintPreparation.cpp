@@ -6,10 +6,10 @@
 namespace printjob {
 
 std::vector<PrintJob> prepare(CardDesign& design, const PrintChoices& choices,
-                              const MergeList* people) {
+                              const MergeList* people, std::vector<int>* withoutCode) {
     design.fixCardSizeForPrint();
     if (people)
-        return forPeople(design, choices, *people);
+        return forPeople(design, choices, *people, withoutCode);
     return {fromDesign(design, choices)};
 }
 

@@ -4,6 +4,7 @@
 #include "DesignLoader.h"
 #include "Folders.h"
 #include "FontAliases.h"
+#include "MergeJobs.h"
 #include "PrintPreparation.h"
 #include "PrintShopPdf.h"
 #include "SafeFiles.h"
@@ -196,7 +197,15 @@ int main(int argc, char** argv) {
         choices.copies = parser.value(copies);
         choices.testPrint = parser.isSet(test);
         // The pictures as read go with the document; the job keeps the card-sized surface.
-        jobs = printjob::prepare(design, choices, list ? &*list : nullptr);
+        if (list && printjob::onePointSameForEveryone(design)) {
+            // Told, not refused: a logo is meant to be the same on every card.
+            std::fprintf(stderr, "velmo-print: %s\n", qPrintable(printjob::sameForEveryoneText()));
+        }
+        std::vector<int> withoutCode;
+        jobs = printjob::prepare(design, choices, list ? &*list : nullptr, &withoutCode);
+        for (const int line : withoutCode)
+            std::fprintf(stderr, "velmo-print: %s:%d: %s\n", qPrintable(parser.value(merge)), line,
+                         qPrintable(printjob::withoutCodeText()));
     }
 
     if (!safefiles::isWritableTarget(arguments.at(1))) {

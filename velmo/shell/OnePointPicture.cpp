@@ -117,7 +117,7 @@ void OnePointPicture::loadOnePointImage() {
     const bool read = !(stamp.size >= 0 && stamp == m_stamp && !known.isNull());
     if (!read)
         result = {onepointloader::Outcome::Loaded, path, known,
-                  m_design.onePointKeepsTransparency()};
+                  m_design.onePointKeepsTransparency(), m_design.onePointQrOrigin()};
     else
         result =
             onepointloader::load(path, m_design.onePointTicked(), m_form.state().libraryFolder);
@@ -142,7 +142,8 @@ void OnePointPicture::loadOnePointImage() {
     // longer holds: only a picture just read is the file's.
     if (read)
         m_files.note(result.path, result.picture);
-    m_design.setOnePointPicture(result.path, result.picture, result.keepsTransparency);
+    m_design.setOnePointPicture(result.path, result.picture, result.keepsTransparency,
+                                result.qrOrigin);
 }
 
 void OnePointPicture::setTicked(bool ticked) {
@@ -246,9 +247,10 @@ void OnePointPicture::takeIn(const QString& path) {
         tellTransparencyLost();
 }
 
-void OnePointPicture::takeMade(const QString& path, const QImage& picture, int scaleIndex) {
+void OnePointPicture::takeMade(const QString& path, const QImage& picture, int scaleIndex,
+                               const std::optional<QrOrigin>& origin) {
     m_design.setOnePointPath(path);
-    m_design.setOnePointPicture(path, picture);
+    m_design.setOnePointPicture(path, picture, false, origin);
     // The picture is the file's: no need to read it back.
     m_stamp = FileStamp::of(path);
     m_files.note(path, picture);

@@ -2,6 +2,7 @@
 
 #include "FileStamp.h"
 #include "OnePointFiles.h"
+#include "QrOrigin.h"
 
 #include <QImage>
 #include <QObject>
@@ -55,8 +56,9 @@ public:
 
     // A picture Velmo made (a QR code), already saved as the working copy at path: the
     // image at that scale with the box ticked, and the scale's warning as a chosen scale
-    // shows it.
-    void takeMade(const QString& path, const QImage& picture, int scaleIndex);
+    // shows it. origin is how it was made (recorded beside the file already).
+    void takeMade(const QString& path, const QImage& picture, int scaleIndex,
+                  const std::optional<QrOrigin>& origin = std::nullopt);
 
     // The open-image command: the file dialog, then the intake of the chosen file.
     void openImageCommand();

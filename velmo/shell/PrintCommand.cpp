@@ -4,6 +4,7 @@
 #include "CardPrinter.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
+#include "MergeJobs.h"
 #include "PrintDialog.h"
 #include "PrintJobBuilder.h"
 #include "PrintPreparation.h"
@@ -12,6 +13,7 @@
 #include "PrinterOutput.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 PrintCommand::PrintCommand(MainWindow& form, CardDesign& design)
     : QObject(&form)
@@ -33,13 +35,24 @@ PrintDialog& PrintCommand::dialog() {
 void PrintCommand::print() {
     PrintDialog& prt = dialog();
     prt.enableCopies();
+    prt.setOnePointSameForEveryone(printjob::onePointSameForEveryone(m_design));
     for (bool again = false;; again = true) {
         const PrintDialog::Request request = again ? prt.askAgain() : prt.ask();
         if (!request.print)
             return;
         // With a list of people, one job each; the texts on the card stay as they are.
-        const std::vector<PrintJob> jobs = printjob::prepare(
-            m_design, request.choices, request.mergeList ? &*request.mergeList : nullptr);
+        std::vector<int> withoutCode;
+        const std::vector<PrintJob> jobs =
+            printjob::prepare(m_design, request.choices,
+                              request.mergeList ? &*request.mergeList : nullptr, &withoutCode);
+        if (!withoutCode.empty()) {
+            QStringList lines;
+            for (const int line : withoutCode)
+                lines.append(QStringLiteral("%1行目").arg(line));
+            platform::dialogs().inform(printjob::withoutCodeText() + QStringLiteral("\r\n") +
+                                           lines.join(QStringLiteral("、")),
+                                       QStringLiteral("印刷"), platform::MessageIcon::Warning);
+        }
         if (!request.pdfPath.isEmpty()) {
             if (!(request.printShop ? PrintShopPdf::write(request.pdfPath, jobs, {})
                                     : CardPrinter::writePdf(request.pdfPath, jobs)))

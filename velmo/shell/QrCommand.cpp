@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "OnePointPicture.h"
 #include "PictureIntake.h"
+#include "PictureMasters.h"
 #include "QrCode.h"
 #include "QrContact.h"
 #include "QrDialog.h"
@@ -43,6 +44,12 @@ bool QrCommand::apply(const QrDialog& dialog) {
                                    platform::MessageIcon::Critical);
         return false;
     }
-    m_onePoint.takeMade(saved->path, picture, fit.scaleIndex);
+    // How the code was made goes beside the working copy, so that a list of people prints
+    // each person's own code after a save, an open or a restart too. Without it the code
+    // still prints as it is, with the warning every code of unknown making has.
+    const QrOrigin origin = dialog.origin();
+    if (!picturemasters::recordQr(saved->path, origin))
+        qWarning("velmo: how the QR code was made was not kept beside %s", qPrintable(saved->path));
+    m_onePoint.takeMade(saved->path, picture, fit.scaleIndex, origin);
     return true;
 }

@@ -38,6 +38,7 @@ QrDialog::QrDialog(const QrContact& guessed, QWidget* parent)
     auto* fields = new QGridLayout;
     for (int f = 0; f < QrContact::fieldCount; ++f) {
         const QString text = guessed.field(QrContact::Field(f));
+        m_sources[f] = guessed.source(QrContact::Field(f));
         m_checks[f] = new QCheckBox(QString::fromUtf16(fieldCaptions[f]), this);
         m_checks[f]->setObjectName(QStringLiteral("QrFieldCheck_%1").arg(f));
         m_checks[f]->setChecked(!text.isEmpty());
@@ -130,25 +131,27 @@ QrDialog::Kind QrDialog::kind() const {
 }
 
 QByteArray QrDialog::payload() const {
+    const QrOrigin made = origin();
+    return made.kind == QrOrigin::Kind::Url ? made.url.toUtf8() : made.contactFor();
+}
+
+QrOrigin QrDialog::origin() const {
+    QrOrigin made;
     if (kind() == Kind::Url) {
+        made.kind = QrOrigin::Kind::Url;
         // A URL goes in as its ASCII form (Japanese in it percent-encoded), which every
         // reader opens alike; "example.com" gets its scheme.
         const QString typed = m_url->text().trimmed();
-        if (typed.isEmpty())
-            return {};
-        const QUrl url = QUrl::fromUserInput(typed);
-        return url.isValid() ? url.toEncoded() : typed.toUtf8();
+        if (!typed.isEmpty()) {
+            const QUrl url = QUrl::fromUserInput(typed);
+            made.url = url.isValid() ? QString::fromLatin1(url.toEncoded()) : typed;
+        }
+        return made;
     }
-    QrContact contact;
-    bool any = false;
-    for (int f = 0; f < QrContact::fieldCount; ++f) {
-        const QString text = m_inputs[f]->text().trimmed();
-        if (!m_checks[f]->isChecked() || text.isEmpty())
-            continue;
-        contact.setField(QrContact::Field(f), text);
-        any = true;
-    }
-    return any ? contact.vCard() : QByteArray();
+    made.kind = QrOrigin::Kind::Contact;
+    for (int f = 0; f < QrContact::fieldCount; ++f)
+        made.fields[f] = {m_checks[f]->isChecked(), m_sources[f], m_inputs[f]->text().trimmed()};
+    return made;
 }
 
 int QrDialog::sizeMm() const {

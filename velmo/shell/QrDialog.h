@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QrContact.h"
+#include "QrOrigin.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -30,6 +31,9 @@ public:
     // The bytes to encode: the typed URL in its encoded ASCII form, or the vCard of the
     // ticked fields; empty when there is nothing to encode.
     QByteArray payload() const;
+    // How the code is made: the URL, or each contact field's tick, text and the item it
+    // was guessed from, so that a list of people can make each person's own.
+    QrOrigin origin() const;
     // The wanted side of the code on the card with its quiet zone, millimetres.
     int sizeMm() const;
 
@@ -54,6 +58,8 @@ private:
     QLineEdit* m_url = nullptr;
     std::array<QCheckBox*, QrContact::fieldCount> m_checks{};
     std::array<QLineEdit*, QrContact::fieldCount> m_inputs{};
+    // The item each field was guessed from; -1 for none.
+    std::array<int, QrContact::fieldCount> m_sources{};
     QSpinBox* m_size = nullptr;
     QLabel* m_preview = nullptr;
     QLabel* m_note = nullptr;
