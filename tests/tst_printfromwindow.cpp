@@ -20,6 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void pdfFailureIsTold_data();
     void pdfFailureIsTold();
     void listOfPeople();
+    void sameCodeForEveryoneIsTold_data();
+    void sameCodeForEveryoneIsTold();
     void noPrinterIsTold_data();
     void noPrinterIsTold();
 };
@@ -334,6 +338,49 @@ void TestPrintFromWindow::noPrinterIsTold() {
                  std::abs(std::max(page.width(), page.height()) - pageMm.height()) < 0.5,
              qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
     QFile::remove(pdf);
+}
+
+void TestPrintFromWindow::sameCodeForEveryoneIsTold_data() {
+    QTest::addColumn<bool>("pictureTaken");
+    QTest::addColumn<bool>("listChosen");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("picture of unknown origin, list") << true << true << true;
+    QTest::newRow("picture of unknown origin, no list") << true << false << false;
+    QTest::newRow("no picture, list") << false << true << false;
+}
+
+// A picture taken in from a file may be a QR code Velmo did not make: before a list of
+// people prints, the dialog says the same picture goes on every card.
+void TestPrintFromWindow::sameCodeForEveryoneIsTold() {
+    QFETCH(bool, pictureTaken);
+    QFETCH(bool, listChosen);
+    QFETCH(bool, told);
+    const QString home = QDir::homePath();
+    if (pictureTaken) {
+        QImage mark(40, 40, QImage::Format_RGB32);
+        mark.fill(Qt::black);
+        QVERIFY(mark.save(home + QStringLiteral("/code.bmp"), "BMP"));
+        m_form->onePointPicture().takeOnePointFile(home + QStringLiteral("/code.bmp"));
+        QVERIFY(m_form->onePointImage()->isVisible());
+    }
+    const QString list = home + QStringLiteral("/people.csv");
+    {
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xE2\x91\xA0\nAlpha\nBravo\n");
+    }
+    if (listChosen)
+        m_dialogs->answerFile(list);
+    bool shown = !told;
+    inPrintDialog(this, [&](PrintDialog& prt) {
+        if (listChosen) {
+            auto* box = prt.findChild<QCheckBox*>(QStringLiteral("CheckMerge"));
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        }
+        shown = prt.findChild<QLabel*>(QStringLiteral("LabelMergeSame"))->isVisible();
+    });
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+    QCOMPARE(shown, told);
 }
 
 VELMO_TEST_MAIN(TestPrintFromWindow)
