@@ -1,6 +1,7 @@
 #include "Folders.h"
 
 #include "Cp932Codec.h"
+#include "SafeFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,8 +80,9 @@ QString firstDelimitedField(const QByteArray& fileContent) {
 
 QString resolveLibraryFolder(const QString& root) {
     QString base = root;
-    QFile redirect(root + QStringLiteral("oxpath.txt"));
-    if (redirect.exists() && redirect.open(QIODevice::ReadOnly)) {
+    QFile redirect;
+    if (safefiles::openRegular(redirect, root + QStringLiteral("oxpath.txt")) ==
+        safefiles::ReadOpen::Opened) {
         // Only the first line matters; a huge file is not read whole.
         const QString field = firstDelimitedField(redirect.read(64 * 1024));
         if (!field.isEmpty() && QFileInfo(field).isDir())

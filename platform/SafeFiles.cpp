@@ -1,10 +1,13 @@
 #include "SafeFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,7 +65,60 @@ bool removeAt(int parent, const char* name, int depth) {
     return (::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT) && ok;
 }
 
+ReadOpen notRegular(const QString& path) {
+    const QString program = QCoreApplication::instance()
+                                ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                : QStringLiteral("velmo");
+    std::fprintf(stderr, "%s: %s is not a regular file; ignored\n", qPrintable(program),
+                 qPrintable(path));
+    return ReadOpen::NotRegular;
+}
+
+ReadOpen failed(QString* errorText) {
+    const int code = errno;
+    if (code == ENOENT || code == ENOTDIR)
+        return ReadOpen::Missing;
+    if (errorText)
+        *errorText = QString::fromLocal8Bit(std::strerror(code));
+    return ReadOpen::Failed;
+}
+
 } // namespace
+
+ReadOpen openRegular(QFile& file, const QString& path, Links links, QString* errorText) {
+    if (path.isEmpty()) {
+        errno = ENOENT;
+        return failed(errorText);
+    }
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if ((links == Links::Follow ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) !=
+        0)
+        return failed(errorText);
+    if (!S_ISREG(st.st_mode))
+        return notRegular(path);
+    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (links == Links::Refuse)
+        flags |= O_NOFOLLOW;
+    const int fd = ::open(name.constData(), flags);
+    if (fd < 0)
+        return errno == ELOOP && links == Links::Refuse ? notRegular(path) : failed(errorText);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notRegular(path);
+    }
+    // Reads of a regular file never wait anyway; the flag goes so nothing sees it.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (file.isOpen())
+        file.close();
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (errorText)
+            *errorText = file.errorString();
+        return ReadOpen::Failed;
+    }
+    return ReadOpen::Opened;
+}
 
 bool commitChecked(QSaveFile& file, QString* errorText) {
     if (!file.isOpen())

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QByteArray;
+class QFile;
 class QSaveFile;
 
 // Writing and removing a user's files without losing them. Free of widgets, so the
@@ -25,6 +26,22 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* errorText 
 // or a name that does not exist yet. A FIFO, a device, a folder or a dangling link is not
 // a file to replace.
 bool isWritableTarget(const QString& path);
+
+// Whether a link at the name itself is read through (a file the user placed) or refused
+// (a name Velmo's own records give, which must stay in their folder).
+enum class Links { Follow, Refuse };
+
+// How openRegular went.
+enum class ReadOpen { Opened, Missing, NotRegular, Failed };
+
+// Opens path for reading only when it is a regular file: the type is looked at before
+// anything is opened, so a device is never opened and its driver never woken, and the open
+// itself does not wait (a FIFO put there meanwhile is caught by a second look at what was
+// opened). Every file Velmo reads of its own accord comes through here: opening a FIFO
+// would block the program for good. Anything else there is ignored with a line on stderr;
+// a missing name is silent. errorText, when given, says why on Failed.
+ReadOpen openRegular(QFile& file, const QString& path, Links links = Links::Follow,
+                     QString* errorText = nullptr);
 
 // Removes path and, for a real folder, everything under it, never following a link: a
 // link (at the top or anywhere below) is removed itself, and what it points at is left

@@ -44,3 +44,4 @@ add_dependencies(tst_sheets velmo-print)
 
 velmo_add_test(NAME tst_qrcode SOURCES tst_qrcode.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_printing)
+velmo_add_test(NAME tst_ownfiles SOURCES tst_ownfiles.cpp LIBS velmo_printing)

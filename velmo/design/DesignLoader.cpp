@@ -8,6 +8,7 @@
 #include "PictureMasters.h"
 #include "PicturePath.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -32,6 +33,12 @@ QString existingFile(const QString& path, const QString& libraryFolder) {
         return path;
     const std::optional<QString> relocated = picturepath::relocateIntoLibrary(path, libraryFolder);
     return relocated && QFileInfo::exists(*relocated) ? *relocated : QString();
+}
+
+// Removes a working copy and what Velmo recorded about it; a link goes itself.
+void discardWorkingCopy(const QString& copy) {
+    QFile::remove(copy);
+    picturemasters::forget(copy);
 }
 
 } // namespace
@@ -157,7 +164,12 @@ bool DesignLoader::showBackground(CardDesign& design, const QString& file) const
         // a working copy.
         const QString copy =
             picturefiles::workingPath(m_places.workingFolder, picturefiles::backgroundName());
-        if (!picturemasters::copyWithExtras(file, copy)) {
+        if (QFileInfo(file).size() > pictureloader::maxFileBytes) {
+            // Refused below like any picture the loader turns away, without a copy: a
+            // sparse file of gigabytes would become gigabytes of real data. The previous
+            // design's working copy must not show in its place.
+            discardWorkingCopy(copy);
+        } else if (!picturemasters::copyWithExtras(file, copy)) {
             // A copy that failed would leave the previous design's working copy behind.
             clearBackground(design);
             return false;
@@ -174,6 +186,9 @@ bool DesignLoader::showBackground(CardDesign& design, const QString& file) const
     if (picture.isNull()) {
         // The box never claims a background the card does not show.
         design.setBackgroundShown(false);
+        // A working copy nothing can be shown from is not kept.
+        if (path != file)
+            discardWorkingCopy(path);
         return false;
     }
     design.setBackgroundPicture(picture);

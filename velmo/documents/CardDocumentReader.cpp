@@ -5,6 +5,7 @@
 
 #include "Cp932Codec.h"
 #include "NumberRules.h"
+#include "SafeFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -119,14 +120,16 @@ CardReading CardDocumentReader::read(const QString& path) {
         return reading;
     }
     // Only a regular file is a document: a folder, a device or a pipe is no file.
-    if (!QFileInfo(path).isFile()) {
+    QFile file;
+    switch (safefiles::openRegular(file, path, safefiles::Links::Follow, &reading.errorText)) {
+    case safefiles::ReadOpen::Opened:
+        break;
+    case safefiles::ReadOpen::Missing:
+    case safefiles::ReadOpen::NotRegular:
         reading.outcome = CardReading::Outcome::NoFile;
         return reading;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    case safefiles::ReadOpen::Failed:
         reading.outcome = CardReading::Outcome::CannotOpen;
-        reading.errorText = file.errorString();
         return reading;
     }
     reading = parse(file);

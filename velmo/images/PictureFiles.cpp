@@ -1,5 +1,6 @@
 #include "PictureFiles.h"
 
+#include "PictureLoader.h"
 #include "SafeFiles.h"
 
 #include <QBuffer>
@@ -122,10 +123,16 @@ QByteArray encodeBmp(const QImage& picture) {
 }
 
 bool copyFile(const QString& from, const QString& to) {
-    if (!QFileInfo(from).isFile())
+    QFile source;
+    if (safefiles::openRegular(source, from) != safefiles::ReadOpen::Opened)
         return false;
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    return copyFile(source, to);
+}
+
+bool copyFile(QFile& source, const QString& to) {
+    // A file no picture can come from is not copied: a sparse file of gigabytes would
+    // become gigabytes of real data.
+    if (!source.isOpen() || source.size() > pictureloader::maxFileBytes || !source.seek(0))
         return false;
     QSaveFile target(to);
     if (!target.open(QIODevice::WriteOnly))

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+class QFile;
+
 // The working copies of pictures in the per-user folder, and the safe writes that make
 // them: every write goes to a temporary file that replaces the target only when complete.
 namespace picturefiles {
@@ -34,7 +36,11 @@ bool saveBmp(const QImage& picture, const QString& path);
 QByteArray encodeBmp(const QImage& picture);
 
 // Copies a regular file byte for byte, replacing the target; copying a file onto itself
-// leaves it as it is. False when the source cannot be read or the target not written.
+// leaves it as it is. False when the source cannot be read, is larger than any picture
+// the loader takes (pictureloader::maxFileBytes) or the target not written.
 bool copyFile(const QString& from, const QString& to);
+
+// The same from a file already open for reading, from its start.
+bool copyFile(QFile& source, const QString& to);
 
 } // namespace picturefiles

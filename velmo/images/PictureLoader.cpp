@@ -2,10 +2,10 @@
 
 #include "BmpRows.h"
 #include "PictureIntegrity.h"
+#include "SafeFiles.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <optional>
@@ -18,10 +18,6 @@ qint64 rowReaderPixels = defaultRowReaderPixels;
 
 // A 32-bit picture of maxPixels, in the megabytes QImageReader counts, rounded up.
 constexpr int allocationLimitMb = int((maxPixels * 4 + (1 << 20) - 1) >> 20);
-
-// Room for the largest uncompressed BMP we accept and its headers; bigger files are
-// refused before they are read into memory.
-constexpr qint64 maxFileBytes = maxPixels * 4 + (64 << 20);
 
 bool formatAccepted(const QByteArray& format, Accept accept) {
     const bool png = format == "png";
@@ -94,11 +90,23 @@ void setRowReaderPixels(qint64 pixels) {
 
 QImage load(const QString& path, Accept accept, Pixels pixels) {
     // Only a regular file: opening a FIFO or a device would block or never end.
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() <= 0 || info.size() > maxFileBytes)
+    QFile file;
+    if (safefiles::openRegular(file, path) != safefiles::ReadOpen::Opened)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    return load(file, accept, pixels);
+}
+
+bool headAcceptable(QFile& file, Accept accept) {
+    if (!file.isOpen() || !sizeWithinLimit(file.size()) || !file.seek(0))
+        return false;
+    QImageReader reader(&file);
+    prepare(reader);
+    const bool accepted = formatAccepted(reader.format(), accept) && sizeAcceptable(reader.size());
+    return file.seek(0) && accepted;
+}
+
+QImage load(QFile& file, Accept accept, Pixels pixels) {
+    if (!file.isOpen() || !sizeWithinLimit(file.size()) || !file.seek(0))
         return {};
     if (pixels == Pixels::Compact) {
         if (std::optional<QImage> large = readLargeBmp(file, file.size(), accept))

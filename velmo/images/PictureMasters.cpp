@@ -41,16 +41,27 @@ bool isPlainName(const QString& name) {
            name != recordName();
 }
 
+// The master the record names, open for reading when it is a plain file of the folder (a
+// link is refused: the record may come from anywhere, and its master's bytes are copied
+// into the per-user folder) and a PNG within the loader's limits.
+bool openMaster(QFile& file, const QString& folder, const QString& name) {
+    return isPlainName(name) &&
+           safefiles::openRegular(file, picturefiles::workingPath(folder, name),
+                                  safefiles::Links::Refuse) == safefiles::ReadOpen::Opened &&
+           pictureloader::headAcceptable(file, pictureloader::Accept::PngOnly);
+}
+
 QString masterName(const QString& fileName) {
     return fileName + QStringLiteral(".velmo.png");
 }
 
-// The file's SHA-256 in hex; empty when it is not a readable regular file.
+// The file's SHA-256 in hex; empty when it is not a readable regular file or larger than
+// any picture the loader takes, which no record can be about (hashing it would take
+// minutes for nothing).
 QString hashOf(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (safefiles::openRegular(file, path) != safefiles::ReadOpen::Opened ||
+        file.size() > pictureloader::maxFileBytes)
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
@@ -61,12 +72,9 @@ QString hashOf(const QString& path) {
 // The folder's record, or an empty object when there is none of this version. The file
 // comes from outside: its size is checked before it is read.
 QJsonObject readRecord(const QString& folder) {
-    const QString path = recordPath(folder);
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxRecordBytes)
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (safefiles::openRegular(file, recordPath(folder)) != safefiles::ReadOpen::Opened ||
+        file.size() > maxRecordBytes)
         return {};
     const QByteArray bytes = file.read(maxRecordBytes + 1);
     if (bytes.size() > maxRecordBytes)
@@ -133,12 +141,9 @@ Extras read(const QString& path, bool withMaster) {
     extras.recorded = true;
     extras.fit = entry->value(fitKey).toBool(false);
     extras.qr = QrOrigin::fromJson(entry->value(qrKey));
-    const QString master = entry->value(masterKey).toString();
-    if (withMaster && isPlainName(master)) {
-        const QString masterPath = picturefiles::workingPath(folder, master);
-        if (QFileInfo(masterPath).isFile())
-            extras.master = pictureloader::load(masterPath, pictureloader::Accept::PngOnly);
-    }
+    QFile master;
+    if (withMaster && openMaster(master, folder, entry->value(masterKey).toString()))
+        extras.master = pictureloader::load(master, pictureloader::Accept::PngOnly);
     return extras;
 }
 
@@ -224,10 +229,10 @@ bool copyWithExtras(const QString& from, const QString& to) {
     QJsonObject copied{{hashKey, entry->value(hashKey)}, {fitKey, entry->value(fitKey).toBool()}};
     if (const std::optional<QrOrigin> qr = QrOrigin::fromJson(entry->value(qrKey)))
         copied.insert(qrKey, qr->toJson());
-    const QString master = entry->value(masterKey).toString();
-    if (isPlainName(master)) {
+    if (const QString master = entry->value(masterKey).toString(); isPlainName(master)) {
         const QString target = picturefiles::workingPath(targetFolder, masterName(targetName));
-        if (!picturefiles::copyFile(picturefiles::workingPath(sourceFolder, master), target)) {
+        QFile source;
+        if (!openMaster(source, sourceFolder, master) || !picturefiles::copyFile(source, target)) {
             forget(to);
             return true;
         }

@@ -2,6 +2,7 @@
 
 #include "PictureLoader.h"
 #include "PictureTransforms.h"
+#include "SafeFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,18 +43,15 @@ bool hasTransparency(const QImage& picture) {
 std::optional<QImage> convertPng(const QString& path, QImage* transparent) {
     if (transparent)
         *transparent = QImage();
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (safefiles::openRegular(file, path) != safefiles::ReadOpen::Opened)
         return std::nullopt;
     const std::optional<QSize> size = headerSize(file.read(headBytes));
-    file.close();
     if (!size || size->isEmpty() ||
         qint64(size->width()) * size->height() > pictureloader::maxPixels)
         return std::nullopt;
 
-    QImage decoded = pictureloader::load(path, pictureloader::Accept::PngOnly);
+    QImage decoded = pictureloader::load(file, pictureloader::Accept::PngOnly);
     if (decoded.isNull())
         return std::nullopt;
     if (decoded.size() == *size) {

@@ -13,10 +13,11 @@ QString PrintSettingsFile::path(const QString& userFolder, const QString& progra
 
 PrintSettingsFile::Contents PrintSettingsFile::read(const QString& path) {
     Contents contents;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (safefiles::openRegular(file, path) != safefiles::ReadOpen::Opened)
         return contents;
-    const QString text = Cp932Codec::decode(file.readAll());
+    // Only the first two lines matter; a huge file is not read whole.
+    const QString text = Cp932Codec::decode(file.read(64 * 1024));
     if (text.isEmpty())
         return contents;
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));

@@ -17,8 +17,8 @@ QString SheetChoiceFile::path(const QString& userFolder) {
 }
 
 QString SheetChoiceFile::read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
+    QFile file;
+    if (safefiles::openRegular(file, path) != safefiles::ReadOpen::Opened || file.size() > maxBytes)
         return {};
     const QString text = QString::fromLatin1(file.read(maxBytes + 1)).trimmed();
     return SheetPresets::isId(text) ? text : QString();

@@ -3,6 +3,7 @@
 #include "CardDesign.h"
 #include "Folders.h"
 #include "NumberRules.h"
+#include "SafeFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -187,8 +188,15 @@ bool SheetPresets::isId(const QString& text) {
 
 SheetPresets SheetPresets::load(const QString& path) {
     SheetPresets refused;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    switch (safefiles::openRegular(file, path)) {
+    case safefiles::ReadOpen::Opened:
+        break;
+    case safefiles::ReadOpen::NotRegular:
+        // Ignored, and openRegular has said so.
+        return refused;
+    case safefiles::ReadOpen::Missing:
+    case safefiles::ReadOpen::Failed:
         refused.m_problems.push_back({0, QStringLiteral("cannot read the file"), path});
         return refused;
     }
