@@ -26,6 +26,12 @@ bool signatureMatches(const QByteArray& bytes, int expectedVersion) {
     return numbers::leadingNumber(QString::fromLatin1(bytes.left(2))) == expectedVersion;
 }
 
+bool namesPacker(const QByteArray& head) {
+    // The tail after its format number and the space: "BindlexFile orvantex".
+    const QByteArray packer = signatureTail().mid(4, 20);
+    return head.size() >= 6 + packer.size() && head.mid(6, packer.size()) == packer;
+}
+
 QByteArray encodeName(const QString& name) {
     QByteArray bytes(name.size() * 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < name.size(); ++i)

@@ -31,6 +31,11 @@ QByteArray signature(int version);
 // two characters is the expected version. The digits after the version are not looked at.
 bool signatureMatches(const QByteArray& bytes, int expectedVersion);
 
+// True when a file's first bytes name the packer where every version of the signature
+// does (bytes 6 to 25): what tells a bundle whatever its file is called, and what the
+// desktop's file type looks for too. The version is the reader's to check.
+bool namesPacker(const QByteArray& head);
+
 // The name as stored in a directory entry: UTF-16 little-endian, no terminator.
 QByteArray encodeName(const QString& name);
 QString decodeName(const QByteArray& bytes);

@@ -9,6 +9,7 @@
 #include "CardDesign.h"
 #include "CardDocument.h"
 #include "Folders.h"
+#include "HandOver.h"
 #include "LibraryPanel.h"
 #include "MainWindow.h"
 #include "PictureMasters.h"
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void linkedScratchFolder_data();
     void linkedScratchFolder();
     void scratchFolderInUse();
+    void handedFilesByContent_data();
+    void handedFilesByContent();
 
 private:
     LibraryPanel* panel() const { return &m_form->libraryPanel(); }
@@ -480,6 +483,71 @@ void TestBundleExchange::dropAcceptance() {
     QCOMPARE(panel()->nameField()->text(), QStringLiteral("name"));
     QVERIFY(m_form->libraryFrame()->isVisible());
     QVERIFY(m_dialogs->messages().empty());
+}
+
+void TestBundleExchange::handedFilesByContent_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("content");   // "bundle", "document" or bytes
+    QTest::addColumn<QString>("firstItem"); // empty: the design stays
+    QTest::addColumn<QStringList>("messages");
+    const QString read = QStringLiteral("読んだ");
+    QTest::newRow("bundle without ending") << "card"
+                                           << "bundle" << read << QStringList();
+    QTest::newRow("bundle under another ending") << "card.txt"
+                                                 << "bundle" << read << QStringList();
+    QTest::newRow("document") << "card"
+                              << "document" << read << QStringList();
+    QTest::newRow("document named as a bundle") << "card.oxu"
+                                                << "document" << read << QStringList();
+    const QString neither =
+        QStringLiteral("名刺のファイルでも入稿用ファイルでもないため開けません\r\n");
+    QTest::newRow("binary") << "card" << QStringLiteral("\x01\x02\x03") << QString()
+                            << QStringList{neither};
+    QTest::newRow("text") << "notes.txt"
+                          << "山田,太郎" << QString() << QStringList{neither};
+    QTest::newRow("empty") << "card" << QString() << QString() << QStringList{neither};
+    // Named as a bundle, it goes to the bundle reader, which says why it cannot be read.
+    QTest::newRow("garbage named as a bundle")
+        << "card.OXU"
+        << "not a bundle at all" << QString()
+        << QStringList{QStringLiteral("読み込めないファイルです")};
+}
+
+// A file named on the command line (or by a second start) is told by its content, as the
+// desktop's file type tells it: a bundle whatever it is called, a card document, or
+// refused. Read as a design, a bundle's header would become item texts.
+void TestBundleExchange::handedFilesByContent() {
+    QFETCH(QString, fileName);
+    QFETCH(QString, content);
+    QFETCH(QString, firstItem);
+    QFETCH(QStringList, messages);
+    const QString read = QStringLiteral("読んだ");
+    QString path = work(fileName);
+    if (content == QStringLiteral("bundle")) {
+        QVERIFY(QFile::rename(writeBundle(QStringLiteral("made.oxu"),
+                                          {{QStringLiteral("velmora_oxu_000"), document(read)}}),
+                              path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray bytes =
+            content == QStringLiteral("document") ? document(read) : content.toUtf8();
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    m_form->itemInput(0)->setText(QStringLiteral("元の名刺"));
+    m_dialogs->clear();
+
+    m_form->handOver().openHandedFiles({path});
+    QStringList texts = m_dialogs->messageTexts();
+    // The name of the file refused ends the message.
+    for (QString& text : texts)
+        if (text.endsWith(path))
+            text.chop(path.size());
+    QCOMPARE(texts, messages);
+    QCOMPARE(m_form->itemInput(0)->text(),
+             firstItem.isEmpty() ? QStringLiteral("元の名刺") : firstItem);
+    for (int i = 0; i < 13; ++i)
+        QVERIFY(!m_form->design().itemText(i).contains(QChar(0)));
 }
 
 VELMO_TEST_MAIN(TestBundleExchange)

@@ -10,6 +10,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -170,7 +171,12 @@ void TestDesktop::programReadsBundle() {
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start();
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-    if (!program.waitForFinished(30000)) {
+    // The window's events run meanwhile: the program waits for its answer.
+    QElapsedTimer waited;
+    waited.start();
+    while (program.state() != QProcess::NotRunning && !waited.hasExpired(30000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (program.state() != QProcess::NotRunning) {
         program.kill();
         program.waitForFinished();
         QFAIL("the program did not hand the bundle over");

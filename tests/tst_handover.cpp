@@ -14,6 +14,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -58,6 +60,10 @@ private Q_SLOTS:
     void twoStartsAtOnce();
     void staleSocketReplaced();
     void idleConnectionsDropped();
+    void idleConnectionsGiveWay_data();
+    void idleConnectionsGiveWay();
+    void manyFilesAllArrive();
+    void lostNamesReported();
     void cutOffOpenMessageIgnored();
     void handOverWaitsForQuestion_data();
     void handOverWaitsForQuestion();
@@ -202,6 +208,44 @@ bool sendText(const QString& socketPath, const QByteArray& bytes) {
     return true;
 }
 
+// A second start, which waits for the window's answer: in a thread of its own, so the
+// window's events run meanwhile as they would beside another process.
+HandOver::Delivery startHandingOver(const QStringList& files) {
+    auto delivery =
+        std::async(std::launch::async, [files] { return HandOver::handToRunningInstance(files); });
+    QElapsedTimer waited;
+    waited.start();
+    while (delivery.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           !waited.hasExpired(60000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return delivery.get();
+}
+
+bool handedOver(const QStringList& files) {
+    const HandOver::Delivery delivery = startHandingOver(files);
+    return delivery.running && delivery.missing == 0;
+}
+
+// The program started again with these arguments; waits for it with the window's events
+// running, as the second start waits for the window's answer. Its error output comes back.
+bool runSecondStart(QProcess& second, const QStringList& arguments) {
+    second.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmo"));
+    second.setArguments(arguments);
+    second.setProcessChannelMode(QProcess::SeparateChannels);
+    second.start();
+    if (!second.waitForStarted(10000))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (second.state() != QProcess::NotRunning && !waited.hasExpired(60000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (second.state() == QProcess::NotRunning)
+        return true;
+    second.kill();
+    second.waitForFinished();
+    return false;
+}
+
 } // namespace
 
 void TestHandOver::secondStartHandsOver_data() {
@@ -239,7 +283,7 @@ void TestHandOver::secondStartHandsOver() {
     QTRY_VERIFY(m_form->isMinimized());
 
     const QString socket = m_form->handOver().socketPath();
-    QVERIFY(HandOver::handToRunningInstance(arguments));
+    QVERIFY(handedOver(arguments));
     QTRY_VERIFY(!m_form->isMinimized());
     QVERIFY(QFile::exists(socket));
     QTRY_COMPARE(m_dialogs->messageTexts(), messages);
@@ -272,16 +316,8 @@ void TestHandOver::secondProgramEnds() {
     m_form->itemInput(0)->clear();
     const QString socket = m_form->handOver().socketPath();
     QProcess second;
-    second.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmo"));
-    second.setArguments({QFINDTESTDATA("data/documents/known-design")});
-    second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start();
-    QVERIFY2(second.waitForStarted(10000), qPrintable(second.errorString()));
-    if (!second.waitForFinished(30000)) {
-        second.kill();
-        second.waitForFinished();
-        QFAIL("the second start did not end");
-    }
+    QVERIFY2(runSecondStart(second, {QFINDTESTDATA("data/documents/known-design")}),
+             "the second start did not end");
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QTRY_COMPARE(m_form->itemInput(0)->text(), QStringLiteral("山田,太郎，様"));
@@ -334,7 +370,7 @@ void TestHandOver::staleSocketReplaced() {
     QVERIFY(!QFile::exists(socket));
     QVERIFY(leaveStaleSocket(socket));
     // Nobody answers: the start goes on and makes the window.
-    QVERIFY(!HandOver::handToRunningInstance({}));
+    QVERIFY(!HandOver::handToRunningInstance({}).running);
     QVERIFY(QFile::exists(socket));
 
     QVERIFY(openWindow());
@@ -395,6 +431,105 @@ void TestHandOver::idleConnectionsDropped() {
     QTRY_VERIFY(tookOver());
 }
 
+void TestHandOver::idleConnectionsGiveWay_data() {
+    QTest::addColumn<bool>("secondStart"); // else the picture is handed over
+    QTest::newRow("picture") << false;
+    QTest::newRow("second start") << true;
+}
+
+// Connections that say nothing fill every place and stay within the timeout: the next
+// one takes the place of the oldest, so what comes after them still arrives at once.
+void TestHandOver::idleConnectionsGiveWay() {
+    QFETCH(bool, secondStart);
+    HandOver* handOver = &m_form->handOver();
+    const QString socket = handOver->socketPath();
+    // Longer than the test may take: only making room lets a message through.
+    handOver->setIdleTimeout(60 * 60 * 1000);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 50; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(socket);
+        QVERIFY(idle.back()->waitForConnected(2000));
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(handOver->openConnections(), HandOver::maximumConnections);
+    QTRY_COMPARE(idle.front()->state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(idle.back()->state(), QLocalSocket::ConnectedState);
+
+    if (secondStart) {
+        m_form->itemInput(0)->clear();
+        QVERIFY(handedOver({QFINDTESTDATA("data/documents/known-design")}));
+        QTRY_COMPARE(m_form->itemInput(0)->text(), QStringLiteral("山田,太郎，様"));
+    } else {
+        placeFiles(true);
+        QVERIFY(sendText(socket, "123_1"));
+        QTRY_VERIFY(tookOver());
+    }
+    QVERIFY(handOver->openConnections() <= HandOver::maximumConnections);
+}
+
+namespace {
+
+// Names of files in a folder with a long name, so that they need several messages.
+QStringList manyNames(int count) {
+    const QString folder = QDir::home().filePath(QString(120, u'd'));
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(folder + QStringLiteral("/design%1").arg(i, 5, 10, QChar(u'0')));
+    return names;
+}
+
+} // namespace
+
+// Thousands of names from a second start, more than one message holds: every one reaches
+// the window (here each is told missing) and the second start ends successfully.
+void TestHandOver::manyFilesAllArrive() {
+    const QStringList names = manyNames(3000);
+    QVERIFY(HandOver::openMessage(names).size() > HandOver::maximumOpenMessageBytes);
+    QProcess second;
+    QVERIFY2(runSecondStart(second, names), "the second start did not end");
+    QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->messages().size(), size_t(names.size()), 30000);
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList(names.size(), QStringLiteral("ファイルがありません")));
+}
+
+// The running Velmo takes the first message and is gone before the next (its window
+// closed meanwhile): the second start says how many names were lost and fails.
+void TestHandOver::lostNamesReported() {
+    closeWindow();
+    QLocalServer running;
+    QVERIFY(running.listen(HandOver::userSocketPath()));
+    qsizetype taken = 0;
+    connect(&running, &QLocalServer::newConnection, this, [&] {
+        QLocalSocket* connection = running.nextPendingConnection();
+        running.close();
+        auto bytes = std::make_shared<QByteArray>();
+        connect(connection, &QLocalSocket::readyRead, this, [&taken, connection, bytes] {
+            *bytes += connection->readAll();
+            if (!HandOver::isEndedOpenMessage(*bytes))
+                return;
+            const qsizetype paths = HandOver::openMessagePaths(*bytes).size();
+            taken += paths;
+            connection->write(QByteArray::number(paths) + '\n');
+            connection->disconnectFromServer();
+        });
+    });
+
+    const QStringList names = manyNames(3000);
+    QProcess second;
+    QVERIFY2(runSecondStart(second, names), "the second start did not end");
+    QVERIFY(taken > 0 && taken < names.size());
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(second.readAllStandardError()),
+             QStringLiteral("velmo: %1 of %2 files were not handed to the running Velmo\n")
+                 .arg(names.size() - taken)
+                 .arg(names.size()));
+    // No window was made: the one that answered first is the user's Velmo.
+    QVERIFY(!QFile::exists(HandOver::userSocketPath()));
+}
+
 void TestHandOver::cutOffOpenMessageIgnored() {
     const QString design = QFINDTESTDATA("data/documents/known-design");
     const QByteArray whole = HandOver::openMessage({design, design});
@@ -443,7 +578,7 @@ void TestHandOver::handOverWaitsForQuestion() {
     m_dialogs->answer(platform::Answer::Yes);
     m_dialogs->whileOpen([&] {
         if (secondStart) {
-            QVERIFY(HandOver::handToRunningInstance({known}));
+            QVERIFY(handedOver({known}));
             // The box's event loop runs the window's socket while it waits for the user.
             QTRY_VERIFY(!m_form->isMinimized());
             cameToFront = true;
@@ -483,7 +618,7 @@ void TestHandOver::handOverWaitsForPrintDialog() {
     bool cameToFront = false;
     QString whilePrinting;
     inPrintDialog(this, [&](PrintDialog& prt) {
-        QVERIFY(HandOver::handToRunningInstance({known}));
+        QVERIFY(handedOver({known}));
         QTRY_VERIFY(!m_form->isMinimized());
         cameToFront = true;
         whilePrinting = m_form->itemInput(0)->text();

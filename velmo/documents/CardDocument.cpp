@@ -102,6 +102,10 @@ QString CardDocument::escapeItemText(const QString& text) {
     return textMarker + escaped;
 }
 
+bool CardDocument::hasDocumentForm(const QByteArray& head) {
+    return head.startsWith(textMarker.toLatin1()) && !head.contains('\0');
+}
+
 QString CardDocument::unescapeItemText(const QString& line) {
     QString text = line;
     text.replace(commaEscape, QStringLiteral(","));

@@ -29,6 +29,11 @@ public:
     // Writes the document to path, replacing any file there only once it is complete.
     static SaveResult save(const DesignContent& design, const QString& path);
 
+    // True when a file's first bytes look like a card document: text without NUL bytes
+    // whose line 1, the first item's text, starts with the text marker. What a file named
+    // on the command line must show before it is read as a design.
+    static bool hasDocumentForm(const QByteArray& head);
+
     // Line 1 of an item record, and the text read back from it.
     static QString escapeItemText(const QString& text);
     static QString unescapeItemText(const QString& line);

@@ -299,8 +299,11 @@ void BundleExchange::removeStagingDesign() const {
 }
 
 void BundleExchange::takeDroppedFile(const QString& path) {
-    if (!isBundlePath(path))
-        return;
+    if (isBundlePath(path))
+        takeBundle(path);
+}
+
+void BundleExchange::takeBundle(const QString& path) {
     // The design before the bundle comes back with one undo.
     const DesignHistory::Step step(m_form.history());
     const ReadOutcome outcome =

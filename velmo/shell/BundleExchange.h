@@ -53,6 +53,8 @@ public:
     // A file dropped on the name box: a ".oxu" file (any case) is read and becomes the
     // current design, with its pictures as working copies in the per-user folder.
     void takeDroppedFile(const QString& path);
+    // A file known to be a bundle by its content, whatever its name, read as a drop.
+    void takeBundle(const QString& path);
 
     // The stage a read was in when it ended.
     int lastStage() const { return m_stage; }

@@ -1,7 +1,9 @@
 #include "HandOver.h"
 
 #include "BundleExchange.h"
+#include "BundleFormat.h"
 #include "CardDesign.h"
+#include "CardDocument.h"
 #include "Cp932Codec.h"
 #include "Dialogs.h"
 #include "Folders.h"
@@ -12,6 +14,7 @@
 #include "OpenDialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -19,16 +22,26 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int keyF12 = 123;
 const QByteArray openMarker = QByteArrayLiteral("\x1bvelmo-open\n");
 constexpr int connectTimeoutMs = 2000;
+// The window answers as soon as a message is whole, between two files it opens at most.
+constexpr int answerTimeoutMs = 10000;
+// How long the window works through handed-over files before it looks at its events.
+constexpr int waitingSliceMs = 50;
+// Enough of a file to tell a bundle from a card document.
+constexpr qint64 headBytes = 64 * 1024;
+const QString crlf = QStringLiteral("\r\n");
 
-// What one connection has sent so far.
+// What one connection has sent so far; done once it was taken or dropped.
 struct Incoming {
     QByteArray bytes;
-    bool dropped = false;
+    bool done = false;
 };
 
 // An open message may be longer than a key text; which one is coming shows in its
@@ -39,17 +52,45 @@ qint64 limitFor(const QByteArray& sofar) {
     return open ? HandOver::maximumOpenMessageBytes : HandOver::maximumMessageBytes;
 }
 
-bool sendAll(const QString& socketPath, const QByteArray& message) {
+// Sends one open message for the paths and waits for the answer: how many were taken,
+// none when the window did not answer, -1 when no window could be reached.
+qsizetype sendBatch(const QString& socketPath, const QStringList& paths) {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
-    socket.write(message);
+        return -1;
+    socket.write(HandOver::openMessage(paths) + '\0');
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(connectTimeoutMs))
-            return false;
+            return 0;
+    while (!socket.canReadLine())
+        if (!socket.waitForReadyRead(answerTimeoutMs))
+            break;
+    const QByteArray answer = socket.canReadLine() ? socket.readLine(32).trimmed() : QByteArray();
     socket.disconnectFromServer();
-    return true;
+    bool ok = false;
+    const qsizetype taken = answer.toLongLong(&ok);
+    return ok ? std::clamp<qsizetype>(taken, 0, paths.size()) : 0;
+}
+
+enum class FileKind { Bundle, Document, Neither };
+
+// A file named on the command line, told by its content as the desktop's file type
+// tells it: the packer's name makes a bundle whatever the file is called. A file that
+// cannot be read goes to the document opener, which says why.
+FileKind fileKind(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return FileKind::Document;
+    const QByteArray head = file.read(headBytes);
+    if (bundleformat::namesPacker(head))
+        return FileKind::Bundle;
+    if (CardDocument::hasDocumentForm(head))
+        return FileKind::Document;
+    // The file type claims every ".oxu" name too; the bundle reader says what is wrong.
+    if (path.right(4).compare(QStringLiteral(".oxu"), Qt::CaseInsensitive) == 0)
+        return FileKind::Bundle;
+    return FileKind::Neither;
 }
 
 // Windows virtual-key codes for the keys that can reach the rule from the keyboard.
@@ -108,6 +149,13 @@ bool HandOver::isOpenMessage(const QByteArray& bytes) {
     return bytes.startsWith(openMarker);
 }
 
+bool HandOver::isEndedOpenMessage(const QByteArray& bytes) {
+    // Paths are never empty, so an empty one can only be the end.
+    if (!isOpenMessage(bytes) || !bytes.endsWith('\0'))
+        return false;
+    return bytes.size() == openMarker.size() + 1 || bytes.at(bytes.size() - 2) == '\0';
+}
+
 QStringList HandOver::openMessagePaths(const QByteArray& bytes) {
     QStringList paths;
     // A path without its closing NUL was cut off and is not opened.
@@ -119,30 +167,50 @@ QStringList HandOver::openMessagePaths(const QByteArray& bytes) {
     return paths;
 }
 
-bool HandOver::handToRunningInstance(const QStringList& files, const QString& socketPath) {
-    QStringList paths;
-    for (const QString& file : files)
-        paths.append(QFileInfo(file).absoluteFilePath());
-    // Connecting first: a running Velmo answers and keeps its socket. Then as many
-    // messages as the paths need, each within the receiver's limit.
-    QStringList batch;
-    qint64 batchBytes = openMarker.size();
-    bool first = true;
-    for (const QString& path : std::as_const(paths)) {
+HandOver::Delivery HandOver::handToRunningInstance(const QStringList& files,
+                                                   const QString& socketPath) {
+    Delivery delivery;
+    delivery.names = files.size();
+    // Split into messages within the receiver's limit, the closing NUL included. A path
+    // too long for any message is not handed over.
+    std::vector<QStringList> batches(1);
+    qint64 batchBytes = openMarker.size() + 1;
+    for (const QString& file : files) {
+        const QString path = QFileInfo(file).absoluteFilePath();
         const qint64 bytes = path.toUtf8().size() + 1;
-        if (openMarker.size() + bytes > maximumOpenMessageBytes)
+        if (openMarker.size() + 1 + bytes > maximumOpenMessageBytes) {
+            ++delivery.missing;
             continue;
-        if (batchBytes + bytes > maximumOpenMessageBytes) {
-            if (!sendAll(socketPath, openMessage(batch)))
-                return !first;
-            first = false;
-            batch.clear();
-            batchBytes = openMarker.size();
         }
-        batch.append(path);
+        if (batchBytes + bytes > maximumOpenMessageBytes) {
+            batches.emplace_back();
+            batchBytes = openMarker.size() + 1;
+        }
+        batches.back().append(path);
         batchBytes += bytes;
     }
-    return sendAll(socketPath, openMessage(batch)) || !first;
+    // The first connection tells whether a Velmo runs; it keeps its socket then. Each
+    // later message waits for the one before to be taken, and once one is not, the rest
+    // would not be either.
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const qsizetype taken = sendBatch(socketPath, batches[i]);
+        if (taken < 0 && !delivery.running)
+            return Delivery{};
+        delivery.running = true;
+        delivery.missing += batches[i].size() - std::max<qsizetype>(taken, 0);
+        if (taken < batches[i].size()) {
+            for (size_t rest = i + 1; rest < batches.size(); ++rest)
+                delivery.missing += batches[rest].size();
+            break;
+        }
+    }
+    return delivery;
+}
+
+QString HandOver::missingMessage(const Delivery& delivery) {
+    return QStringLiteral("velmo: %1 of %2 files were not handed to the running Velmo")
+        .arg(delivery.missing)
+        .arg(delivery.names);
 }
 
 bool HandOver::installWindowHook() {
@@ -175,42 +243,62 @@ void HandOver::removeWindowHook() {
     for (QLocalSocket* socket : m_server->findChildren<QLocalSocket*>())
         QObject::disconnect(socket, nullptr, this, nullptr);
     m_server.reset();
-    m_openConnections = 0;
+    m_connections.clear();
     if (!wasListening || QFile::exists(m_socketPath)) {
         platform::dialogs().inform(QStringLiteral("エラー：サブクラス化を解除できませんでした"),
                                    QStringLiteral("Windows"), platform::MessageIcon::Critical);
     }
 }
 
+void HandOver::forget(QLocalSocket* socket) {
+    std::erase(m_connections, socket);
+}
+
 void HandOver::onNewConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        if (m_openConnections >= maximumConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
+        if (m_connections.size() >= size_t(maximumConnections)) {
+            // The oldest has had the longest to say its piece; refusing the newest would
+            // let idle connections silence every message after them.
+            QLocalSocket* oldest = m_connections.front();
+            m_connections.pop_front();
+            QObject::disconnect(oldest, nullptr, this, nullptr);
+            oldest->abort();
+            oldest->deleteLater();
         }
-        ++m_openConnections;
-        connect(socket, &QObject::destroyed, this, [this] { --m_openConnections; });
+        m_connections.push_back(socket);
+        connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto incoming = std::make_shared<Incoming>();
         // The whole message within the timeout, so a trickle cannot hold a place either.
-        QTimer::singleShot(m_idleTimeoutMs, socket, [socket, incoming] {
-            incoming->dropped = true;
+        QTimer::singleShot(m_idleTimeoutMs, socket, [this, socket, incoming] {
+            incoming->done = true;
+            forget(socket);
             socket->abort();
             socket->deleteLater();
         });
-        connect(socket, &QLocalSocket::readyRead, this, [socket, incoming] {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, incoming] {
+            if (incoming->done)
+                return;
             QByteArray& bytes = incoming->bytes;
             bytes += socket->read(limitFor(bytes) - bytes.size());
-            if (bytes.size() >= limitFor(bytes)) {
+            if (isEndedOpenMessage(bytes)) {
+                // Answered before any file is opened, so the sender need not wait for
+                // the window to work through them.
+                incoming->done = true;
+                forget(socket);
+                const QStringList paths = openMessagePaths(bytes);
+                socket->write(QByteArray::number(paths.size()) + '\n');
+                socket->disconnectFromServer();
+                openHandedFiles(paths);
+            } else if (bytes.size() >= limitFor(bytes)) {
                 // An open message cut off could name a different file; a key text keeps
                 // what it had.
-                incoming->dropped = isOpenMessage(bytes);
+                incoming->done = isOpenMessage(bytes);
                 socket->abort();
             }
         });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket, incoming] {
-            if (incoming->dropped)
+            if (incoming->done)
                 return;
             QByteArray& bytes = incoming->bytes;
             bytes += socket->read(limitFor(bytes) - bytes.size());
@@ -224,13 +312,24 @@ void HandOver::onNewConnection() {
 
 void HandOver::openHandedFiles(const QStringList& paths) {
     bringToFront();
-    for (const QString& path : paths) {
-        whenNoDialogOpen([this, path] {
-            if (path.right(4).compare(QStringLiteral(".oxu"), Qt::CaseInsensitive) == 0)
-                m_bundles.takeDroppedFile(path);
-            else
-                m_library.openDocumentAt(path);
-        });
+    for (const QString& path : paths)
+        whenNoDialogOpen([this, path] { openHandedFile(path); });
+}
+
+void HandOver::openHandedFile(const QString& path) {
+    switch (fileKind(path)) {
+    case FileKind::Bundle:
+        m_bundles.takeBundle(path);
+        break;
+    case FileKind::Document:
+        m_library.openDocumentAt(path);
+        break;
+    case FileKind::Neither:
+        // Read as a design, its bytes would become item texts and stay in the resume state.
+        platform::dialogs().inform(
+            QStringLiteral("名刺のファイルでも入稿用ファイルでもないため開けません") + crlf + path,
+            QStringLiteral("開く"), platform::MessageIcon::Warning);
+        break;
     }
 }
 
@@ -249,7 +348,15 @@ void HandOver::runWaiting() {
     if (m_runningWaiting)
         return;
     m_runningWaiting = true;
+    // Thousands of files handed over are worked through in slices, so the socket keeps
+    // answering the messages still coming and the window keeps painting.
+    QElapsedTimer slice;
+    slice.start();
     while (!m_waiting.empty() && !dialogOpen()) {
+        if (slice.hasExpired(waitingSliceMs)) {
+            QTimer::singleShot(0, this, &HandOver::runWaiting);
+            break;
+        }
         const std::function<void()> action = std::move(m_waiting.front());
         m_waiting.pop_front();
         action();

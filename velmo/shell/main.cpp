@@ -28,8 +28,15 @@ int main(int argc, char** argv) {
     // the window) happen under one lock; a start that cannot have it in time goes on.
     QLockFile startLock(HandOver::userSocketPath() + QStringLiteral(".lock"));
     startLock.tryLock(startLockWaitMs);
-    if (HandOver::handToRunningInstance(QCoreApplication::arguments().mid(1)))
-        return 0;
+    const HandOver::Delivery delivery =
+        HandOver::handToRunningInstance(QCoreApplication::arguments().mid(1));
+    if (delivery.running) {
+        // Files the running window never got must not look opened.
+        if (delivery.missing == 0)
+            return 0;
+        std::fprintf(stderr, "%s\n", qPrintable(HandOver::missingMessage(delivery)));
+        return 1;
+    }
     startup::loadQtTranslations();
     QApplication::setFont(QFont(fontaliases::defaultFamily(), 9));
     MainWindow window;
