@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -55,7 +56,36 @@ private Q_SLOTS:
     void sameCodeForEveryoneIsTold();
     void noPrinterIsTold_data();
     void noPrinterIsTold();
+    void listAboveTheBound();
+    void longPrintShowsProgress_data();
+    void longPrintShowsProgress();
+
+private:
+    QString writeFile(const QString& name, const QByteArray& bytes);
+    // Ticks the list box in the print dialog (the file dialog answers the list) and
+    // presses PDF保存 (it answers pdf).
+    void printListToPdf(const QString& list, const QString& pdf);
 };
+
+QString TestPrintFromWindow::writeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = QDir::homePath() + u'/' + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestPrintFromWindow::printListToPdf(const QString& list, const QString& pdf) {
+    m_dialogs->answerFile(list);
+    m_dialogs->answerFile(pdf);
+    inPrintDialog(this, [](PrintDialog& prt) {
+        auto* box = prt.findChild<QCheckBox*>(QStringLiteral("CheckMerge"));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QVERIFY(box->isChecked());
+        QTest::mouseClick(prt.findChild<QPushButton*>(QStringLiteral("CommandPdf")),
+                          Qt::LeftButton);
+    });
+}
 
 void TestPrintFromWindow::init() {
     QVERIFY(openWindow());
@@ -381,6 +411,87 @@ void TestPrintFromWindow::sameCodeForEveryoneIsTold() {
     });
     QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
     QCOMPARE(shown, told);
+}
+
+// A list whose print would make more than printjob::maxListCards cards is refused with
+// its total, the PDF already there is kept, and the dialog comes back with the list.
+void TestPrintFromWindow::listAboveTheBound() {
+    const QString list = writeFile(QStringLiteral("many.csv"), "1,部数\nAlpha,1\nBravo,1\n");
+    const QString pdf = writeFile(QStringLiteral("kept.pdf"), "before");
+    // 2 people × 1 sheet × 2 columns of 25,001 rows: 100,004 cards.
+    m_form->paperField(PaperField::Rows)->setText(QStringLiteral("25001"));
+    printListToPdf(list, pdf);
+    bool cameBack = false;
+    bool listKept = false;
+    // The dialog's second showing is cancelled; a dialog that never comes back leaves
+    // nothing waiting for it after the test.
+    QObject second;
+    QTimer::singleShot(0, &second, [&] {
+        inPrintDialog(&second, [&](PrintDialog& prt) {
+            cameBack = true;
+            listKept = prt.findChild<QCheckBox*>(QStringLiteral("CheckMerge"))->isChecked();
+            QTest::mouseClick(prt.findChild<QPushButton*>(QStringLiteral("CommandPrt1")),
+                              Qt::LeftButton);
+        });
+    });
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+
+    QVERIFY(m_dialogs->scriptUsedUp());
+    QVERIFY(cameBack);
+    QVERIFY(listKept);
+    QVERIFY(!m_dialogs->messages().empty());
+    QCOMPARE(
+        m_dialogs->messages().back().text,
+        QStringLiteral("名簿の印刷は合計100,004枚になり、一度に印刷できる100,000枚を超えています"));
+    QCOMPARE(readAll(pdf), QByteArray("before"));
+}
+
+void TestPrintFromWindow::longPrintShowsProgress_data() {
+    QTest::addColumn<int>("cancelAt"); // the page after which 中止 is pressed; 0 for none
+    QTest::newRow("cancelled") << 3;
+    QTest::newRow("to the end") << 0;
+}
+
+// A long print shows its pages in a progress dialog over the window; 中止 there stops it
+// between pages and the PDF already there is kept, with no failure told.
+void TestPrintFromWindow::longPrintShowsProgress() {
+    QFETCH(int, cancelAt);
+    if (!PdfProbe::available())
+        QSKIP("poppler-utils is not installed");
+    // 30 sheets: long enough for the dialog.
+    const QString list = writeFile(QStringLiteral("long.csv"), "1,部数\nAlpha,15\nBravo,15\n");
+    const QString pdf = writeFile(QStringLiteral("long.pdf"), "before");
+    m_form->paperField(PaperField::Rows)->setText(QStringLiteral("1"));
+    qint64 lastSeen = 0;
+    bool modalOverWindow = true;
+    m_form->printCommand().setProgressWatch([&](QProgressDialog& progress, qint64 done) {
+        lastSeen = done;
+        modalOverWindow = modalOverWindow && progress.isVisible() &&
+                          progress.windowModality() == Qt::WindowModal &&
+                          progress.parentWidget() == m_form.get();
+        if (done == cancelAt) {
+            auto* stop = progress.findChild<QPushButton*>();
+            QVERIFY(stop);
+            QCOMPARE(stop->text(), QStringLiteral("中止"));
+            QTest::mouseClick(stop, Qt::LeftButton);
+        }
+    });
+    printListToPdf(list, pdf);
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+
+    QVERIFY(m_dialogs->scriptUsedUp());
+    QVERIFY(modalOverWindow);
+    QVERIFY(!m_form->findChild<QProgressDialog*>());
+    for (const QString& text : m_dialogs->messageTexts())
+        QVERIFY2(!text.contains(QStringLiteral("PDF")), qPrintable(text));
+    if (cancelAt > 0) {
+        // No page after the one it was stopped at.
+        QCOMPARE(lastSeen, qint64(cancelAt));
+        QCOMPARE(readAll(pdf), QByteArray("before"));
+    } else {
+        QCOMPARE(lastSeen, qint64(30));
+        QCOMPARE(PdfProbe(pdf).pageCount(), 30);
+    }
 }
 
 VELMO_TEST_MAIN(TestPrintFromWindow)

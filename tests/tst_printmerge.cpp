@@ -4,6 +4,8 @@
 #include "CardDocument.h"
 #include "ItemNumbering.h"
 #include "PictureMasters.h"
+#include "PrintJob.h"
+#include "PrintTotal.h"
 #include "QrCode.h"
 #include "QrOrigin.h"
 
@@ -14,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <vector>
 
 // velmo-print --merge: one sheet or cut cards per person of a CSV list, read back from
 // the PDF, and the rows and lists it refuses.
@@ -33,6 +37,10 @@ private Q_SLOTS:
     void unusableList();
     void qrCodePerPerson_data();
     void qrCodePerPerson();
+    void cardCount_data();
+    void cardCount();
+    void totalBound_data();
+    void totalBound();
 
 private:
     QString writeList(const QString& name, const QByteArray& bytes);
@@ -382,6 +390,108 @@ void TestPrintMerge::qrCodePerPerson() {
         QVERIFY2(read.contains(QStringLiteral("TEL;TYPE=WORK,VOICE:03-1234-5678")),
                  qPrintable(read));
     }
+}
+
+// The cards a print puts on paper, as the printer lays them out.
+void TestPrintMerge::cardCount_data() {
+    QTest::addColumn<int>("people");
+    QTest::addColumn<QString>("copies");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("paperKind");
+    QTest::addColumn<bool>("testPrint");
+    QTest::addColumn<bool>("printShop");
+    QTest::addColumn<qint64>("cards");
+    QTest::newRow("sheets × both columns of the rows") << 3 << "4"
+                                                       << "5" << 0 << false << false << qint64(120);
+    QTest::newRow("a test print has the first row") << 3 << "4"
+                                                    << "5" << 0 << true << false << qint64(24);
+    QTest::newRow("cut paper: a card a copy") << 3 << "4"
+                                              << "5" << 1 << false << false << qint64(12);
+    QTest::newRow("print shop: a page a person") << 3 << "4"
+                                                 << "5" << 0 << false << true << qint64(3);
+    QTest::newRow("no copies, no cards") << 2 << "0"
+                                         << "5" << 0 << false << false << qint64(0);
+    QTest::newRow("no copies, no print-shop page") << 2 << "0"
+                                                   << "5" << 0 << false << true << qint64(0);
+    QTest::newRow("rows as the field reads them")
+        << 1 << "1"
+        << "32767" << 0 << false << false << qint64(65534);
+    QTest::newRow("ten thousand people, 999 each")
+        << 10000 << "999"
+        << "5" << 0 << false << false << qint64(99900000);
+}
+
+void TestPrintMerge::cardCount() {
+    QFETCH(int, people);
+    QFETCH(QString, copies);
+    QFETCH(QString, rows);
+    QFETCH(int, paperKind);
+    QFETCH(bool, testPrint);
+    QFETCH(bool, printShop);
+    QFETCH(qint64, cards);
+    PrintJob job;
+    job.copies = copies;
+    job.paper.rows = rows;
+    job.paperKind = paperKind;
+    job.testPrint = testPrint;
+    const std::vector<PrintJob> jobs(people, job);
+    QCOMPARE(printjob::cardCount(jobs, printShop), cards);
+}
+
+// A list whose print would make more than printjob::maxListCards cards is refused whole,
+// with its total told; the output stays as it was. Many rows on a sheet make many cards
+// from few pages, so the rows at the bound still print quickly.
+void TestPrintMerge::totalBound_data() {
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("people");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("total"); // empty: printed
+    QTest::newRow("one sheet above") << "25001" << 2 << 1 << QStringList() << "100,004";
+    QTest::newRow("at the bound") << "25000" << 2 << 1 << QStringList() << QString();
+    QTest::newRow("print shop: a page a person")
+        << "25001" << 2 << 1 << QStringList{QStringLiteral("--crop-marks")} << QString();
+    QTest::newRow("ten thousand people, 999 each")
+        << "2" << 10000 << 999 << QStringList() << "39,960,000";
+}
+
+void TestPrintMerge::totalBound() {
+    QFETCH(QString, rows);
+    QFETCH(int, people);
+    QFETCH(int, copies);
+    QFETCH(QStringList, options);
+    QFETCH(QString, total);
+    const QString design = m_dir.filePath(QStringLiteral("rows") + rows);
+    {
+        DesignContent content;
+        for (CardItem& item : content.items)
+            item.text.clear();
+        content.paper.rows = rows;
+        QVERIFY(CardDocument::save(content, design).ok);
+    }
+    QByteArray bytes = "1,部数\n";
+    for (int p = 1; p <= people; ++p)
+        bytes += "P" + QByteArray::number(p) + "," + QByteArray::number(copies) + "\n";
+    const QString list = writeList(QStringLiteral("many.csv"), bytes);
+    const QString out = writeList(QStringLiteral("bound.pdf"), "before");
+
+    const ToolRun result =
+        runVelmoPrint(QStringList{design, out, QStringLiteral("--merge"), list} + options);
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    if (total.isEmpty()) {
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        file.close();
+        QCOMPARE(PdfProbe(out).pageCount(), people);
+        return;
+    }
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.contains(QStringLiteral("many.csv: 名簿の印刷は合計%1枚になり、一度に"
+                                                   "印刷できる100,000枚を超えています; nothing "
+                                                   "written")
+                                        .arg(total)),
+             qPrintable(result.errors));
+    QCOMPARE(file.readAll(), QByteArray("before"));
 }
 
 VELMO_TEST_MAIN(TestPrintMerge)

@@ -11,14 +11,24 @@ bool PrinterOutput::printCards(QPrinter& printer, const PrintJob& job) {
     return printCards(printer, std::span<const PrintJob>(&job, 1));
 }
 
-bool PrinterOutput::printCards(QPrinter& printer, std::span<const PrintJob> jobs) {
+bool PrinterOutput::printCards(QPrinter& printer, std::span<const PrintJob> jobs,
+                               const PageProgress& progress) {
     const PrintJob* first = CardPrinter::firstPrinted(jobs, PrintLayout::Output::Printer);
     if (!first)
         return true;
     const PrintLayout layout(*first);
     setPaper(printer, layout.paperCode(), CardPrinter::pdfPageSize(layout.cutPaper()),
              layout.orientation());
-    return CardPrinter::render(printer, jobs);
+    if (!progress)
+        return CardPrinter::render(printer, jobs);
+    // Aborted while the painter is still on the printer: ending it would send the job.
+    const PageProgress abortOnStop = [&](qint64 done, qint64 total) {
+        if (progress(done, total))
+            return true;
+        printer.abort();
+        return false;
+    };
+    return CardPrinter::render(printer, jobs, PrintLayout::Output::Printer, abortOnStop);
 }
 
 void PrinterOutput::setPaper(QPrinter& printer, int paperCode, const QPageSize& pdfPage,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageProgress.h"
 #include "PrintJob.h"
 
 #include <QPageLayout>
@@ -19,7 +20,10 @@ public:
     // start the document.
     static bool printCards(QPrinter& printer, const PrintJob& job);
     // Several jobs of one design in one document, on the paper of the first that prints.
-    static bool printCards(QPrinter& printer, std::span<const PrintJob> jobs);
+    // When progress stops it between pages the print run is aborted (the printer gets no
+    // job where it can) and the result is false.
+    static bool printCards(QPrinter& printer, std::span<const PrintJob> jobs,
+                           const PageProgress& progress = {});
 
     // Sets the printer to a paper (by the printer's paper code; a PDF printer takes pdfPage)
     // and orientation, with the drawable area the printer's printable one.

@@ -4,6 +4,7 @@
 #include "OnePointPrint.h"
 #include "PdfFile.h"
 #include "PrintLayout.h"
+#include "PrintTotal.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -32,14 +33,16 @@ bool CardPrinter::writePdf(const QString& path, const PrintJob& job) {
     return writePdf(path, std::span<const PrintJob>(&job, 1));
 }
 
-bool CardPrinter::writePdf(const QString& path, std::span<const PrintJob> jobs) {
+bool CardPrinter::writePdf(const QString& path, std::span<const PrintJob> jobs,
+                           const PageProgress& progress) {
     const PrintJob* first = firstPrinted(jobs, PrintLayout::Output::Pdf);
     if (!first)
         return true;
     const PrintLayout layout(*first);
-    return pdffile::write(
-        path, pdfPageSize(layout.cutPaper()), layout.orientation(), {},
-        [&](QPdfWriter& writer) { return render(writer, jobs, PrintLayout::Output::Pdf); });
+    return pdffile::write(path, pdfPageSize(layout.cutPaper()), layout.orientation(), {},
+                          [&](QPdfWriter& writer) {
+                              return render(writer, jobs, PrintLayout::Output::Pdf, progress);
+                          });
 }
 
 const PrintJob* CardPrinter::firstPrinted(std::span<const PrintJob> jobs,
@@ -72,24 +75,32 @@ bool CardPrinter::render(QPagedPaintDevice& device, const PrintJob& job,
 }
 
 bool CardPrinter::render(QPagedPaintDevice& device, std::span<const PrintJob> jobs,
-                         PrintLayout::Output output) {
+                         PrintLayout::Output output, const PageProgress& progress) {
     if (!firstPrinted(jobs, output))
         return true;
     QPainter painter;
     if (!beginInMillimetres(painter, device))
         return false;
-    bool firstPage = true;
+    Pages pages;
+    if (progress) {
+        pages.total = printjob::pageCount(jobs);
+        pages.progress = &progress;
+    }
     OnePointPrint onePoint;
-    for (const PrintJob& job : jobs)
-        drawPages(painter, device, job, PrintLayout(job, output), firstPage, onePoint);
+    bool completed = true;
+    for (const PrintJob& job : jobs) {
+        completed = drawPages(painter, device, job, PrintLayout(job, output), pages, onePoint);
+        if (!completed)
+            break;
+    }
     painter.end();
-    return true;
+    return completed;
 }
 
-void CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job,
-                            const PrintLayout& layout, bool& firstPage, OnePointPrint& onePoint) {
+bool CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job,
+                            const PrintLayout& layout, Pages& pages, OnePointPrint& onePoint) {
     if (layout.copies() < 1)
-        return;
+        return true;
     std::array<ItemRenderer::Layout, PrintJob::itemCount> items;
     for (int i = 0; i < PrintJob::itemCount; ++i)
         items[i] = ItemRenderer::layout(job.items[i].style, job.items[i].text);
@@ -119,9 +130,9 @@ void CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const 
         reach |= cut->targetMm;
 
     for (int copy = 1; copy <= layout.copies(); ++copy) {
-        if (!firstPage)
+        if (!pages.first)
             device.newPage();
-        firstPage = false;
+        pages.first = false;
         painter.fillRect(layout.fillRect(pageMm), job.cardColour);
         for (const QRectF& card : cards) {
             if (!reach.translated(card.topLeft()).intersects(sheetMm))
@@ -138,5 +149,9 @@ void CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const 
                                     items[i]);
             }
         }
+        ++pages.done;
+        if (pages.progress && !(*pages.progress)(pages.done, pages.total))
+            return false;
     }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OnePointPrint.h"
+#include "PageProgress.h"
 #include "PrintJob.h"
 #include "PrintLayout.h"
 
@@ -26,16 +27,21 @@ public:
     static bool render(QPagedPaintDevice& device, const PrintJob& job,
                        PrintLayout::Output output = PrintLayout::Output::Printer);
     // Several jobs of one design (one per person of a list) in one document, each with
-    // its own pages, in order. Jobs with copies below 1 draw nothing.
+    // its own pages, in order. Jobs with copies below 1 draw nothing. progress is told
+    // after each page; when it answers false no further page is drawn and the result is
+    // false (the caller, who knows it stopped, tells that apart from a device that failed).
     static bool render(QPagedPaintDevice& device, std::span<const PrintJob> jobs,
-                       PrintLayout::Output output = PrintLayout::Output::Printer);
+                       PrintLayout::Output output = PrintLayout::Output::Printer,
+                       const PageProgress& progress = {});
 
     // The same pages as a PDF file, A4 or 55 x 91 mm pages with the whole page drawable.
     // The file is replaced only once it is complete; nothing is written for copies below 1.
     // Only a regular file or a new name is written: false for a FIFO, a device or a folder.
     static bool writePdf(const QString& path, const PrintJob& job);
     // The pages of several jobs in one file, on the page of the first job that prints.
-    static bool writePdf(const QString& path, std::span<const PrintJob> jobs);
+    // A print that progress stops leaves the file as it was.
+    static bool writePdf(const QString& path, std::span<const PrintJob> jobs,
+                         const PageProgress& progress = {});
 
     // Begins painting on a paged device in millimetres from its drawable area's corner,
     // pictures smoothed when scaled, as every printed page is drawn. False when the device
@@ -49,8 +55,15 @@ public:
     static const PrintJob* firstPrinted(std::span<const PrintJob> jobs, PrintLayout::Output output);
 
 private:
+    // Where a document's pages stand, shared by its jobs.
+    struct Pages {
+        bool first = true;
+        qint64 done = 0;
+        qint64 total = 0;
+        const PageProgress* progress = nullptr;
+    };
     // onePoint is shared by the jobs of one document: a list of people stores the picture
-    // once.
-    static void drawPages(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job,
-                          const PrintLayout& layout, bool& firstPage, OnePointPrint& onePoint);
+    // once. False when progress stopped the print.
+    static bool drawPages(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job,
+                          const PrintLayout& layout, Pages& pages, OnePointPrint& onePoint);
 };

@@ -104,9 +104,21 @@ QRectF PrintLayout::fillRect(const QSizeF& pageMm) const {
     return QRectF(QPointF(0, 0), pageMm);
 }
 
+int PrintLayout::lastRow() const {
+    return m_testPrint ? 0 : std::max(m_rowCount - 1, 0);
+}
+
+int PrintLayout::lastColumn() const {
+    return 1 - m_paperKind;
+}
+
+int PrintLayout::cardsPerSheet() const {
+    return (lastRow() + 1) * std::max(lastColumn() + 1, 0);
+}
+
 std::vector<QRectF> PrintLayout::cards() const {
-    const int lastRow = m_testPrint ? 0 : std::max(m_rowCount - 1, 0);
-    const int lastColumn = 1 - m_paperKind;
+    const int lastRow = this->lastRow();
+    const int lastColumn = this->lastColumn();
     std::vector<QRectF> result;
     for (int c = 0; c <= lastColumn; ++c) {
         for (int r = 0; r <= lastRow; ++r) {

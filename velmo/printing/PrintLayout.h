@@ -61,10 +61,15 @@ public:
     QRectF fillRect(const QSizeF& pageMm) const;
     // Every card of a page, in drawing order: the left column top to bottom, then the right.
     std::vector<QRectF> cards() const;
+    // How many cards() holds, without making them.
+    int cardsPerSheet() const;
     // Empty when the one-point image is not printed or nothing of it lies on the card.
     const std::optional<PictureCut>& pictureCut() const { return m_pictureCut; }
 
 private:
+    int lastRow() const;
+    int lastColumn() const;
+
     bool m_cutPaper = false;
     int m_paperKind = 0;
     int m_paperCode = 0;

@@ -7,6 +7,7 @@
 #include "PdfFile.h"
 #include "PdfPageBoxes.h"
 #include "PrintLayout.h"
+#include "PrintTotal.h"
 #include "SafeFiles.h"
 
 #include <QBuffer>
@@ -110,7 +111,7 @@ bool PrintShopPdf::render(QPagedPaintDevice& device, const PrintJob& job,
 }
 
 bool PrintShopPdf::render(QPagedPaintDevice& device, const std::vector<PrintJob>& jobs,
-                          const PrintShopOptions& options) {
+                          const PrintShopOptions& options, const PageProgress& progress) {
     if (!validBleed(options.bleedMm))
         return false;
     if (!CardPrinter::firstPrinted(jobs, PrintLayout::Output::Pdf))
@@ -120,6 +121,8 @@ bool PrintShopPdf::render(QPagedPaintDevice& device, const std::vector<PrintJob>
     if (!CardPrinter::beginInMillimetres(painter, device))
         return false;
     bool first = true;
+    qint64 done = 0;
+    const qint64 total = progress ? printjob::pageCount(jobs, true) : 0;
     // Shared by the pages: the people of a list share one picture in the file.
     OnePointPrint onePoint;
     for (const PrintJob& job : jobs) {
@@ -131,6 +134,10 @@ bool PrintShopPdf::render(QPagedPaintDevice& device, const std::vector<PrintJob>
             return false;
         drawCard(painter, job, layout, options, onePoint);
         first = false;
+        if (progress && !progress(++done, total)) {
+            painter.end();
+            return false;
+        }
     }
     painter.end();
     return true;
@@ -142,7 +149,7 @@ bool PrintShopPdf::write(const QString& path, const PrintJob& job,
 }
 
 bool PrintShopPdf::write(const QString& path, const std::vector<PrintJob>& jobs,
-                         const PrintShopOptions& options) {
+                         const PrintShopOptions& options, const PageProgress& progress) {
     if (!validBleed(options.bleedMm) || !safefiles::isWritableTarget(path))
         return false;
     const PrintJob* first = CardPrinter::firstPrinted(jobs, PrintLayout::Output::Pdf);
@@ -161,7 +168,7 @@ bool PrintShopPdf::write(const QString& path, const std::vector<PrintJob>& jobs,
                            qRound(g.pageMm.height() * pointsPerMm));
         pdffile::setUp(writer, QPageSize(points, QString(), QPageSize::ExactMatch),
                        QPageLayout::Portrait);
-        if (!render(writer, jobs, options))
+        if (!render(writer, jobs, options, progress))
             return false;
     }
     if (!PdfPageBoxes::add(pdf, g.trimMm, g.bleedMm))

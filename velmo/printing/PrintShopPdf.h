@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageProgress.h"
 #include "PrintJob.h"
 
 #include <QRectF>
@@ -45,14 +46,16 @@ public:
     static bool render(QPagedPaintDevice& device, const PrintJob& job,
                        const PrintShopOptions& options);
     // One page for each job that prints a card, as for a list of people; with none, no
-    // document is started.
+    // document is started. progress is told after each page; its false stops the pages
+    // and makes the result false.
     static bool render(QPagedPaintDevice& device, const std::vector<PrintJob>& jobs,
-                       const PrintShopOptions& options);
+                       const PrintShopOptions& options, const PageProgress& progress = {});
 
     // The page as a PDF file with its TrimBox and BleedBox, sized by the first job that
     // prints. The file is replaced only once it is complete; only a regular file or a new
     // name is written. Nothing is written when no job prints a card.
     static bool write(const QString& path, const PrintJob& job, const PrintShopOptions& options);
+    // A print that progress stops leaves the file as it was.
     static bool write(const QString& path, const std::vector<PrintJob>& jobs,
-                      const PrintShopOptions& options);
+                      const PrintShopOptions& options, const PageProgress& progress = {});
 };

@@ -7,6 +7,7 @@
 #include "MergeJobs.h"
 #include "PrintPreparation.h"
 #include "PrintShopPdf.h"
+#include "PrintTotal.h"
 #include "SafeFiles.h"
 #include "SheetPresets.h"
 
@@ -18,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // The name of the first of the options given on the command line, or none.
@@ -27,6 +30,21 @@ QString firstGiven(const QCommandLineParser& parser,
         if (parser.isSet(*option))
             return option->names().constFirst();
     return {};
+}
+
+// The pages done on a terminal's stderr, over one line, so a long list shows it moves; a
+// log or a pipe gets none of it.
+PageProgress terminalProgress() {
+    if (!::isatty(STDERR_FILENO))
+        return {};
+    return [](qint64 done, qint64 total) {
+        std::fprintf(stderr, "\rvelmo-print: page %lld of %lld", static_cast<long long>(done),
+                     static_cast<long long>(total));
+        if (done == total)
+            std::fputc('\n', stderr);
+        std::fflush(stderr);
+        return true;
+    };
 }
 
 } // namespace
@@ -208,13 +226,25 @@ int main(int argc, char** argv) {
                          qPrintable(printjob::withoutCodeText()));
     }
 
+    // A list may ask for more than any print should make; refused whole, before any page.
+    if (list) {
+        const qint64 cards = printjob::cardCount(jobs, printShop);
+        if (cards > printjob::maxListCards) {
+            std::fprintf(stderr, "velmo-print: %s: %s; nothing written\n",
+                         qPrintable(parser.value(merge)),
+                         qPrintable(printjob::tooManyCardsText(cards)));
+            return 1;
+        }
+    }
+
     if (!safefiles::isWritableTarget(arguments.at(1))) {
         std::fprintf(stderr, "velmo-print: %s is not a regular file; nothing written\n",
                      qPrintable(arguments.at(1)));
         return 1;
     }
-    const bool written = printShop ? PrintShopPdf::write(arguments.at(1), jobs, shop)
-                                   : CardPrinter::writePdf(arguments.at(1), jobs);
+    const PageProgress progress = terminalProgress();
+    const bool written = printShop ? PrintShopPdf::write(arguments.at(1), jobs, shop, progress)
+                                   : CardPrinter::writePdf(arguments.at(1), jobs, progress);
     if (!written) {
         std::fprintf(stderr, "velmo-print: cannot write %s\n", qPrintable(arguments.at(1)));
         return 1;

@@ -10,6 +10,7 @@
 #include "PrintPreparation.h"
 #include "PrintSettingsFile.h"
 #include "PrintShopPdf.h"
+#include "PrintTotal.h"
 #include "PrinterOutput.h"
 
 #include <QCoreApplication>
@@ -53,15 +54,30 @@ void PrintCommand::print() {
                                            lines.join(QStringLiteral("、")),
                                        QStringLiteral("印刷"), platform::MessageIcon::Warning);
         }
+        const bool printShop = !request.pdfPath.isEmpty() && request.printShop;
+        if (request.mergeList) {
+            const qint64 cards = printjob::cardCount(jobs, printShop);
+            if (cards > printjob::maxListCards) {
+                // Nothing is printed or written; the dialog comes back to change the copies
+                // or the list.
+                platform::dialogs().inform(printjob::tooManyCardsText(cards),
+                                           QStringLiteral("印刷"), platform::MessageIcon::Warning);
+                continue;
+            }
+        }
+        PrintProgress progress(&m_form, printjob::pageCount(jobs, printShop), m_progressWatch);
         if (!request.pdfPath.isEmpty()) {
-            if (!(request.printShop ? PrintShopPdf::write(request.pdfPath, jobs, {})
-                                    : CardPrinter::writePdf(request.pdfPath, jobs)))
+            const bool written =
+                printShop ? PrintShopPdf::write(request.pdfPath, jobs, {}, progress.pageProgress())
+                          : CardPrinter::writePdf(request.pdfPath, jobs, progress.pageProgress());
+            if (!written && !progress.canceled())
                 platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
                                                request.pdfPath,
                                            QStringLiteral("印刷"), platform::MessageIcon::Warning);
             return;
         }
-        if (PrinterOutput::printCards(prt.printer(), jobs))
+        if (PrinterOutput::printCards(prt.printer(), jobs, progress.pageProgress()) ||
+            progress.canceled())
             return;
         // The printer would not start the document: said, and the dialog comes back with
         // the user's choices to try again, choose another printer or save a PDF.
