@@ -132,6 +132,13 @@ void TestDesignHistory::everyKindOfChangeIsOneStep_data() {
         [](CardDesign& d) { d.setPaperText(Field::MarginLeft, QStringLiteral("4")); });
     QTest::newRow("paper reset") << Change([](CardDesign& d) { d.resetPaperSettings(); });
     QTest::newRow("frame") << Change([](CardDesign& d) { d.setFrame(true); });
+    QTest::newRow("portrait view") << Change([](CardDesign& d) { d.setPortraitView(true); });
+    QTest::newRow("vertical options") << Change([](CardDesign& d) {
+        ItemStyle style = d.itemStyle(4);
+        style.horizontalInVertical = 2;
+        style.uprightAlphanumerics = true;
+        d.setItemStyle(4, style);
+    });
     QTest::newRow("new card") << Change([](CardDesign& d) { d.newCard(); });
     QTest::newRow("open") << Change([](CardDesign& d) {
         CardReading reading;

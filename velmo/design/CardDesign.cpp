@@ -302,6 +302,18 @@ void CardDesign::setFrame(bool frame) {
     Q_EMIT changed();
 }
 
+bool CardDesign::portraitView() const {
+    return m_state.portraitView;
+}
+
+void CardDesign::setPortraitView(bool portrait) {
+    if (portrait == m_state.portraitView)
+        return;
+    m_state.portraitView = portrait;
+    Q_EMIT portraitViewChanged(portrait);
+    Q_EMIT changed();
+}
+
 const QString& CardDesign::onePointPath() const {
     return m_state.onePointPath;
 }
@@ -727,7 +739,8 @@ bool CardDesign::Snapshot::sameAs(const Snapshot& other) const {
         if (!sameItem(items[i], other.items[i]))
             return false;
     return paper == other.paper && frame == other.frame && canvasOuter == other.canvasOuter &&
-           sameOnePoint(*this, other) && sameBackground(*this, other);
+           portraitView == other.portraitView && sameOnePoint(*this, other) &&
+           sameBackground(*this, other);
 }
 
 CardDesign::Snapshot CardDesign::snapshot() const {
@@ -745,6 +758,7 @@ void CardDesign::restore(const Snapshot& s) {
     const bool frame = s.frame != m_state.frame;
     const bool onePoint = !sameOnePoint(s, m_state);
     const bool background = !sameBackground(s, m_state);
+    const bool view = s.portraitView != m_state.portraitView;
     m_state = s;
 
     // The canvas first: views placing items and the image read its size.
@@ -761,7 +775,9 @@ void CardDesign::restore(const Snapshot& s) {
         Q_EMIT onePointChanged();
     if (background)
         Q_EMIT backgroundChanged();
-    if (canvas || paper || frame || onePoint || background ||
+    if (view)
+        Q_EMIT portraitViewChanged(m_state.portraitView);
+    if (canvas || paper || frame || onePoint || background || view ||
         std::find(items.begin(), items.end(), true) != items.end())
         Q_EMIT changed();
 }

@@ -237,6 +237,13 @@ public:
     // surface (a picture or a paste), else null.
     QImage canvasSurface() const;
 
+    // The reading orientation (a Velmo extra): the card shown, and printed where a page
+    // holds one card, a quarter turn clockwise, so a design of vertical items reads as
+    // upright columns on a portrait card. The design's millimetres, documents and working
+    // copies are those of the landscape card whatever the view.
+    bool portraitView() const;
+    void setPortraitView(bool portrait);
+
     // Whole design.
 
     // The new-card command: numbered texts, default styles (12 pt for item 1, 14 pt for
@@ -307,6 +314,7 @@ public:
         bool backgroundShown = false;
         QString backgroundPath;
         BackgroundSurface surface;
+        bool portraitView = false;
 
         // Whether the two designs are the same to the user: pictures and surfaces
         // compare by content only when they do not share their pixels.
@@ -333,6 +341,7 @@ Q_SIGNALS:
     // Card colour, shown flag, fit flag, path, picture, pastes or canvas size of the surface.
     void backgroundChanged();
     void frameChanged(bool frame);
+    void portraitViewChanged(bool portrait);
     // Anything at all; emitted after the specific signals of one change.
     void changed();
 
