@@ -5,6 +5,7 @@
 #include "CardDocumentReader.h"
 #include "Cp932Codec.h"
 #include "DesignLoader.h"
+#include "FreeCorner.h"
 #include "ImageScale.h"
 #include "ItemNumbering.h"
 #include "MmScale.h"
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void loaderBesideDocument();
     void printJob();
     void printJobIgnoresPalette();
+    void freeCorner_data();
+    void freeCorner();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -766,6 +769,46 @@ void TestCardDesign::printJobIgnoresPalette() {
     QCOMPARE(job.onePoint.picture.pixelColor(1, 1), QColor(Qt::white));
     QCOMPARE(job.onePoint.picture.pixelColor(0, 0), QColor(Qt::red));
     QCOMPARE(job.frameColour, QColor(Qt::black));
+}
+
+void TestCardDesign::freeCorner_data() {
+    QTest::addColumn<bool>("portrait");
+    QTest::addColumn<QList<QRectF>>("texts");
+    QTest::addColumn<QSizeF>("picture");
+    QTest::addColumn<QPointF>("expected");
+    const QSizeF code(15, 15);
+    const QRectF bottomRight(70, 40, 18, 10);
+    const QRectF bottomLeft(2, 45, 30, 6);
+    const QRectF topRight(60, 2, 30, 6);
+    const QRectF topLeft(2, 2, 40, 8);
+    QTest::newRow("empty card") << false << QList<QRectF>{} << code << QPointF(73, 37);
+    QTest::newRow("company at the top-left")
+        << false << QList<QRectF>{topLeft} << code << QPointF(73, 37);
+    QTest::newRow("bottom-right taken")
+        << false << QList<QRectF>{bottomRight} << code << QPointF(3, 37);
+    QTest::newRow("both bottoms taken")
+        << false << QList<QRectF>{bottomRight, bottomLeft} << code << QPointF(73, 3);
+    QTest::newRow("only top-left free")
+        << false << QList<QRectF>{bottomRight, bottomLeft, topRight} << code << QPointF(3, 3);
+    // Every corner covers text: the one covering least (a sliver at the top-left).
+    QTest::newRow("nothing free") << false
+                                  << QList<QRectF>{bottomRight, bottomLeft, topRight,
+                                                   QRectF(17, 17, 5, 5)}
+                                  << code << QPointF(3, 3);
+    // Seen turned clockwise: the card's top-right is seen at the bottom-right.
+    QTest::newRow("portrait, empty card") << true << QList<QRectF>{} << code << QPointF(73, 3);
+    QTest::newRow("portrait, seen bottom-right taken")
+        << true << QList<QRectF>{topRight} << code << QPointF(73, 37);
+    QTest::newRow("picture larger than the card")
+        << false << QList<QRectF>{} << QSizeF(100, 60) << QPointF(0, 0);
+}
+
+void TestCardDesign::freeCorner() {
+    QFETCH(bool, portrait);
+    QFETCH(QList<QRectF>, texts);
+    QFETCH(QSizeF, picture);
+    QFETCH(QPointF, expected);
+    QCOMPARE(freecorner::place(picture, QSizeF(91, 55), texts, portrait), expected);
 }
 
 VELMO_TEST_MAIN(TestCardDesign)

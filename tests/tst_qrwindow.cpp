@@ -46,6 +46,7 @@ private Q_SLOTS:
     void tooLongCannotBeMade();
     void farScaleWarns();
     void originTravelsWithTheCode();
+    void newCodeCoversNoText();
 
 private:
     // Text as an input method commits it, into the focused field.
@@ -230,6 +231,27 @@ void TestQrWindow::undoneCodeIsSaved() {
     const QString copy = m_form->state().libraryFolder + QStringLiteral("/戻したQR.files/velmOPic");
     QCOMPARE(m_form->design().onePointPath(), copy);
     QCOMPARE(decode(QImage(copy)), QByteArray("https://example.com/a"));
+}
+
+void TestQrWindow::newCodeCoversNoText() {
+    typeCard();
+    // A picture the user placed at the top-left is replaced by the code.
+    m_form->design().setOnePointPosition(0, 0);
+    makeUrlCode(QStringLiteral("https://example.com/a"));
+    const CardDesign& design = m_form->design();
+    const QRectF code = design.onePointRectMm();
+    const QSizeF card = design.canvasInnerMm();
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(!code.intersects(design.itemRectMm(i)), qPrintable(design.itemText(i)));
+    // In a corner, 3 mm in from the card's edges (here the bottom-left: the mail and the
+    // address lines reach the bottom-right).
+    QCOMPARE(code.left(), 3.0);
+    QCOMPARE(float(code.bottom()), float(card.height() - 3));
+
+    // Moved by the user and made again, the code stays where the user put it.
+    m_form->design().setOnePointPosition(20, 30);
+    makeUrlCode(QStringLiteral("https://example.com/b"));
+    QCOMPARE(design.onePointRectMm().topLeft(), QPointF(20, 30));
 }
 
 void TestQrWindow::cancelLeavesTheCard() {

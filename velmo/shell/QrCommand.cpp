@@ -2,6 +2,7 @@
 
 #include "CardDesign.h"
 #include "Dialogs.h"
+#include "FreeCorner.h"
 #include "ItemNumbering.h"
 #include "MainWindow.h"
 #include "OnePointPicture.h"
@@ -50,6 +51,21 @@ bool QrCommand::apply(const QrDialog& dialog) {
     const QrOrigin origin = dialog.origin();
     if (!picturemasters::recordQr(saved->path, origin))
         qWarning("velmo: how the QR code was made was not kept beside %s", qPrintable(saved->path));
+    // A code made again keeps the place the user gave the last one; a new one goes where it
+    // covers no text rather than over the company name at the top-left.
+    const bool remade = m_design.onePointVisible() && m_design.onePointQrOrigin().has_value();
     m_onePoint.takeMade(saved->path, picture, fit.scaleIndex, origin);
+    if (!remade) {
+        QList<QRectF> texts;
+        for (int i = 0; i < itemnumbering::itemCount; ++i) {
+            const QString& text = m_design.itemText(i);
+            // A number mark (① on a new card) is a place for text still to come.
+            if (!text.isEmpty() && text != itemnumbering::itemNumber(i))
+                texts.append(m_design.itemRectMm(i));
+        }
+        const QPointF at = freecorner::place(m_design.onePointSizeMm(), m_design.canvasInnerMm(),
+                                             texts, m_design.portraitView());
+        m_design.setOnePointPosition(float(at.x()), float(at.y()));
+    }
     return true;
 }
