@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTransform>
@@ -30,6 +31,7 @@ private Q_SLOTS:
 
     void acceptedEndings_data();
     void acceptedEndings();
+    void dialogsShowWhatIsTaken();
     void relocation_data();
     void relocation();
     void onePointLoad_data();
@@ -82,7 +84,9 @@ void TestImagesIntake::acceptedEndings_data() {
     QTest::newRow("upper JPG") << "/d/photo.JPG" << true << false;
     QTest::newRow("lower jpg") << "/d/photo.jpg" << true << false;
     QTest::newRow("mixed Jpg") << "/d/photo.Jpg" << false << false;
-    QTest::newRow("jpeg") << "/d/photo.jpeg" << false << false;
+    QTest::newRow("jpeg") << "/d/photo.jpeg" << true << false;
+    QTest::newRow("phone JPEG") << "/d/IMG_0001.JPEG" << true << false;
+    QTest::newRow("mixed Jpeg") << "/d/photo.Jpeg" << false << false;
     QTest::newRow("bmp") << "a.bmp" << true << false;
     QTest::newRow("GIF") << "a.GIF" << true << false;
     QTest::newRow("ico") << "a.ico" << true << false;
@@ -101,6 +105,30 @@ void TestImagesIntake::acceptedEndings() {
     QFETCH(bool, png);
     QCOMPARE(PictureIntake::hasAcceptedEnding(path), accepted);
     QCOMPARE(PictureIntake::isPngName(path), png);
+}
+
+// The desktop's file dialogs match a filter's patterns case-sensitively: a file the
+// intake takes must be offered, and a file it refuses not.
+void TestImagesIntake::dialogsShowWhatIsTaken() {
+    const auto shows = [](const QString& filter, const QString& name) {
+        const qsizetype open = filter.indexOf(u'(');
+        const QStringList patterns =
+            filter.mid(open + 1, filter.lastIndexOf(u')') - open - 1).split(u' ');
+        return std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString& pattern) {
+            return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                .match(name)
+                .hasMatch();
+        });
+    };
+    for (const QString name : {"IMG_0001.JPEG", "photo.jpeg", "photo.JPG", "photo.jpg", "a.BMP",
+                               "a.bmp", "logo.PNG", "logo.png", "x.GIF", "x.ico", "photo.Jpg",
+                               "photo.Jpeg", "scan.tif", "logo.Png", "photo.jpeg.txt"}) {
+        const bool taken = PictureIntake::hasAcceptedEnding(name);
+        QCOMPARE(shows(PictureIntake::filterWithPng(), name), taken);
+        QCOMPARE(shows(PictureIntake::filterWithoutPng(), name),
+                 taken && !PictureIntake::isPngName(name));
+    }
+    QVERIFY(shows(PictureIntake::filterWithPng(), QStringLiteral("IMG_0001.JPEG")));
 }
 
 void TestImagesIntake::relocation_data() {

@@ -406,7 +406,11 @@ void TestPictureWindow::dropEndings_data() {
     QTest::newRow("photo.Jpg") << "photo.Jpg"
                                << "canvas" << false;
     QTest::newRow("photo.jpeg") << "photo.jpeg"
-                                << "label" << false;
+                                << "label" << true;
+    QTest::newRow("IMG_0001.JPEG") << "IMG_0001.JPEG"
+                                   << "canvas" << true;
+    QTest::newRow("photo.Jpeg") << "photo.Jpeg"
+                                << "canvas" << false;
     QTest::newRow("photo.tif on the image") << "photo.tif"
                                             << "image" << false;
 }
@@ -540,7 +544,8 @@ void TestPictureWindow::openImageCommand() {
     onePoint()->openImageCommand();
     QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
     QCOMPARE(m_dialogs->fileRequests().back().filter,
-             QStringLiteral("ピクチャ (*.bmp *.jpg *.png *.gif *.ico)"));
+             QStringLiteral("ピクチャ (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG *.gif "
+                            "*.GIF *.ico *.ICO)"));
     QVERIFY(!m_form->onePointCheckBox()->isChecked());
     QVERIFY(m_form->design().onePointPath().isEmpty());
 
@@ -670,8 +675,9 @@ void TestPictureWindow::backgroundBox() {
     box->setChecked(true);
     QVERIFY(!box->isChecked());
     QCOMPARE(m_dialogs->fileRequests().size(), size_t(1));
-    QCOMPARE(m_dialogs->fileRequests().front().filter,
-             QStringLiteral("ピクチャ (*.bmp *.jpg *.gif *.ico)"));
+    QCOMPARE(
+        m_dialogs->fileRequests().front().filter,
+        QStringLiteral("ピクチャ (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.gif *.GIF *.ico *.ICO)"));
     QVERIFY(canvas->surface().isNull());
 
     const QImage picture = pattern(50, 40);

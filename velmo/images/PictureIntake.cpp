@@ -8,19 +8,24 @@
 #include <QFile>
 
 #include <algorithm>
-#include <array>
 
 PictureIntake::PictureIntake(QString userFolder)
     : m_userFolder(std::move(userFolder)) {}
 
+const QStringList& PictureIntake::acceptedEndings() {
+    static const QStringList endings = {
+        QStringLiteral(".bmp"), QStringLiteral(".BMP"),  QStringLiteral(".jpg"),
+        QStringLiteral(".JPG"), QStringLiteral(".jpeg"), QStringLiteral(".JPEG"),
+        QStringLiteral(".gif"), QStringLiteral(".GIF"),  QStringLiteral(".png"),
+        QStringLiteral(".PNG"), QStringLiteral(".ico"),  QStringLiteral(".ICO")};
+    return endings;
+}
+
 bool PictureIntake::hasAcceptedEnding(const QString& path) {
-    static const std::array<QString, 10> endings = {QStringLiteral(".bmp"), QStringLiteral(".BMP"),
-                                                    QStringLiteral(".jpg"), QStringLiteral(".JPG"),
-                                                    QStringLiteral(".gif"), QStringLiteral(".GIF"),
-                                                    QStringLiteral(".png"), QStringLiteral(".PNG"),
-                                                    QStringLiteral(".ico"), QStringLiteral(".ICO")};
-    const QString ending = path.right(4);
-    return std::find(endings.begin(), endings.end(), ending) != endings.end();
+    const QStringList& endings = acceptedEndings();
+    return std::any_of(endings.cbegin(), endings.cend(), [&](const QString& ending) {
+        return path.endsWith(ending, Qt::CaseSensitive);
+    });
 }
 
 bool PictureIntake::isPngName(const QString& path) {
@@ -28,11 +33,13 @@ bool PictureIntake::isPngName(const QString& path) {
 }
 
 QString PictureIntake::filterWithPng() {
-    return QStringLiteral("ピクチャ (*.bmp *.jpg *.png *.gif *.ico)");
+    return QStringLiteral(
+        "ピクチャ (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG *.gif *.GIF *.ico *.ICO)");
 }
 
 QString PictureIntake::filterWithoutPng() {
-    return QStringLiteral("ピクチャ (*.bmp *.jpg *.gif *.ico)");
+    return QStringLiteral(
+        "ピクチャ (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.gif *.GIF *.ico *.ICO)");
 }
 
 QString PictureIntake::refusalMessage(const QString& caption) {

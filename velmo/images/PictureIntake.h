@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -12,14 +13,18 @@ class PictureIntake {
 public:
     explicit PictureIntake(QString userFolder);
 
-    // A dropped file is taken when its last four characters are exactly one of .bmp .BMP
-    // .jpg .JPG .gif .GIF .png .PNG .ico .ICO (so .Jpg and .jpeg are refused).
+    // A dropped file is taken when it ends exactly in one of .bmp .BMP .jpg .JPG .jpeg
+    // .JPEG .gif .GIF .png .PNG .ico .ICO (so .Jpg is refused). Phone photos come as .jpeg
+    // and .JPEG as often as .jpg; they are read by their content like any other.
     static bool hasAcceptedEnding(const QString& path);
+    // Those endings.
+    static const QStringList& acceptedEndings();
 
     // A file whose last four characters, lower-cased, are ".png" is converted.
     static bool isPngName(const QString& path);
 
-    // The file dialog's filter for the one-point image and the background command.
+    // The file dialog's filter for the one-point image and the background command: every
+    // accepted ending in both cases, since the desktop's dialogs match case-sensitively.
     static QString filterWithPng();
     // The filter of the background box's own dialog, which takes no PNG.
     static QString filterWithoutPng();
