@@ -43,6 +43,11 @@ void TestFontCatalogue::build_data() {
     QTest::newRow("Windows font installed itself")
         << QStringList{"IPAGothic", "ＭＳ ゴシック"} << QStringList{"IPAGothic", "ＭＳ ゴシック"}
         << Names{} << QStringList{"@IPAGothic", "@ＭＳ ゴシック", "IPAGothic", "ＭＳ ゴシック"};
+    QTest::newRow("one family from two foundries")
+        << QStringList{"C059 [UKWN]", "C059 [urw]", "IPAGothic [ipa]", "Odd [", "[x]"}
+        << QStringList{"IPAGothic [ipa]"} << Names{}
+        << QStringList{"@IPAGothic", "@ＭＳ ゴシック", "[x]",          "C059",
+                       "IPAGothic",  "Odd [",          "ＭＳ ゴシック"};
     QTest::newRow("case decides only between equals")
         << QStringList{"b", "B", "a", "C"} << QStringList{} << Names{}
         << QStringList{"a", "B", "b", "C"};
@@ -111,8 +116,15 @@ void TestFontCatalogue::installedFonts() {
     }
     for (const char* name : {"IPA Pゴシック", "IPAゴシック", "IPA P明朝", "IPA明朝"})
         QVERIFY2(!names.contains(QString::fromUtf8(name)), name);
-    for (const QString& family : QFontDatabase::families())
-        QVERIFY(names.contains(localeFree.value(family, family)));
+    for (const QString& family : QFontDatabase::families()) {
+        // A family two foundries install ("C059 [urw]", "C059 [UKWN]") is listed once.
+        const QString name = family.endsWith(u']')
+                                 ? family.left(family.lastIndexOf(QStringLiteral(" [")))
+                                 : family;
+        QVERIFY2(names.contains(localeFree.value(name, name)), qPrintable(family));
+    }
+    for (const QString& name : names)
+        QVERIFY2(!name.endsWith(u']'), qPrintable(name));
     QVERIFY(std::is_sorted(names.cbegin(), names.cend(), FontCatalogue::lessThan));
     QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), names.size());
     // The vertical toggle pairs every "@" name with its horizontal name.

@@ -12,9 +12,25 @@ QStringList FontCatalogue::names() {
                  fontaliases::localeFreeNames(fontaliases::installedFamilyNames()));
 }
 
+namespace {
+
+// Qt tells a family that two foundries install apart as "C059 [urw]" and "C059 [UKWN]";
+// the user chooses the family once, and the name without the foundry draws it.
+QString withoutFoundry(const QString& family) {
+    if (!family.endsWith(u']'))
+        return family;
+    const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+    return open > 0 ? family.left(open) : family;
+}
+
+} // namespace
+
 QStringList FontCatalogue::build(const QStringList& families, const QStringList& japaneseFamilies,
                                  const QHash<QString, QString>& localeFreeNames) {
-    const auto localeFree = [&](const QString& name) { return localeFreeNames.value(name, name); };
+    const auto localeFree = [&](const QString& name) {
+        const QString family = withoutFoundry(name);
+        return localeFreeNames.value(family, family);
+    };
     QSet<QString> installed;
     for (const QString& family : families)
         installed.insert(localeFree(family));
