@@ -80,7 +80,7 @@ void TestMainWindow::showWindow() {
 
 void TestMainWindow::startUp() {
     // The caption, with the place of the unsaved mark; no library name yet.
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("Velmora[Orvantexアプリ][*]"));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Velmora[Orvantexアプリ]"));
     QVERIFY(!m_form->isWindowModified());
     QCOMPARE(m_form->versionBand()->text(), QStringLiteral("Ver. 24.00     "));
     QCOMPARE(MainWindow::versionText(3, 5), QStringLiteral("Ver. 3.05     "));

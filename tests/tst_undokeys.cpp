@@ -303,7 +303,9 @@ void TestUndoKeys::commandKeys() {
 
 void TestUndoKeys::titleShowsNameAndUnsavedMark() {
     const QString caption = MainWindow::caption();
-    QCOMPARE(m_form->windowTitle(), caption + QStringLiteral("[*]"));
+    // The window system appends the program's name to a title that does not end with it.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), caption);
+    QCOMPARE(m_form->windowTitle(), caption);
     QVERIFY(!m_form->isWindowModified());
 
     typeInto(5, QStringLiteral("z"));
@@ -312,7 +314,7 @@ void TestUndoKeys::titleShowsNameAndUnsavedMark() {
     QTest::keyClick(m_form->itemInput(5), Qt::Key_S, Qt::ControlModifier);
     m_form->libraryPanel().nameField()->setText(QStringLiteral("名刺A"));
     QTest::keyClick(m_form->libraryPanel().nameField(), Qt::Key_Return);
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("名刺A[*] - ") + caption);
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("名刺A[*] \u2014 ") + caption);
     QVERIFY(!m_form->isWindowModified());
 
     typeInto(5, QStringLiteral("y"));
@@ -322,13 +324,13 @@ void TestUndoKeys::titleShowsNameAndUnsavedMark() {
 
     m_dialogs->answer(platform::Answer::Yes);
     QTest::keyClick(m_form->itemInput(5), Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(m_form->windowTitle(), caption + QStringLiteral("[*]"));
+    QCOMPARE(m_form->windowTitle(), caption);
     QVERIFY(m_form->isWindowModified());
 
     QTest::keyClick(m_form->itemInput(5), Qt::Key_O, Qt::ControlModifier);
     m_form->libraryPanel().nameField()->setText(QStringLiteral("名刺A"));
     QTest::keyClick(m_form->libraryPanel().nameField(), Qt::Key_Return);
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("名刺A[*] - ") + caption);
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("名刺A[*] \u2014 ") + caption);
     QVERIFY(!m_form->isWindowModified());
     QCOMPARE(m_form->itemInput(5)->text(), m_form->design().itemText(5));
     QVERIFY(m_form->design().itemText(5).endsWith(u'z'));

@@ -634,10 +634,12 @@ void MainWindow::newCard() {
 }
 
 void MainWindow::showTitle() {
-    // "[*]" shows the unsaved mark while the window is modified.
+    // The window system adds the program's name after a title that does not end with it,
+    // so every title ends with it: a named card with its unsaved mark ("[*]") before the
+    // caption, an unnamed one with the caption alone.
     const QString& name = m_history->name();
-    setWindowTitle(name.isEmpty() ? QString(caption() + QStringLiteral("[*]"))
-                                  : QString(name + QStringLiteral("[*] - ") + caption()));
+    setWindowTitle(name.isEmpty() ? caption()
+                                  : QString(name + QStringLiteral("[*] \u2014 ") + caption()));
     setWindowModified(m_history->isModified());
 }
 
