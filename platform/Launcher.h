@@ -13,8 +13,10 @@ namespace platform {
 class Launcher {
 public:
     virtual ~Launcher() = default;
-    // Opens a file or an address with the program the desktop associates with it.
-    virtual bool openUrl(const QUrl& url) = 0;
+    // Opens a file or an address with the program the desktop associates with it; opened
+    // runs on the event loop with whether that program could be started (false: no
+    // browser, no handler, or the desktop's opener failed).
+    virtual void openUrl(const QUrl& url, std::function<void(bool opened)> opened) = 0;
     // Starts a program in a working folder (empty: Velmo's own) and goes on at once.
     virtual bool startDetached(const QString& program, const QStringList& arguments,
                                const QString& workingFolder) = 0;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -25,8 +26,24 @@ void installLauncher(std::unique_ptr<Launcher> launcher) {
     current() = std::move(launcher);
 }
 
-bool QtLauncher::openUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+void QtLauncher::openUrl(const QUrl& url, std::function<void(bool opened)> opened) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        const bool started = QDesktopServices::openUrl(url);
+        if (opened)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [opened, started] { opened(started); },
+                Qt::QueuedConnection);
+        return;
+    }
+    // xdg-open ends with 2 (no such file), 3 (no program for it) or 4 (the program
+    // failed); it may also hand over to the program it starts, whose own ending is no
+    // failure of the opening.
+    start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)},
+          [opened](int exitCode) {
+              if (opened)
+                  opened(exitCode != -1 && (exitCode < 2 || exitCode > 4));
+          });
 }
 
 bool QtLauncher::startDetached(const QString& program, const QStringList& arguments,

@@ -4,9 +4,10 @@
 
 namespace platform {
 
-bool RecordingLauncher::openUrl(const QUrl& url) {
+void RecordingLauncher::openUrl(const QUrl& url, std::function<void(bool opened)> opened) {
     urls.push_back(url);
-    return true;
+    if (opened)
+        opened(urlsOpen);
 }
 
 bool RecordingLauncher::startDetached(const QString& program, const QStringList& arguments,

@@ -18,13 +18,15 @@ public:
         QString workingFolder;
     };
 
-    bool openUrl(const QUrl& url) override;
+    void openUrl(const QUrl& url, std::function<void(bool opened)> opened) override;
     bool startDetached(const QString& program, const QStringList& arguments,
                        const QString& workingFolder) override;
     void start(const QString& program, const QStringList& arguments,
                std::function<void(int exitCode)> finished) override;
 
     bool runPrograms = false;
+    // Whether openUrl finds a program to open with.
+    bool urlsOpen = true;
     std::vector<QUrl> urls;
     std::vector<Start> starts;
 };

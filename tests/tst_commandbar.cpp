@@ -183,6 +183,19 @@ void TestCommandBar::manualAndHomePage() {
     QVERIFY(m_launcher->urls[0].isLocalFile());
     QVERIFY(m_launcher->urls[0].toLocalFile().endsWith(QStringLiteral("/velmo.htm")));
     QCOMPARE(m_launcher->urls[1].scheme(), QStringLiteral("https"));
+    QCOMPARE(m_dialogs->messages().size(), size_t(0));
+
+    // No browser: the user is told where the manual is instead of nothing happening.
+    m_launcher->urlsOpen = false;
+    QTest::keyClick(m_form->itemInput(0), Qt::Key_F1);
+    QCOMPARE(int(m_launcher->urls.size()), 3);
+    QCOMPARE(m_dialogs->messages().size(), size_t(1));
+    QVERIFY(m_dialogs->messages().front().text.endsWith(m_launcher->urls[2].toLocalFile()));
+    QVERIFY(
+        m_dialogs->messages().front().text.startsWith(QStringLiteral("説明書を表示できません")));
+    QTest::mouseClick(m_form->commandButton(Command::HomePage), Qt::LeftButton);
+    QCOMPARE(m_dialogs->messages().size(), size_t(2));
+    QVERIFY(m_dialogs->messages().back().text.endsWith(CommandBar::homePageAddress()));
 }
 
 void TestCommandBar::commandsWithoutPicture() {

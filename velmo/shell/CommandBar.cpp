@@ -106,12 +106,26 @@ void CommandBar::toggleSettingsPanel() {
 }
 
 void CommandBar::openManual() {
-    platform::launcher().openUrl(
-        QUrl::fromLocalFile(folders::programFolder() + QStringLiteral("/velmo.htm")));
+    const QString manual = folders::programFolder() + QStringLiteral("/velmo.htm");
+    platform::launcher().openUrl(QUrl::fromLocalFile(manual), [manual](bool opened) {
+        if (!opened)
+            platform::dialogs().inform(
+                QStringLiteral("説明書を表示できませんでした。\r\n"
+                               "ブラウザーで次のファイルを開いてください。\r\n") +
+                    manual,
+                MainWindow::caption(), platform::MessageIcon::Warning);
+    });
 }
 
 void CommandBar::openHomePage() {
-    platform::launcher().openUrl(QUrl(homePageAddress()));
+    platform::launcher().openUrl(QUrl(homePageAddress()), [](bool opened) {
+        if (!opened)
+            platform::dialogs().inform(
+                QStringLiteral("ホームページを表示できませんでした。\r\n"
+                               "ブラウザーで次のアドレスを開いてください。\r\n") +
+                    homePageAddress(),
+                MainWindow::caption(), platform::MessageIcon::Warning);
+    });
 }
 
 void CommandBar::startLogoTool() {
