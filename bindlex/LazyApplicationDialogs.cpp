@@ -1,5 +1,7 @@
 #include "LazyApplicationDialogs.h"
 
+#include "Folders.h"
+#include "FontAliases.h"
 #include "QtDialogs.h"
 #include "StartUp.h"
 
@@ -16,8 +18,11 @@ void LazyApplicationDialogs::ensureApplication() {
     if (platform == "offscreen" || platform == "minimal")
         return;
     if (!QCoreApplication::instance()) {
+        // The aliases for the Windows font names must be in fontconfig before Qt reads it.
+        fontaliases::load(folders::programFolderOf(m_argv[0]));
         m_application = std::make_unique<QApplication>(m_argc, m_argv);
         startup::loadQtTranslations();
+        startup::useProgramFont();
     }
 }
 

@@ -1,11 +1,18 @@
 #include "StartUp.h"
 
+#include "FontAliases.h"
+
 #include <QCoreApplication>
+#include <QFont>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 namespace startup {
+
+void useProgramFont() {
+    QGuiApplication::setFont(QFont(fontaliases::defaultFamily(), 9));
+}
 
 void nameApplication(const QString& displayName) {
     QCoreApplication::setOrganizationName(QStringLiteral("velmo"));

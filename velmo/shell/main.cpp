@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     startup::loadQtTranslations();
-    QApplication::setFont(QFont(fontaliases::defaultFamily(), 9));
+    startup::useProgramFont();
     MainWindow window;
     startLock.unlock();
     new TerminationSignals(window);
