@@ -35,7 +35,9 @@ $(diff <(echo "$expected") <(echo "$installed"))"
 
 share=$root/usr/share
 if have desktop-file-validate; then
-  desktop-file-validate --no-hints "$share/applications/velmo.desktop" || fail "desktop entry"
+  # Hints too: an entry in two main categories shows the program twice in some menus.
+  findings=$(desktop-file-validate "$share/applications/velmo.desktop" 2>&1) &&
+    [ -z "$findings" ] || fail "desktop entry: $findings"
 fi
 if have appstreamcli; then
   appstreamcli validate --no-net "$share/metainfo/jp.velmo.Velmo.metainfo.xml" >/dev/null ||
