@@ -5,6 +5,7 @@
 #include "ItemRenderer.h"
 #include "ShapingFont.h"
 #include "VerticalShaper.h"
+#include "tst_printpdf.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -135,6 +136,12 @@ double shapeDistance(const QList<double>& a, const QList<double>& b) {
     for (qsizetype i = 0; i < a.size(); ++i)
         sum += qAbs(a.at(i) - b.at(i));
     return sum / a.size();
+}
+
+ItemStyle verticalOptions(ItemStyle s, int horizontalInVertical, bool uprightAlphanumerics) {
+    s.horizontalInVertical = horizontalInVertical;
+    s.uprightAlphanumerics = uprightAlphanumerics;
+    return s;
 }
 
 QString describe(const QRectF& r) {
@@ -622,7 +629,21 @@ void TestItemRenderer::pdfMatchesImage() {
         {ItemRenderer::layout(style(QStringLiteral("@ＭＳ 明朝"), 10, true, true),
                               QStringLiteral("「名刺」ー株式会社 ABC")),
          {5, 48}},
+        {ItemRenderer::layout(verticalOptions(style(QStringLiteral("@ＭＳ 明朝"), 10), 2, false),
+                              QStringLiteral("第12号室〒1234")),
+         {5, 63}},
+        {ItemRenderer::layout(
+             verticalOptions(style(QStringLiteral("@ＭＳ ゴシック"), 10, true), 3, true),
+             QStringLiteral("TEL 03-123")),
+         {5, 78}},
     };
+    // The items' text, in order, for text extraction.
+    const QStringList texts = {QStringLiteral("山田太郎Ab"),
+                               QStringLiteral("山田太郎Ab"),
+                               QStringLiteral("「名刺」ー株式会社ABC"),
+                               QStringLiteral("「名刺」ー株式会社ABC"),
+                               QStringLiteral("第12号室〒1234"),
+                               QStringLiteral("TEL03-123")};
     const double band = 15;
     const QSizeF page(60, band * std::size(items));
     const auto draw = [&](QPainter& painter, double dotsPerMm) {
@@ -672,6 +693,22 @@ void TestItemRenderer::pdfMatchesImage() {
         const double ratio = double(darkPixels(printed, pixels)) / darkPixels(expected, pixels);
         QVERIFY2(ratio > 0.8 && ratio < 1.25,
                  qPrintable(QStringLiteral("item %1: pdf/image ink %2").arg(i).arg(ratio)));
+    }
+    // Every character of a vertical item with 縦中横 or upright letters is still text in
+    // the PDF. pdftotext reads the glyphs of each orientation apart (as it does those of a
+    // plain vertical item: its vertical forms are not read at all), so only the
+    // characters are compared, not their order.
+    const std::vector<PdfProbe::Word> words = PdfProbe(pdfPath).words();
+    const auto sorted = [](QString text) {
+        std::sort(text.begin(), text.end());
+        return text;
+    };
+    for (int i = 4; i < int(std::size(items)); ++i) {
+        QString found;
+        for (const PdfProbe::Word& word : words)
+            if (word.boxMm.center().y() > i * band && word.boxMm.center().y() < (i + 1) * band)
+                found += word.text;
+        QCOMPARE(sorted(found), sorted(texts.at(i)));
     }
 }
 
