@@ -39,8 +39,8 @@ QImage blankPage(const QSizeF& mm, double dpi) {
     return image;
 }
 
-// The rectangle of clearly inked pixels, in millimetres; null when there is none.
-QRectF inkMm(const QImage& image, double dpi, const QRect& within = {}) {
+// The rectangle of clearly inked pixels; null when there is none.
+QRect inkPixels(const QImage& image, const QRect& within = {}) {
     const QRect area = within.isNull() ? image.rect() : within.intersected(image.rect());
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -55,9 +55,17 @@ QRectF inkMm(const QImage& image, double dpi, const QRect& within = {}) {
     }
     if (right < 0)
         return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The same in millimetres.
+QRectF inkMm(const QImage& image, double dpi, const QRect& within = {}) {
+    const QRect ink = inkPixels(image, within);
+    if (ink.isNull())
+        return {};
     const double mmPerPixel = 25.4 / dpi;
-    return QRectF(left * mmPerPixel, top * mmPerPixel, (right - left + 1) * mmPerPixel,
-                  (bottom - top + 1) * mmPerPixel);
+    return QRectF(ink.left() * mmPerPixel, ink.top() * mmPerPixel, ink.width() * mmPerPixel,
+                  ink.height() * mmPerPixel);
 }
 
 // Paints one item at topLeftMm on a page, with the painter mapping millimetres to pixels.
@@ -104,18 +112,7 @@ int darkPixels(const QImage& image, const QRect& within = {}) {
 // The ink of a picture in a square of side pixels, its longer side filling the square,
 // grey levels from 0 (white) to 1 (black).
 QList<double> inkShape(const QImage& image, int side = 40) {
-    const QRect ink = [&] {
-        int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (qGray(image.pixel(x, y)) < 128) {
-                    left = qMin(left, x);
-                    right = qMax(right, x);
-                    top = qMin(top, y);
-                    bottom = qMax(bottom, y);
-                }
-        return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-    }();
+    const QRect ink = inkPixels(image);
     QImage square(side, side, QImage::Format_RGB32);
     square.fill(Qt::white);
     if (!ink.isNull()) {
