@@ -1,10 +1,11 @@
 #include "TestMain.h"
 
-#include "FontCatalogue.h"
 #include "FontAliases.h"
+#include "FontCatalogue.h"
 #include "ItemRenderer.h"
 #include "ShapingFont.h"
 #include "VerticalShaper.h"
+#include "tst_printpdf.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -38,8 +39,8 @@ QImage blankPage(const QSizeF& mm, double dpi) {
     return image;
 }
 
-// The rectangle of clearly inked pixels, in millimetres; null when there is none.
-QRectF inkMm(const QImage& image, double dpi, const QRect& within = {}) {
+// The rectangle of clearly inked pixels; null when there is none.
+QRect inkPixels(const QImage& image, const QRect& within = {}) {
     const QRect area = within.isNull() ? image.rect() : within.intersected(image.rect());
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -54,9 +55,17 @@ QRectF inkMm(const QImage& image, double dpi, const QRect& within = {}) {
     }
     if (right < 0)
         return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The same in millimetres.
+QRectF inkMm(const QImage& image, double dpi, const QRect& within = {}) {
+    const QRect ink = inkPixels(image, within);
+    if (ink.isNull())
+        return {};
     const double mmPerPixel = 25.4 / dpi;
-    return QRectF(left * mmPerPixel, top * mmPerPixel, (right - left + 1) * mmPerPixel,
-                  (bottom - top + 1) * mmPerPixel);
+    return QRectF(ink.left() * mmPerPixel, ink.top() * mmPerPixel, ink.width() * mmPerPixel,
+                  ink.height() * mmPerPixel);
 }
 
 // Paints one item at topLeftMm on a page, with the painter mapping millimetres to pixels.
@@ -100,6 +109,38 @@ int darkPixels(const QImage& image, const QRect& within = {}) {
     return n;
 }
 
+// The ink of a picture in a square of side pixels, its longer side filling the square,
+// grey levels from 0 (white) to 1 (black).
+QList<double> inkShape(const QImage& image, int side = 40) {
+    const QRect ink = inkPixels(image);
+    QImage square(side, side, QImage::Format_RGB32);
+    square.fill(Qt::white);
+    if (!ink.isNull()) {
+        const QImage scaled =
+            image.copy(ink).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter(&square).drawImage((side - scaled.width()) / 2, (side - scaled.height()) / 2,
+                                    scaled);
+    }
+    QList<double> grey;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            grey.append(1 - qGray(square.pixel(x, y)) / 255.0);
+    return grey;
+}
+
+double shapeDistance(const QList<double>& a, const QList<double>& b) {
+    double sum = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        sum += qAbs(a.at(i) - b.at(i));
+    return sum / a.size();
+}
+
+ItemStyle verticalOptions(ItemStyle s, int horizontalInVertical, bool uprightAlphanumerics) {
+    s.horizontalInVertical = horizontalInVertical;
+    s.uprightAlphanumerics = uprightAlphanumerics;
+    return s;
+}
+
 QString describe(const QRectF& r) {
     return QStringLiteral("(%1, %2) %3 x %4 mm")
         .arg(r.x())
@@ -111,6 +152,16 @@ QString describe(const QRectF& r) {
 } // namespace
 
 Q_DECLARE_METATYPE(ItemStyle)
+
+namespace {
+
+// How a character looks to a reader of the column: as in horizontal text, or turned a
+// quarter clockwise, on its side.
+enum class Looks { Upright, OnItsSide };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Looks)
 
 class TestItemRenderer : public QObject {
     Q_OBJECT
@@ -124,6 +175,11 @@ private Q_SLOTS:
     void orientation_data();
     void orientation();
     void turnsCounterClockwise();
+    void columnOrientation_data();
+    void columnOrientation();
+    void shapedSettings_data();
+    void shapedSettings();
+    void horizontalInVerticalFitsColumn();
     void fakedBoldAndItalic_data();
     void fakedBoldAndItalic();
     void sameInkAtEveryResolution_data();
@@ -297,6 +353,178 @@ void TestItemRenderer::turnsCounterClockwise() {
     QVERIFY(second.width() > 2 * second.height());
 }
 
+void TestItemRenderer::columnOrientation_data() {
+    // The target is drawn between prefix and suffix in a vertical item; read as a column
+    // (the line turned a quarter clockwise) it looks like the same text drawn horizontally,
+    // or like that turned on its side.
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("horizontalInVertical");
+    QTest::addColumn<bool>("uprightAlphanumerics");
+    QTest::addColumn<Looks>("looks");
+    QTest::newRow("postal mark before digits") << ""
+                                               << "〒"
+                                               << "123" << 0 << false << Looks::Upright;
+    QTest::newRow("digits after postal mark") << "〒"
+                                              << "123"
+                                              << "" << 0 << false << Looks::OnItsSide;
+    QTest::newRow("full-width letter") << "名"
+                                       << "Ａ"
+                                       << "名" << 0 << false << Looks::Upright;
+    QTest::newRow("full-width digit") << "名"
+                                      << "１"
+                                      << "名" << 0 << false << Looks::Upright;
+    QTest::newRow("copyright sign") << "名"
+                                    << "©"
+                                    << "名" << 0 << false << Looks::Upright;
+    QTest::newRow("litre sign") << "名"
+                                << "ℓ"
+                                << "名" << 0 << false << Looks::Upright;
+    QTest::newRow("one digit, off") << "第"
+                                    << "7"
+                                    << "号" << 0 << false << Looks::OnItsSide;
+    QTest::newRow("one digit, 2") << "第"
+                                  << "7"
+                                  << "号" << 2 << false << Looks::Upright;
+    QTest::newRow("two digits, off") << "第"
+                                     << "12"
+                                     << "号" << 0 << false << Looks::OnItsSide;
+    QTest::newRow("two digits, 2") << "第"
+                                   << "12"
+                                   << "号" << 2 << false << Looks::Upright;
+    QTest::newRow("three digits, 2") << "第"
+                                     << "123"
+                                     << "号" << 2 << false << Looks::OnItsSide;
+    QTest::newRow("three digits, 3") << "第"
+                                     << "123"
+                                     << "号" << 3 << false << Looks::Upright;
+    QTest::newRow("four digits, 3") << "第"
+                                    << "1234"
+                                    << "号" << 3 << false << Looks::OnItsSide;
+    QTest::newRow("word") << "名"
+                          << "l"
+                          << "" << 0 << false << Looks::OnItsSide;
+    QTest::newRow("word, upright") << "名"
+                                   << "l"
+                                   << "" << 0 << true << Looks::Upright;
+    QTest::newRow("letter of a word, upright") << "名"
+                                               << "H"
+                                               << "ello" << 0 << true << Looks::Upright;
+    QTest::newRow("digit of a long run, upright") << ""
+                                                  << "7"
+                                                  << "0123" << 3 << true << Looks::Upright;
+}
+
+void TestItemRenderer::columnOrientation() {
+    QFETCH(QString, prefix);
+    QFETCH(QString, target);
+    QFETCH(QString, suffix);
+    QFETCH(int, horizontalInVertical);
+    QFETCH(bool, uprightAlphanumerics);
+    QFETCH(Looks, looks);
+    const double dpi = 300;
+    const double k = dpi / 25.4;
+    ItemStyle s = style(QStringLiteral("@IPAGothic"), 24);
+    s.horizontalInVertical = horizontalInVertical;
+    s.uprightAlphanumerics = uprightAlphanumerics;
+    const auto width = [&s](const QString& text) {
+        return ItemRenderer::layout(s, text).sizeMm().width();
+    };
+    const ItemRenderer::Layout item = ItemRenderer::layout(s, prefix + target + suffix);
+    const QPointF at(2, 2);
+    const QImage line = render(item, at, QSizeF(4 + item.sizeMm().width(), 15), dpi);
+    // The target's cell along the line, less a little on each side for its neighbours.
+    const double em = 24 * mmPerPoint;
+    const double from = at.x() + width(prefix) + 0.03 * em;
+    const double to = at.x() + item.sizeMm().width() - width(suffix) - 0.03 * em;
+    QVERIFY(to > from);
+    const QImage cell = line.copy(QRectF(from * k, 0, (to - from) * k, line.height()).toRect());
+    const QImage column = cell.transformed(QTransform().rotate(90));
+
+    const ItemRenderer::Layout flat =
+        ItemRenderer::layout(style(QStringLiteral("IPAGothic"), 24), target);
+    const QImage upright = render(flat, at, QSizeF(4 + flat.sizeMm().width(), 15), dpi);
+    const QList<double> seen = inkShape(column);
+    const double toUpright = shapeDistance(seen, inkShape(upright));
+    const double toSide =
+        shapeDistance(seen, inkShape(upright.transformed(QTransform().rotate(90))));
+    const QString message =
+        QStringLiteral("distance to upright %1, to on its side %2").arg(toUpright).arg(toSide);
+    if (looks == Looks::Upright)
+        QVERIFY2(toUpright < 0.7 * toSide, qPrintable(message));
+    else
+        QVERIFY2(toSide < 0.7 * toUpright, qPrintable(message));
+}
+
+void TestItemRenderer::shapedSettings_data() {
+    // How the shaper sets a line: in the column (turned in the line), across it, or as
+    // in horizontal text; the runs follow each other along the line.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("horizontalInVertical");
+    QTest::addColumn<bool>("uprightAlphanumerics");
+    // Per run: C in the column, A across it (縦中横), L in the line.
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("reference mark") << "※" << 0 << false << "C";
+    QTest::newRow("long vowel mark") << "ー" << 0 << false << "C";
+    QTest::newRow("bracket") << "「名」" << 0 << false << "C";
+    QTest::newRow("trade mark") << "名™" << 0 << false << "C";
+    QTest::newRow("postal code") << "〒123" << 0 << false << "CL";
+    QTest::newRow("postal code, 3") << "〒123" << 3 << false << "CA";
+    QTest::newRow("half-width kana") << "名ｱｲ" << 0 << false << "CL";
+    QTest::newRow("Latin") << "名 Velmo" << 0 << false << "CL";
+    QTest::newRow("room, 2") << "12号室" << 2 << false << "AC";
+    QTest::newRow("room, 2, long") << "123号室" << 2 << false << "LC";
+    QTest::newRow("digits apart, 2") << "1の23の456" << 2 << false << "ACACL";
+    QTest::newRow("phone, upright") << "03-1234" << 0 << true << "CLC";
+    QTest::newRow("phone, 2 and upright") << "03-1234" << 2 << true << "ALC";
+    QTest::newRow("room, upright") << "Room 12" << 0 << true << "CLC";
+}
+
+void TestItemRenderer::shapedSettings() {
+    QFETCH(QString, text);
+    QFETCH(int, horizontalInVertical);
+    QFETCH(bool, uprightAlphanumerics);
+    QFETCH(QString, settings);
+    const ShapingFont::Match match = ShapingFont::find(QStringLiteral("IPAGothic"), false, false);
+    QVERIFY(match.font);
+    VerticalShaper::Options options;
+    options.horizontalInVertical = horizontalInVertical;
+    options.uprightAlphanumerics = uprightAlphanumerics;
+    const VerticalShaper::Line line = VerticalShaper::shape(*match.font, text, options);
+    QString got;
+    double end = 0;
+    for (const VerticalShaper::Run& run : line.runs) {
+        got += run.across ? u'A' : run.rotated ? u'C' : u'L';
+        QCOMPARE(run.start, end);
+        end += run.advance;
+    }
+    QCOMPARE(got, settings);
+    QCOMPARE(line.width, end);
+}
+
+void TestItemRenderer::horizontalInVerticalFitsColumn() {
+    // A 縦中横 group takes one em of the column and no more than the column's width,
+    // however many digits it holds; each is centred across the column.
+    const double dpi = 300;
+    const double em = 24 * mmPerPoint;
+    for (const QString& digits :
+         {QStringLiteral("7"), QStringLiteral("12"), QStringLiteral("888")}) {
+        ItemStyle s = style(QStringLiteral("@IPAMincho"), 24);
+        s.horizontalInVertical = 3;
+        const ItemRenderer::Layout item = ItemRenderer::layout(s, digits);
+        QVERIFY2(qAbs(item.sizeMm().width() - em) < 0.01 * em, qPrintable(digits));
+        const QRectF ink = inkMm(render(item, QPointF(2, 2), QSizeF(15, 15), dpi), dpi);
+        // Across the column is down the line.
+        QVERIFY2(ink.height() < 1.02 * em, qPrintable(digits + u' ' + describe(ink)));
+        const double columnCentre = ink.center().y() - 2;
+        const ItemRenderer::Layout kanji = ItemRenderer::layout(s, QStringLiteral("一"));
+        const QRectF bar = inkMm(render(kanji, QPointF(2, 2), QSizeF(15, 15), dpi), dpi);
+        QVERIFY2(qAbs(columnCentre - (bar.center().y() - 2)) < 0.1 * em,
+                 qPrintable(digits + u' ' + describe(ink) + u' ' + describe(bar)));
+    }
+}
+
 void TestItemRenderer::fakedBoldAndItalic_data() {
     // IPA fonts have no bold or italic face: both are faked, alike in both orientations.
     QTest::addColumn<QString>("fontName");
@@ -398,7 +626,21 @@ void TestItemRenderer::pdfMatchesImage() {
         {ItemRenderer::layout(style(QStringLiteral("@ＭＳ 明朝"), 10, true, true),
                               QStringLiteral("「名刺」ー株式会社 ABC")),
          {5, 48}},
+        {ItemRenderer::layout(verticalOptions(style(QStringLiteral("@ＭＳ 明朝"), 10), 2, false),
+                              QStringLiteral("第12号室〒1234")),
+         {5, 63}},
+        {ItemRenderer::layout(
+             verticalOptions(style(QStringLiteral("@ＭＳ ゴシック"), 10, true), 3, true),
+             QStringLiteral("TEL 03-123")),
+         {5, 78}},
     };
+    // The items' text, in order, for text extraction.
+    const QStringList texts = {QStringLiteral("山田太郎Ab"),
+                               QStringLiteral("山田太郎Ab"),
+                               QStringLiteral("「名刺」ー株式会社ABC"),
+                               QStringLiteral("「名刺」ー株式会社ABC"),
+                               QStringLiteral("第12号室〒1234"),
+                               QStringLiteral("TEL03-123")};
     const double band = 15;
     const QSizeF page(60, band * std::size(items));
     const auto draw = [&](QPainter& painter, double dotsPerMm) {
@@ -448,6 +690,22 @@ void TestItemRenderer::pdfMatchesImage() {
         const double ratio = double(darkPixels(printed, pixels)) / darkPixels(expected, pixels);
         QVERIFY2(ratio > 0.8 && ratio < 1.25,
                  qPrintable(QStringLiteral("item %1: pdf/image ink %2").arg(i).arg(ratio)));
+    }
+    // Every character of a vertical item with 縦中横 or upright letters is still text in
+    // the PDF. pdftotext reads the glyphs of each orientation apart (as it does those of a
+    // plain vertical item: its vertical forms are not read at all), so only the
+    // characters are compared, not their order.
+    const std::vector<PdfProbe::Word> words = PdfProbe(pdfPath).words();
+    const auto sorted = [](QString text) {
+        std::sort(text.begin(), text.end());
+        return text;
+    };
+    for (int i = 4; i < int(std::size(items)); ++i) {
+        QString found;
+        for (const PdfProbe::Word& word : words)
+            if (word.boxMm.center().y() > i * band && word.boxMm.center().y() < (i + 1) * band)
+                found += word.text;
+        QCOMPARE(sorted(found), sorted(texts.at(i)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "CardDocument.h"
 #include "CardDocumentReader.h"
 #include "CommandButton.h"
+#include "DesignHistory.h"
 #include "FontCatalogue.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
@@ -15,11 +16,15 @@
 #include "ScriptedDialogs.h"
 #include "StyleBar.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -45,6 +50,7 @@ private Q_SLOTS:
     void verticalToggleWithoutVariant();
     void verticalLookupIsExact();
     void verticalOnDefaultFont();
+    void verticalOptions();
     void missingNameSortsLikeStartUp_data();
     void missingNameSortsLikeStartUp();
     void styleAfterOpen_data();
@@ -59,6 +65,8 @@ private:
     // A family in the font box with and without an "@" variant there.
     QString fontWithVariant() const;
     QString fontWithoutVariant() const;
+    // Opens the vertical options' menu with the mouse and clicks action in it.
+    void chooseVerticalOption(QAction* action);
 };
 
 void TestStyleBar::init() {
@@ -294,6 +302,76 @@ void TestStyleBar::verticalOnDefaultFont() {
     const CardReading resume =
         CardDocumentReader::read(m_form->state().userFolder + u'/' + ResumeState::documentName());
     QCOMPARE(resume.items[first].fontName.value_or(QString()), vertical);
+}
+
+void TestStyleBar::chooseVerticalOption(QAction* action) {
+    QToolButton* button = m_form->verticalOptionsButton();
+    bool clicked = false;
+    // The menu runs its own loop from the press on the button.
+    QTimer::singleShot(0, this, [&] {
+        QMenu* menu = button->menu();
+        QVERIFY(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        clicked = true;
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(clicked);
+    QVERIFY(!button->menu()->isVisible());
+    // The offscreen platform leaves the closed menu the active window; a desktop gives the
+    // activation back to the window.
+    m_form->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), m_form.get());
+}
+
+void TestStyleBar::verticalOptions() {
+    const QString name = fontWithVariant();
+    ItemLabel* label = selectItem(3);
+    m_form->fontList()->setCurrentText(name);
+    QToolButton* options = m_form->verticalOptionsButton();
+    QAction* upright = m_form->uprightAlphanumericsAction();
+    // Offered for a vertical font only.
+    QVERIFY(!options->isEnabled());
+    QTest::mouseClick(m_form->styleToggle(StyleToggle::Vertical), Qt::LeftButton);
+    QVERIFY(options->isEnabled());
+    QVERIFY(m_form->horizontalInVerticalAction(0)->isChecked());
+    QVERIFY(!upright->isChecked());
+
+    // Each choice is one step of the design's history (steps close in the event loop).
+    QCoreApplication::processEvents();
+    const qsizetype steps = m_form->history().stack().count();
+    chooseVerticalOption(m_form->horizontalInVerticalAction(1));
+    QCOMPARE(label->style().horizontalInVertical, 2);
+    QCOMPARE(m_form->history().stack().count(), steps + 1);
+    chooseVerticalOption(upright);
+    QVERIFY(label->style().uprightAlphanumerics);
+    chooseVerticalOption(m_form->horizontalInVerticalAction(2));
+    QCOMPARE(label->style().horizontalInVertical, 3);
+    QCOMPARE(m_form->history().stack().count(), steps + 3);
+    QCOMPARE(label->style().fontName, u'@' + name);
+
+    // Another item shows its own options; coming back shows these.
+    selectItem(4);
+    QCOMPARE(m_form->state().selectedItem, 4);
+    QVERIFY(!m_form->itemLabel(4)->style().isVertical());
+    QVERIFY(!options->isEnabled());
+    QVERIFY(m_form->horizontalInVerticalAction(0)->isChecked());
+    QVERIFY(!upright->isChecked());
+    selectItem(3);
+    QVERIFY(options->isEnabled());
+    QVERIFY(m_form->horizontalInVerticalAction(2)->isChecked());
+    QVERIFY(upright->isChecked());
+
+    // Undo takes the last choice back, in the menu too.
+    m_form->history().undo();
+    QCOMPARE(label->style().horizontalInVertical, 2);
+    QVERIFY(m_form->horizontalInVerticalAction(1)->isChecked());
+    chooseVerticalOption(upright);
+    QVERIFY(!label->style().uprightAlphanumerics);
+
+    // Back to the horizontal font: the options stay with the item, out of reach.
+    QTest::mouseClick(m_form->styleToggle(StyleToggle::Vertical), Qt::LeftButton);
+    QCOMPARE(label->style().fontName, name);
+    QVERIFY(!options->isEnabled());
 }
 
 void TestStyleBar::missingNameSortsLikeStartUp_data() {

@@ -124,7 +124,10 @@ bool layOutVertical(ItemRenderer::Layout::Data& d) {
         d.emboldenedFace = font.emboldenedFace();
         d.fakedBoldShift = d.emboldenedFace.lineThickness() / 2;
     }
-    const VerticalShaper::Line line = VerticalShaper::shape(font, d.text);
+    VerticalShaper::Options options;
+    options.horizontalInVertical = d.style.horizontalInVertical;
+    options.uprightAlphanumerics = d.style.uprightAlphanumerics;
+    const VerticalShaper::Line line = VerticalShaper::shape(font, d.text, options);
     d.lineWidth = line.width;
     d.pieces.reserve(line.runs.size());
     for (const VerticalShaper::Run& run : line.runs) {
@@ -133,7 +136,8 @@ bool layOutVertical(ItemRenderer::Layout::Data& d) {
         piece.run.setGlyphIndexes(run.glyphs);
         piece.run.setPositions(run.positions);
         // Column (x, y) goes to line (start + y, centre - x).
-        piece.placement = run.rotated ? QTransform(0, -1, 1, 0, run.start, columnCentre)
+        piece.placement = run.rotated ? QTransform::fromScale(run.xScale, 1) *
+                                            QTransform(0, -1, 1, 0, run.start, columnCentre)
                                       : QTransform::fromTranslate(run.start, d.ascent);
         if (match.emboldened) {
             for (qsizetype i = 0; i < run.glyphs.size(); ++i) {

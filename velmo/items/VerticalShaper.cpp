@@ -31,28 +31,60 @@ bool joinsPrevious(char32_t c) {
     }
 }
 
+// How a segment of the line is set: as in horizontal text (turned with the card, so on
+// its side in the column), top to bottom (upright in the column), or as one horizontal
+// group standing across the column (縦中横).
+enum class Setting { Line, Column, Across };
+
 struct Segment {
     qsizetype start = 0;
     qsizetype length = 0;
-    bool rotated = false;
+    Setting setting = Setting::Line;
 };
 
-QList<Segment> segments(const QString& text) {
+bool isHalfWidthDigit(char32_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool isHalfWidthAlphanumeric(char32_t c) {
+    return isHalfWidthDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+QList<Segment> segments(const QString& text, const VerticalShaper::Options& options) {
     QList<Segment> result;
+    // Digits before this index belong to a run too long to stand across the column.
+    qsizetype longDigitsEnd = 0;
     for (qsizetype i = 0; i < text.size();) {
+        if (i >= longDigitsEnd && isHalfWidthDigit(text.at(i).unicode())) {
+            qsizetype end = i;
+            while (end < text.size() && isHalfWidthDigit(text.at(end).unicode()))
+                ++end;
+            if (end - i <= options.horizontalInVertical) {
+                result.append({i, end - i, Setting::Across});
+                i = end;
+                continue;
+            }
+            longDigitsEnd = end;
+        }
         char32_t c = text.at(i).unicode();
         qsizetype units = 1;
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             units = 2;
         }
-        const bool rotated = !result.isEmpty() && joinsPrevious(c) ? result.last().rotated
-                                                                   : VerticalShaper::isRotated(c);
-        if (!result.isEmpty() && result.last().rotated == rotated)
+        i += units;
+        if (!result.isEmpty() && joinsPrevious(c)) {
+            result.last().length += units;
+            continue;
+        }
+        const Setting setting = (options.uprightAlphanumerics && isHalfWidthAlphanumeric(c)) ||
+                                        VerticalShaper::standsUpright(c)
+                                    ? Setting::Column
+                                    : Setting::Line;
+        if (!result.isEmpty() && result.last().setting == setting)
             result.last().length += units;
         else
-            result.append({i, units, rotated});
-        i += units;
+            result.append({i - units, units, setting});
     }
     return result;
 }
@@ -64,23 +96,20 @@ bool isNeutralScript(hb_script_t script) {
 
 } // namespace
 
-bool VerticalShaper::isRotated(char32_t c) {
-    // Windows turns the double-byte characters of the code page: all but ASCII and
-    // half-width katakana. Characters outside the code page follow their Unicode width.
-    if (c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F))
-        return false;
-    const QByteArray bytes = Cp932Codec::encode(QString::fromUcs4(&c, 1));
-    if (bytes.size() == 2)
+bool VerticalShaper::standsUpright(char32_t c) {
+    // ICU knows each character's vertical orientation (UAX #50); the transformed ones
+    // (brackets, small kana, the long vowel mark) stand upright in their vertical forms,
+    // which the top-to-bottom shaping picks.
+    if (u_getIntPropertyValue(UChar32(c), UCHAR_VERTICAL_ORIENTATION) != U_VO_ROTATED)
         return true;
-    if (bytes == "?") {
-        const auto width =
-            UEastAsianWidth(u_getIntPropertyValue(UChar32(c), UCHAR_EAST_ASIAN_WIDTH));
-        return width == U_EA_WIDE || width == U_EA_FULLWIDTH;
-    }
-    return false;
+    // Windows shapes every double-byte character of code page 932 top to bottom, so a
+    // card from there keeps its Greek, Cyrillic, arrows and mathematical signs upright;
+    // dashes and ellipses still turn through the font's vertical forms.
+    return Cp932Codec::encode(QString::fromUcs4(&c, 1)).size() == 2;
 }
 
-VerticalShaper::Line VerticalShaper::shape(const ShapingFont& font, const QString& input) {
+VerticalShaper::Line VerticalShaper::shape(const ShapingFont& font, const QString& input,
+                                           const Options& options) {
     // Control characters (a stray line feed) take no room, as in horizontal text, rather
     // than showing the font's missing-glyph box.
     QString text = input;
@@ -88,14 +117,16 @@ VerticalShaper::Line VerticalShaper::shape(const ShapingFont& font, const QStrin
     Line line;
     hb_buffer_t* buffer = sharedBuffer();
     const double f = font.pixelsPerUnit();
-    for (const Segment& segment : segments(text)) {
+    const double em = ShapingFont::referencePixelSize;
+    for (const Segment& segment : segments(text, options)) {
+        const bool column = segment.setting == Setting::Column;
         hb_buffer_clear_contents(buffer);
         hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.utf16()),
                             int(text.size()), unsigned(segment.start), int(segment.length));
         hb_buffer_guess_segment_properties(buffer);
         if (isNeutralScript(hb_buffer_get_script(buffer)))
-            hb_buffer_set_script(buffer, segment.rotated ? HB_SCRIPT_HAN : HB_SCRIPT_LATIN);
-        if (segment.rotated) {
+            hb_buffer_set_script(buffer, column ? HB_SCRIPT_HAN : HB_SCRIPT_LATIN);
+        if (column) {
             hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
             hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
         }
@@ -105,7 +136,7 @@ VerticalShaper::Line VerticalShaper::shape(const ShapingFont& font, const QStrin
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
         Run run;
-        run.rotated = segment.rotated;
+        run.rotated = segment.setting != Setting::Line;
         run.start = line.width;
         run.glyphs.reserve(count);
         run.positions.reserve(count);
@@ -119,7 +150,18 @@ VerticalShaper::Line VerticalShaper::shape(const ShapingFont& font, const QStrin
             penX += pos[i].x_advance;
             penY += pos[i].y_advance;
         }
-        run.advance = (segment.rotated ? -penY : penX) * f;
+        run.advance = (column ? -penY : penX) * f;
+        if (segment.setting == Setting::Across) {
+            // The group stands upright in one em of the column, centred across it and
+            // squeezed to the column's width; its ideographic em box fills the cell.
+            const double width = run.advance;
+            run.across = true;
+            run.xScale = width > em ? em / width : 1;
+            const double baseline = em / 2 + font.ideographicCentre();
+            for (QPointF& p : run.positions)
+                p += QPointF(-width / 2, baseline);
+            run.advance = em;
+        }
         line.width += run.advance;
         line.runs.append(std::move(run));
     }

@@ -40,6 +40,7 @@
 #include "StartUp.h"
 #include "StyleBar.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -47,9 +48,11 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 
 using designgeometry::place;
 using designgeometry::placeAuto;
@@ -237,6 +240,26 @@ void MainWindow::buildStyleBar() {
         StyleBar::setSwatch(swatch, k == 0 ? QColor(Qt::black) : QColor(Qt::white));
         m_colourSwatches[k] = swatch;
     }
+
+    // Velmo's vertical options sit in the free room under the colours.
+    m_verticalOptionsButton = new QToolButton(this);
+    m_verticalOptionsButton->setText(QStringLiteral("縦中横"));
+    m_verticalOptionsButton->setToolTip(QStringLiteral("縦書きの数字と英字"));
+    m_verticalOptionsButton->setPopupMode(QToolButton::InstantPopup);
+    place(m_verticalOptionsButton, 6060, 1800, 855, 300);
+    auto* verticalOptions = new QMenu(m_verticalOptionsButton);
+    auto* digitGroup = new QActionGroup(verticalOptions);
+    const char16_t* digitChoices[] = {u"縦中横: なし", u"縦中横: 2桁", u"縦中横: 3桁"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* action = verticalOptions->addAction(QString::fromUtf16(digitChoices[i]));
+        action->setCheckable(true);
+        digitGroup->addAction(action);
+        m_horizontalInVerticalActions[i] = action;
+    }
+    verticalOptions->addSeparator();
+    m_uprightAlphanumericsAction = verticalOptions->addAction(QStringLiteral("英数字を立てる"));
+    m_uprightAlphanumericsAction->setCheckable(true);
+    m_verticalOptionsButton->setMenu(verticalOptions);
 
     for (double x : {6960.0, 8280.0}) {
         auto* divider = new QFrame(this);
@@ -427,6 +450,11 @@ void MainWindow::nameControls() {
         name(m_styleToggles[i], "Check1", i);
     for (int i = 0; i < int(m_colourSwatches.size()); ++i)
         name(m_colourSwatches[i], "CommandCo", i);
+    name(m_verticalOptionsButton, "CommandTate");
+    name(m_verticalOptionsButton->menu(), "MenuTate");
+    for (int i = 0; i < int(m_horizontalInVerticalActions.size()); ++i)
+        name(m_horizontalInVerticalActions[i], "MenuTateChuYoko", i);
+    name(m_uprightAlphanumericsAction, "MenuTateEisu");
     name(m_onePointCheckBox, "CheckImg1");
     name(m_backgroundCheckBox, "CheckImg2");
     name(m_backgroundFitCheckBox, "CheckFit");

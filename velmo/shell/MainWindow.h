@@ -33,6 +33,7 @@ class QrCommand;
 class ResumeState;
 class Ruler;
 class StyleBar;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -40,6 +41,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QToolButton;
 
 // Velmo's main window. It holds the design document and everything the user works with:
 // the item labels and input fields, the card canvas, the paper fields and the picture
@@ -89,6 +91,14 @@ public:
     QPushButton* colourSwatch(ColourSwatch swatch) const {
         return m_colourSwatches.at(std::size_t(swatch));
     }
+    // The vertical-writing options of the selected item (`CommandTate`, a Velmo
+    // addition): its menu sets 縦中横 to none, 2 or 3 digits (choice 0, 1, 2) and sets
+    // half-width letters and digits upright.
+    QToolButton* verticalOptionsButton() const { return m_verticalOptionsButton; }
+    QAction* horizontalInVerticalAction(int choice) const {
+        return m_horizontalInVerticalActions.at(std::size_t(choice));
+    }
+    QAction* uprightAlphanumericsAction() const { return m_uprightAlphanumericsAction; }
     QCheckBox* onePointCheckBox() const { return m_onePointCheckBox; }
     QCheckBox* backgroundCheckBox() const { return m_backgroundCheckBox; }
     // "名刺に合わせる", Velmo's own box beside the background box.
@@ -223,6 +233,9 @@ private:
     QComboBox* m_fontSizeBox = nullptr;
     std::array<QPushButton*, 4> m_styleToggles{};
     std::array<QPushButton*, 2> m_colourSwatches{};
+    QToolButton* m_verticalOptionsButton = nullptr;
+    std::array<QAction*, 3> m_horizontalInVerticalActions{};
+    QAction* m_uprightAlphanumericsAction = nullptr;
     QCheckBox* m_onePointCheckBox = nullptr;
     QCheckBox* m_backgroundCheckBox = nullptr;
     QCheckBox* m_backgroundFitCheckBox = nullptr;

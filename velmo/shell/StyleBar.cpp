@@ -9,8 +9,10 @@
 #include "MainWindow.h"
 #include "NumberRules.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <cmath>
 #include <limits>
@@ -21,6 +23,9 @@ namespace {
 constexpr double smallestTypedSize = 5;
 
 constexpr Qt::MatchFlags exactName = Qt::MatchExactly | Qt::MatchCaseSensitive;
+
+// The longest digit run set across the column for each choice of the menu.
+constexpr int horizontalInVerticalDigits[] = {0, 2, 3};
 
 } // namespace
 
@@ -41,6 +46,17 @@ StyleBar::StyleBar(MainWindow& form, CardDesign& design)
     for (int k = 0; k < 2; ++k)
         connect(form.colourSwatch(ColourSwatch(k)), &QPushButton::clicked, this,
                 [this, k] { onColourClicked(k); });
+    // Triggered only by the user: the bar checks the actions without a signal.
+    for (int choice = 0; choice < 3; ++choice)
+        connect(form.horizontalInVerticalAction(choice), &QAction::triggered, this,
+                [this, choice] { onHorizontalInVerticalChosen(choice); });
+    connect(form.uprightAlphanumericsAction(), &QAction::triggered, this,
+            &StyleBar::onUprightAlphanumericsToggled);
+    // A font change, an undo or an opened card may turn the selected item vertical or not.
+    connect(&design, &CardDesign::itemChanged, this, [this](int index) {
+        if (index == m_form.state().selectedItem)
+            showVerticalOptions(m_design.itemStyle(index));
+    });
 }
 
 void StyleBar::setSwatch(QPushButton* button, const QColor& colour) {
@@ -74,6 +90,7 @@ void StyleBar::showStyle(int index) {
     m_form.styleToggle(StyleToggle::Underline)->setChecked(style.underline);
     m_form.styleToggle(StyleToggle::Vertical)->setChecked(fonts->currentText().startsWith(u'@'));
     setSwatch(m_form.colourSwatch(ColourSwatch::Text), style.colour);
+    showVerticalOptions(style);
     m_form.fontSizeBox()->setEditText(
         numbers::wholeNumberText(numbers::roundHalfUp(style.pointSize)));
     state.suppressStyleEvents = 0;
@@ -147,6 +164,24 @@ void StyleBar::onVerticalToggled(bool pressed) {
         // box then takes the name, as it does for any font a card brings.
         fonts->setCurrentIndex(listFontName(fonts, name.mid(1)));
     }
+}
+
+void StyleBar::showVerticalOptions(const ItemStyle& style) {
+    m_form.verticalOptionsButton()->setEnabled(style.isVertical());
+    // A length the menu does not offer (from a hand-edited record) checks no choice.
+    for (int choice = 0; choice < 3; ++choice)
+        m_form.horizontalInVerticalAction(choice)->setChecked(style.horizontalInVertical ==
+                                                              horizontalInVerticalDigits[choice]);
+    m_form.uprightAlphanumericsAction()->setChecked(style.uprightAlphanumerics);
+}
+
+void StyleBar::onHorizontalInVerticalChosen(int choice) {
+    editSelectedStyle(
+        [&](ItemStyle& style) { style.horizontalInVertical = horizontalInVerticalDigits[choice]; });
+}
+
+void StyleBar::onUprightAlphanumericsToggled(bool upright) {
+    editSelectedStyle([&](ItemStyle& style) { style.uprightAlphanumerics = upright; });
 }
 
 void StyleBar::onColourClicked(int k) {

@@ -4,15 +4,16 @@
 #include <QObject>
 
 class CardDesign;
+struct ItemStyle;
 class MainWindow;
 class QComboBox;
 class QPushButton;
 
-// The style bar: font, size, bold, italic, underline, vertical writing and colour of
-// the selected item, the card's background colour, and one font for every item. Each
-// change is written into the design's selected item, and the bar shows an item's style
-// from the design. The handlers do nothing while the bar fills its controls itself
-// (suppressStyleEvents), except the colour buttons.
+// The style bar: font, size, bold, italic, underline, vertical writing (with its 縦中横
+// and upright letters, for a vertical font only) and colour of the selected item, the card's
+// background colour, and one font for every item. Each change is written into the design's selected
+// item, and the bar shows an item's style from the design. The handlers do nothing while the bar
+// fills its controls itself (suppressStyleEvents), except the colour buttons.
 class StyleBar : public QObject {
     Q_OBJECT
 
@@ -45,6 +46,10 @@ private:
     void onSizeEdited(const QString& text);
     void onFlagToggled(int flag, bool pressed);
     void onVerticalToggled(bool pressed);
+    void onHorizontalInVerticalChosen(int choice);
+    void onUprightAlphanumericsToggled(bool upright);
+    // The vertical options' menu shows the item's and is offered for a vertical font.
+    void showVerticalOptions(const ItemStyle& style);
     void onColourClicked(int k);
     void applySize(double size);
     // The selected item's style, changed by edit, written to the design; then the
