@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -158,6 +159,11 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     const QString print = programs.absoluteFilePath(QStringLiteral("velmo-print"));
     const QString velmo = programs.absoluteFilePath(QStringLiteral("velmo"));
+    if (!QFileInfo(print).isExecutable() || !QFileInfo(velmo).isExecutable()) {
+        std::fprintf(stderr, "velmo and velmo-print not found in %s\n",
+                     qPrintable(programs.absolutePath()));
+        return 1;
+    }
 
     QTemporaryDir scratch;
     const QString master8 = scratch.filePath(QStringLiteral("master8.png"));
