@@ -80,16 +80,17 @@ Run measure(const QString& program, const QStringList& arguments, const QString&
     return run;
 }
 
-// A photo-like master: smooth colour with fine detail, opaque or, in 16 bits, with
-// varying transparency.
+// A master of smooth colour, opaque or, in 16 bits, with varying transparency in blocks
+// of 64 pixels, so that the 16-bit file stays within the loader's file size limit.
 int makeMaster(bool sixteen, const QString& path) {
     QImage image(masterWidth, masterHeight, sixteen ? QImage::Format_RGBA64 : QImage::Format_RGB32);
     for (int y = 0; y < masterHeight; ++y) {
         if (sixteen) {
             auto* line = reinterpret_cast<QRgba64*>(image.scanLine(y));
             for (int x = 0; x < masterWidth; ++x)
-                line[x] = QRgba64::fromRgba64(quint16(x * 5), quint16(y * 7), quint16(x * y),
-                                              quint16(50000 + (x + y) % 15000));
+                line[x] = QRgba64::fromRgba64(quint16(x / 64 * 341), quint16(y / 64 * 487),
+                                              quint16((x + y) / 64 * 173),
+                                              quint16(50000 + x / 64 % 10 * 1500));
         } else {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < masterWidth; ++x)
@@ -173,6 +174,9 @@ int main(int argc, char** argv) {
     QProcess::execute(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--make"), QStringLiteral("16"), master16});
 
+    // A file past pictureloader::maxFileBytes would be refused, and measure nothing.
+    std::printf("master files: 8-bit %lld bytes, 16-bit %lld bytes\n", QFileInfo(master8).size(),
+                QFileInfo(master16).size());
     // Each case prepares a fresh home: its per-user folder and a design in it.
     const auto repeat =
         [&](const char* what, bool window,
