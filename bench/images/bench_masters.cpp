@@ -97,8 +97,8 @@ int makeMaster(bool sixteen, const QString& path) {
                 line[x] = qRgb(x / 50, y / 35, (x ^ y) & 0xFF);
         }
     }
+    // Qt's own compression: a low setting here stores the rows uncompressed.
     QImageWriter writer(path, "png");
-    writer.setCompression(1);
     return writer.write(image) ? 0 : 1;
 }
 

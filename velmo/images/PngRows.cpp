@@ -29,18 +29,23 @@ void quietWarning(png_structp, png_const_charp) {}
 // transparent pixel's colour does not bleed into its neighbours, alpha and the count.
 class Averager {
 public:
-    Averager(int sourceWidth, const QSize& size)
-        : m_column(size_t(sourceWidth))
-        , m_sums(size_t(size.width()) * 5) {
-        for (int x = 0; x < sourceWidth; ++x)
-            m_column[size_t(x)] = int(qint64(x) * size.width() / sourceWidth);
-    }
+    Averager(int sourceWidth, int width)
+        : m_sourceWidth(sourceWidth)
+        , m_width(width)
+        , m_sums(size_t(width) * 5) {}
 
-    // One source row of BGRA pixels.
+    // One source row of BGRA pixels. Source pixel x goes to output pixel x * width /
+    // sourceWidth, stepped along rather than kept in a table as wide as the source.
     void add(const uchar* row) {
-        for (size_t x = 0; x < m_column.size(); ++x) {
+        qint64 next = m_sourceWidth;
+        size_t out = 0;
+        for (qint64 x = 0; x < m_sourceWidth; ++x) {
+            while (x * m_width >= next) {
+                ++out;
+                next += m_sourceWidth;
+            }
             const uchar* p = row + x * 4;
-            quint64* s = &m_sums[size_t(m_column[x]) * 5];
+            quint64* s = &m_sums[out * 5];
             const quint64 a = p[3];
             s[0] += p[0] * a;
             s[1] += p[1] * a;
@@ -52,7 +57,7 @@ public:
 
     // Writes the band's averages to an output row and starts the next band.
     void flush(QRgb* out) {
-        for (size_t x = 0; x < m_sums.size() / 5; ++x) {
+        for (size_t x = 0; x < size_t(m_width); ++x) {
             quint64* s = &m_sums[x * 5];
             const quint64 a = s[3];
             const auto colour = [&](quint64 sum) { return a ? int((sum + a / 2) / a) : 0; };
@@ -63,7 +68,8 @@ public:
     }
 
 private:
-    std::vector<int> m_column;
+    qint64 m_sourceWidth;
+    qint64 m_width;
     std::vector<quint64> m_sums;
 };
 
@@ -128,7 +134,7 @@ bool decode(Reading& r, QIODevice& device, const QSize& wanted, qint64 maxPixels
         return true;
     }
     r.row.resize(size_t(width) * 4);
-    r.averager = std::make_unique<Averager>(int(width), size);
+    r.averager = std::make_unique<Averager>(int(width), size.width());
     int band = 0;
     for (png_uint_32 y = 0; y < height; ++y) {
         png_read_row(r.png, r.row.data(), nullptr);
