@@ -32,6 +32,10 @@ namespace {
 // 12000 x 8300, just under the loader's 100-megapixel limit.
 constexpr int masterWidth = 12000;
 constexpr int masterHeight = 8300;
+// The 16-bit master: 47 megapixels, whose 8 bytes a pixel Qt's reader still takes within
+// the loader's allocation limit (a larger one it refuses, and the master is lost).
+constexpr int deepWidth = 8000;
+constexpr int deepHeight = 5900;
 
 struct Run {
     double seconds = 0;
@@ -83,17 +87,19 @@ Run measure(const QString& program, const QStringList& arguments, const QString&
 // A master of smooth colour, opaque or, in 16 bits, with varying transparency in blocks
 // of 64 pixels, so that the 16-bit file stays within the loader's file size limit.
 int makeMaster(bool sixteen, const QString& path) {
-    QImage image(masterWidth, masterHeight, sixteen ? QImage::Format_RGBA64 : QImage::Format_RGB32);
-    for (int y = 0; y < masterHeight; ++y) {
+    const int width = sixteen ? deepWidth : masterWidth;
+    const int height = sixteen ? deepHeight : masterHeight;
+    QImage image(width, height, sixteen ? QImage::Format_RGBA64 : QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
         if (sixteen) {
             auto* line = reinterpret_cast<QRgba64*>(image.scanLine(y));
-            for (int x = 0; x < masterWidth; ++x)
+            for (int x = 0; x < width; ++x)
                 line[x] = QRgba64::fromRgba64(quint16(x / 64 * 341), quint16(y / 64 * 487),
                                               quint16((x + y) / 64 * 173),
                                               quint16(50000 + x / 64 % 10 * 1500));
         } else {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < masterWidth; ++x)
+            for (int x = 0; x < width; ++x)
                 line[x] = qRgb(x / 50, y / 35, (x ^ y) & 0xFF);
         }
     }
@@ -237,8 +243,9 @@ int main(int argc, char** argv) {
     const char* extras60 =
         "{\"pictures\":{\"背景\":{\"fit\":true,\"sha256\":\"0\"}},\"version\":1}";
 
-    std::printf("%d-megapixel fitted master (%d x %d), programs in %s, %d runs each\n",
-                masterWidth * masterHeight / 1'000'000, masterWidth, masterHeight,
+    std::printf("fitted masters: 8-bit RGB %d x %d, 16-bit RGBA %d x %d; programs in %s, %d "
+                "runs each\n",
+                masterWidth, masterHeight, deepWidth, deepHeight,
                 qPrintable(programs.absolutePath()), runs);
     repeat("velmo-print, 8-bit RGB master", false, printing(fitted(master8)));
     repeat("velmo-print, 16-bit RGBA master", false, printing(fitted(master16)));
