@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-svg-dev libqt6svg6
-  libicu-dev libharfbuzz-dev libfontconfig-dev libqrencode-dev
+  libicu-dev libharfbuzz-dev libfontconfig-dev libqrencode-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   poppler-utils zbar-tools xvfb xauth locales
   cups cups-client cups-bsd printer-driver-cups-pdf

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 
 using pictureloader::Accept;
@@ -45,6 +46,12 @@ private Q_SLOTS:
     void largeBmpRefusedAsBefore_data();
     void largeBmpRefusedAsBefore();
     void alphaBmpLeftToQt();
+    void sixteenBitPngReadAtEightBits_data();
+    void sixteenBitPngReadAtEightBits();
+    void coveringSize_data();
+    void coveringSize();
+    void readScaledToCover_data();
+    void readScaledToCover();
     void cleanup();
 
 private:
@@ -530,6 +537,139 @@ void TestImagesLoading::largeBmpRefusedAsBefore() {
     pictureloader::setRowReaderPixels(0);
     QVERIFY(pictureloader::load(path).isNull());
     QVERIFY(pictureloader::decode(bytes).isNull());
+}
+
+namespace {
+
+// A picture of 16 bits a channel whose low bytes vary too, with transparency that
+// varies when the format has it.
+QImage deepPicture(QImage::Format format, int width, int height) {
+    QImage image(width, height, QImage::Format_RGBA64);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y,
+                                QColor::fromRgba64(quint16(x * 2311 + y * 7), quint16(y * 4099),
+                                                   quint16((x + y) * 977),
+                                                   quint16(65535 - (x * 613 + y * 89) % 60000)));
+    return image.convertToFormat(format);
+}
+
+// Left half green, right half blue, as 8 or 16 bits a channel.
+QImage halves(int width, int height, QImage::Format format) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 255));
+    return image.convertToFormat(format);
+}
+
+} // namespace
+
+void TestImagesLoading::sixteenBitPngReadAtEightBits_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("transparent");
+    QTest::newRow("RGBA, transparency") << int(QImage::Format_RGBA64) << true;
+    QTest::newRow("RGB, opaque") << int(QImage::Format_RGBX64) << false;
+    QTest::newRow("grey") << int(QImage::Format_Grayscale16) << false;
+}
+
+// A PNG of 16 bits a channel comes at 8, never at Qt's 8 bytes a pixel: each pixel is
+// the 8-bit conversion's within one step of 255.
+void TestImagesLoading::sixteenBitPngReadAtEightBits() {
+    QFETCH(int, format);
+    QFETCH(bool, transparent);
+    const QImage deep = deepPicture(QImage::Format(format), 61, 37);
+    const QByteArray bytes = encode(deep, "PNG");
+    QCOMPARE(int(static_cast<uchar>(bytes.at(24))), 16); // the file's bit depth
+    const QString path = write(QStringLiteral("deep.png"), bytes);
+
+    const QImage loaded = pictureloader::load(path, Accept::PngOnly);
+    QCOMPARE(loaded.format(), transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QCOMPARE(loaded.size(), deep.size());
+    const QImage expected = deep.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < deep.height(); ++y)
+        for (int x = 0; x < deep.width(); ++x) {
+            const QRgb got = loaded.pixel(x, y);
+            const QRgb want = expected.pixel(x, y);
+            const int most = std::max(
+                {std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
+                 std::abs(qBlue(got) - qBlue(want)), std::abs(qAlpha(got) - qAlpha(want))});
+            QVERIFY2(most <= 1, qPrintable(QStringLiteral("%1,%2: %3 for %4")
+                                               .arg(x)
+                                               .arg(y)
+                                               .arg(got, 8, 16)
+                                               .arg(want, 8, 16)));
+        }
+    // Cut short, it is no picture.
+    QVERIFY(pictureloader::load(write(QStringLiteral("cut.png"), bytes.left(bytes.size() / 2)),
+                                Accept::PngOnly)
+                .isNull());
+}
+
+void TestImagesLoading::coveringSize_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("cover");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("no cover") << QSize(6000, 4000) << QSize() << QSize(6000, 4000);
+    QTest::newRow("smaller than cover")
+        << QSize(1075, 650) << QSize(2150, 1300) << QSize(1075, 650);
+    QTest::newRow("one side within cover")
+        << QSize(3000, 1000) << QSize(2150, 1300) << QSize(3000, 1000);
+    QTest::newRow("same shape") << QSize(4300, 2600) << QSize(2150, 1300) << QSize(2150, 1300);
+    QTest::newRow("wider, height binds")
+        << QSize(6000, 4000) << QSize(2150, 1300) << QSize(2150, 1434);
+    QTest::newRow("taller, width binds")
+        << QSize(4000, 6000) << QSize(2150, 1300) << QSize(2150, 3225);
+    QTest::newRow("rounded up to cover")
+        << QSize(3001, 3001) << QSize(1000, 999) << QSize(1000, 1000);
+}
+
+// The smallest size that still covers, in the picture's own proportions.
+void TestImagesLoading::coveringSize() {
+    QFETCH(QSize, picture);
+    QFETCH(QSize, cover);
+    QFETCH(QSize, expected);
+    QCOMPARE(pictureloader::coveringSize(picture, cover), expected);
+}
+
+void TestImagesLoading::readScaledToCover_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("PNG") << QByteArray("PNG") << int(QImage::Format_RGB32);
+    QTest::newRow("PNG, 16 bits") << QByteArray("PNG") << int(QImage::Format_RGBX64);
+    QTest::newRow("PNG, 16 bits, transparency") << QByteArray("PNG") << int(QImage::Format_RGBA64);
+    QTest::newRow("JPEG") << QByteArray("JPEG") << int(QImage::Format_RGB32);
+    QTest::newRow("BMP") << QByteArray("BMP") << int(QImage::Format_RGB32);
+}
+
+// A picture read to cover a smaller size comes at that size, at 8 bits a channel, with
+// its content in place; one that is not larger comes as it is.
+void TestImagesLoading::readScaledToCover() {
+    QFETCH(QByteArray, format);
+    QFETCH(int, pixels);
+    const QImage picture = halves(600, 400, QImage::Format(pixels));
+    const QString path = write(QStringLiteral("halves"), encode(picture, format.constData()));
+
+    const QImage scaled = pictureloader::load(path, Accept::SystemFormatsAndPng,
+                                              pictureloader::Pixels::Compact, QSize(100, 50));
+    QCOMPARE(scaled.size(), QSize(100, 67));
+    QCOMPARE(scaled.depth(), 32);
+    const auto near = [](const QColor& got, const QColor& want) {
+        return std::abs(got.red() - want.red()) <= 12 &&
+               std::abs(got.green() - want.green()) <= 12 &&
+               std::abs(got.blue() - want.blue()) <= 12 && got.alpha() == 255;
+    };
+    QVERIFY2(near(scaled.pixelColor(20, 33), Qt::green),
+             qPrintable(scaled.pixelColor(20, 33).name()));
+    QVERIFY2(near(scaled.pixelColor(80, 33), Qt::blue),
+             qPrintable(scaled.pixelColor(80, 33).name()));
+
+    const QImage whole = pictureloader::load(path, Accept::SystemFormatsAndPng);
+    QCOMPARE(pictureloader::load(path, Accept::SystemFormatsAndPng, pictureloader::Pixels::Compact,
+                                 QSize(600, 300)),
+             whole);
+    QCOMPARE(whole.size(), picture.size());
 }
 
 VELMO_TEST_MAIN(TestImagesLoading)

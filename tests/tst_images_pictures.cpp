@@ -42,6 +42,8 @@ private Q_SLOTS:
     void surfaceSavedAsBmp();
     void fittedSurfaceKeepsFullResolution();
     void fittedPasteLandsInMaster();
+    void fittedMasterAtMostPrintResolution_data();
+    void fittedMasterAtMostPrintResolution();
     void pasteKeepingTransparency();
     void threeBytePicturesAreNotWidened();
     void picturesEncodeAsQtDoes_data();
@@ -489,6 +491,33 @@ void TestImagesPictures::fittedSurfaceKeepsFullResolution() {
     surface.setFitted(false);
     QVERIFY(surface.master().isNull());
     QCOMPARE(surface.image().pixel(330, 150), cardColour.rgb());
+}
+
+void TestImagesPictures::fittedMasterAtMostPrintResolution_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("master");
+    QTest::newRow("300 ppi, its own master") << QSize(1075, 650) << QSize(1075, 650);
+    QTest::newRow("600 ppi") << QSize(2150, 1300) << QSize(2150, 1300);
+    QTest::newRow("24-megapixel photo") << QSize(6000, 4000) << QSize(2150, 1300);
+    QTest::newRow("tall photo") << QSize(2400, 5000) << QSize(2150, 1300);
+}
+
+// A fitted master is never finer than 600 ppi at the card's printed size (91 x 55 mm:
+// 2150 x 1300), whatever the picture; up to that it keeps the picture's resolution.
+void TestImagesPictures::fittedMasterAtMostPrintResolution() {
+    QFETCH(QSize, picture);
+    QFETCH(QSize, master);
+    BackgroundSurface surface;
+    surface.setCanvasSize(QSize(340, 204), QSizeF(344, 208));
+    QCOMPARE(surface.largestMaster(), QSize(2150, 1300));
+    QImage source(picture, QImage::Format_RGB32);
+    source.fill(Qt::green);
+    QPainter(&source).fillRect(picture.width() / 2, 0, picture.width(), picture.height(), Qt::blue);
+    surface.setPicture(source);
+    surface.setFitted(true);
+    QCOMPARE(surface.master().size(), master);
+    QCOMPARE(surface.master().pixel(master.width() / 4, master.height() / 2), qRgb(0, 255, 0));
+    QCOMPARE(surface.master().pixel(master.width() * 3 / 4, master.height() / 2), qRgb(0, 0, 255));
 }
 
 // A paste into a fitted background lands in the master at the master's resolution (a

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void closeAndStartAgain();
     void backgroundBitmap();
     void extrasSurviveRestart();
+    void takenPictureKeptAtPrintResolution();
+    void oversizeMasterReadScaled();
     void shownPictureComesBack_data();
     void shownPictureComesBack();
     void otherResolutionAtStartUp();
@@ -182,6 +184,77 @@ void TestResume::extrasSurviveRestart() {
     QVERIFY(!picturemasters::read(userFile(ResumeState::bitmapName())).recorded);
     m_form = std::make_unique<MainWindow>();
     QVERIFY(!m_form->backgroundFitCheckBox()->isChecked());
+}
+
+namespace {
+
+// Left half green, right half blue.
+QImage halves(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QPainter(&image).fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
+    return image;
+}
+
+// Whether a colour is the one wanted, give or take what scaling and JPEG do to it.
+bool near(const QColor& got, const QColor& wanted) {
+    return std::abs(got.red() - wanted.red()) <= 16 &&
+           std::abs(got.green() - wanted.green()) <= 16 &&
+           std::abs(got.blue() - wanted.blue()) <= 16;
+}
+
+} // namespace
+
+// A 6000 x 4000 photo taken in as the fitted background is kept at what the card prints,
+// 600 ppi on the 91 x 55 mm card (2150 x 1300), not at its 24 megapixels: the picture, the
+// master and the master written at exit. The photo the user picked is as it was.
+void TestResume::takenPictureKeptAtPrintResolution() {
+    // A new card of 91 x 55 mm, not the design an earlier test left.
+    m_form = std::make_unique<MainWindow>();
+    const QString photo = QDir::homePath() + QStringLiteral("/photo.jpg");
+    QVERIFY(halves(6000, 4000).save(photo, "JPEG", 95));
+    const QByteArray original = readAll(photo);
+    m_dialogs->answerFile(photo);
+    m_form->backgroundPicture().backgroundCommand();
+    QVERIFY(m_form->backgroundCheckBox()->isChecked());
+    QTest::mouseClick(m_form->backgroundFitCheckBox(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(m_form->design().backgroundFitted());
+
+    const BackgroundSurface& background = m_form->design().background();
+    // Just covering the largest master, in the photo's proportions.
+    QCOMPARE(background.picture().size(), QSize(2150, 1434));
+    const QImage master = background.master();
+    QCOMPARE(master.size(), QSize(2150, 1300));
+    QVERIFY2(near(master.pixelColor(500, 650), Qt::green),
+             qPrintable(master.pixelColor(500, 650).name()));
+    QVERIFY2(near(master.pixelColor(1650, 650), Qt::blue),
+             qPrintable(master.pixelColor(1650, 650).name()));
+
+    m_form->close();
+    QCOMPARE(readAll(photo), original);
+    const QImage saved(userFile(ResumeState::bitmapName() + QStringLiteral(".velmo.png")));
+    QCOMPARE(saved.size(), QSize(2150, 1300));
+}
+
+// A master on disk finer than the card prints (an older Velmo's, or anyone's) is read
+// scaled down to the largest master, and the file stays as it is.
+void TestResume::oversizeMasterReadScaled() {
+    const QString bitmap = userFile(ResumeState::bitmapName());
+    m_form.reset();
+    QVERIFY(halves(340, 204).save(bitmap, "BMP"));
+    QVERIFY(picturemasters::record(bitmap, halves(4300, 2600), true));
+    const QString masterFile = bitmap + QStringLiteral(".velmo.png");
+    const QByteArray onDisk = readAll(masterFile);
+
+    m_form = std::make_unique<MainWindow>();
+    QVERIFY(m_form->backgroundFitCheckBox()->isChecked());
+    const BackgroundSurface& background = m_form->design().background();
+    QCOMPARE(background.picture().size(), QSize(2150, 1300));
+    const QImage master = background.master();
+    QCOMPARE(master.size(), QSize(2150, 1300));
+    QVERIFY(near(master.pixelColor(500, 650), Qt::green));
+    QVERIFY(near(master.pixelColor(1650, 650), Qt::blue));
+    QCOMPARE(readAll(masterFile), onDisk);
 }
 
 void TestResume::shownPictureComesBack_data() {

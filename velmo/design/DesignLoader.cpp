@@ -158,7 +158,9 @@ bool DesignLoader::showBackground(CardDesign& design, const QString& file) const
     QString path = file;
     // The fit flag and the full-resolution master, when Velmo recorded them for exactly
     // this file; a file without them shows as it always has.
-    picturemasters::Extras extras = picturemasters::read(file);
+    // A fitted picture need be no finer than the card prints.
+    const QSize cover = design.background().largestMaster();
+    picturemasters::Extras extras = picturemasters::read(file, true, cover);
     if (!m_places.workingFolder.isEmpty()) {
         // The design's own file stays untouched: the card shows, and pastes write into,
         // a working copy.
@@ -181,8 +183,11 @@ bool DesignLoader::showBackground(CardDesign& design, const QString& file) const
     design.setBackgroundShown(false);
     design.setBackgroundShown(true);
     design.setBackgroundFitted(extras.fit);
-    const QImage picture = extras.fit && !extras.master.isNull() ? std::move(extras.master)
-                                                                 : pictureloader::load(path);
+    const QImage picture =
+        extras.fit && !extras.master.isNull()
+            ? std::move(extras.master)
+            : pictureloader::load(path, pictureloader::Accept::SystemFormats,
+                                  pictureloader::Pixels::Compact, extras.fit ? cover : QSize());
     if (picture.isNull()) {
         // The box never claims a background the card does not show.
         design.setBackgroundShown(false);

@@ -17,6 +17,24 @@ QSize BackgroundSurface::canvasPixels(const QSizeF& millimetres) {
                  int(std::lround(millimetres.height() / mm)));
 }
 
+namespace {
+
+// Master pixels per screen pixel at masterDotsPerInch.
+double finestScale() {
+    return std::max(1.0, BackgroundSurface::masterDotsPerInch / screen::dotsPerInch());
+}
+
+} // namespace
+
+QSize BackgroundSurface::largestMaster() const {
+    const QSizeF canvas = m_proportions.isEmpty() ? QSizeF(m_size) : m_proportions;
+    if (canvas.isEmpty())
+        return {};
+    const double k = finestScale();
+    return QSize(std::max(1, int(std::lround(canvas.width() * k))),
+                 std::max(1, int(std::lround(canvas.height() * k))));
+}
+
 void BackgroundSurface::setCanvasSize(const QSize& pixels, const QSizeF& cardProportions) {
     const QSize size = pixels.expandedTo(QSize(0, 0));
     const QSizeF proportions = cardProportions.isEmpty() ? QSizeF(size) : cardProportions;
@@ -153,10 +171,12 @@ QImage BackgroundSurface::freshMaster(const QImage& source) const {
     if (canvas.isEmpty() || m_size.isEmpty() || source.isNull())
         return {};
     // The picture's pixels per card pixel where it just covers the card; a picture
-    // smaller than the card is enlarged to the canvas's resolution.
+    // smaller than the card is enlarged to the canvas's resolution, a larger one is taken
+    // down to the finest print.
     const QSizeF picture(source.size());
-    const double k = std::max(
-        1.0, std::min(picture.width() / canvas.width(), picture.height() / canvas.height()));
+    const double k =
+        std::clamp(std::min(picture.width() / canvas.width(), picture.height() / canvas.height()),
+                   1.0, finestScale());
     const QSize size(std::max(1, int(std::lround(canvas.width() * k))),
                      std::max(1, int(std::lround(canvas.height() * k))));
     QImage master(size, QImage::Format_RGB32);

@@ -12,7 +12,8 @@
 // and the printout take as the card's background.
 //
 // Fitted (a Velmo addition), the picture is instead scaled to cover the card, centred,
-// and kept in a master at the picture's own resolution (never below the canvas's):
+// and kept in a master at the picture's own resolution (never below the canvas's, never
+// above what a printer puts on paper, masterDotsPerInch at the card's printed size):
 // pastes land in the master, the surface is the master scaled to the canvas, and the
 // printout takes the master. The picture shows top-left at its natural size otherwise.
 class BackgroundSurface {
@@ -21,6 +22,12 @@ public:
 
     // The canvas's inner size in screen pixels for a card size in millimetres.
     static QSize canvasPixels(const QSizeF& millimetres);
+
+    // A master finer than this prints no better and only costs memory.
+    static constexpr double masterDotsPerInch = 600;
+    // The largest master, the card's printed shape at masterDotsPerInch: a fitted picture
+    // need only cover this (pictureloader::coveringSize). Empty without a canvas.
+    QSize largestMaster() const;
 
     // A new canvas size. What is painted is kept where the old and new sizes overlap; a
     // new area shows the colour and the picture. cardProportions is the shape a master

@@ -2,12 +2,15 @@
 
 #include "BmpRows.h"
 #include "PictureIntegrity.h"
+#include "PngRows.h"
 #include "SafeFiles.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace pictureloader {
@@ -57,13 +60,34 @@ QByteArray formatOf(QIODevice& device) {
     return reader.format();
 }
 
-QImage read(QIODevice& device) {
+QImage read(QIODevice& device, const QSize& cover) {
+    // Qt keeps 16 bits a channel, at 8 bytes a pixel, and holds them whole even to scale.
+    if (const std::optional<pngrows::Header> png = pngrows::header(device.peek(pngrows::headBytes));
+        png && png->bitDepth == 16) {
+        if (!sizeAcceptable(png->size))
+            return {};
+        return pngrows::read(device, coveringSize(png->size, cover), maxPixels);
+    }
     QImageReader reader(&device);
     prepare(reader);
+    if (const QSize size = reader.size(); size.isValid()) {
+        if (!sizeAcceptable(size))
+            return {};
+        // Qt reads a PNG a row at a time to a scaled size, and a JPEG at a fraction of it.
+        if (const QSize scaled = coveringSize(size, cover); scaled != size)
+            reader.setScaledSize(scaled);
+    }
     QImage image = reader.read();
     if (image.isNull() || !sizeAcceptable(image.size()))
         return {};
     return image;
+}
+
+QImage scaledToCover(QImage image, const QSize& cover) {
+    const QSize size = coveringSize(image.size(), cover);
+    if (image.isNull() || size == image.size())
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // A large plain 24-bit or 32-bit BMP, read by bmprows; nothing when the file is not one, so that
@@ -88,12 +112,25 @@ void setRowReaderPixels(qint64 pixels) {
     rowReaderPixels = pixels;
 }
 
-QImage load(const QString& path, Accept accept, Pixels pixels) {
+QSize coveringSize(const QSize& picture, const QSize& cover) {
+    if (cover.isEmpty() || picture.isEmpty() || picture.width() <= cover.width() ||
+        picture.height() <= cover.height())
+        return picture;
+    const double f = std::max(double(cover.width()) / picture.width(),
+                              double(cover.height()) / picture.height());
+    // Rounded up, so that the scaled picture still covers; never past the picture's size.
+    const auto side = [f](int length, int least) {
+        return std::clamp(int(std::ceil(length * f - 1e-6)), least, length);
+    };
+    return QSize(side(picture.width(), cover.width()), side(picture.height(), cover.height()));
+}
+
+QImage load(const QString& path, Accept accept, Pixels pixels, const QSize& cover) {
     // Only a regular file: opening a FIFO or a device would block or never end.
     QFile file;
     if (safefiles::openRegular(file, path) != safefiles::ReadOpen::Opened)
         return {};
-    return load(file, accept, pixels);
+    return load(file, accept, pixels, cover);
 }
 
 bool headAcceptable(QFile& file, Accept accept) {
@@ -105,12 +142,12 @@ bool headAcceptable(QFile& file, Accept accept) {
     return file.seek(0) && accepted;
 }
 
-QImage load(QFile& file, Accept accept, Pixels pixels) {
+QImage load(QFile& file, Accept accept, Pixels pixels, const QSize& cover) {
     if (!file.isOpen() || !sizeWithinLimit(file.size()) || !file.seek(0))
         return {};
     if (pixels == Pixels::Compact) {
         if (std::optional<QImage> large = readLargeBmp(file, file.size(), accept))
-            return *std::move(large);
+            return scaledToCover(*std::move(large), cover);
     }
     // A PNG's decoder finds a cut-off file itself and there is nothing to check in its
     // bytes, so it is read once, by the decoder: a copy of a photo's file in memory costs
@@ -118,7 +155,7 @@ QImage load(QFile& file, Accept accept, Pixels pixels) {
     if (formatOf(file) == "png") {
         if (!file.seek(0) || !acceptable(file, QByteArray(), accept) || !file.seek(0))
             return {};
-        return read(file);
+        return read(file, cover);
     }
     qint64 checkedSize = 0;
     {
@@ -137,7 +174,7 @@ QImage load(QFile& file, Accept accept, Pixels pixels) {
     // not the file that was checked.
     if (!file.seek(0) || file.size() != checkedSize)
         return {};
-    return read(file);
+    return scaledToCover(read(file, cover), cover);
 }
 
 QImage decode(const QByteArray& bytes, Accept accept) {
@@ -150,7 +187,7 @@ QImage decode(const QByteArray& bytes, Accept accept) {
     if (!acceptable(buffer, bytes, accept))
         return {};
     buffer.seek(0);
-    return read(buffer);
+    return read(buffer, QSize());
 }
 
 } // namespace pictureloader

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class QFile;
@@ -40,13 +41,21 @@ enum class Pixels { Compact, ThirtyTwoBit };
 // Lets a test send moderate pictures through the 3-byte reader.
 void setRowReaderPixels(qint64 pixels);
 
+// The size a picture is read at when it need only cover the size cover: the smallest
+// that covers it in the picture's own proportions, or the picture's size when that is no
+// larger (or cover is empty).
+QSize coveringSize(const QSize& picture, const QSize& cover);
+
 // The picture in the file at path, or a null image when there is none to be had. Only a
-// regular file is opened (safefiles::openRegular).
+// regular file is opened (safefiles::openRegular). A picture larger than needed to cover
+// cover is read at its coveringSize, a PNG without ever holding its full size. Every
+// picture comes at 8 bits a channel: a PNG of 16 is read a row at a time (pngrows).
 QImage load(const QString& path, Accept accept = Accept::SystemFormats,
-            Pixels pixels = Pixels::Compact);
+            Pixels pixels = Pixels::Compact, const QSize& cover = QSize());
 
 // The same for a file already open for reading, from its start.
-QImage load(QFile& file, Accept accept = Accept::SystemFormats, Pixels pixels = Pixels::Compact);
+QImage load(QFile& file, Accept accept = Accept::SystemFormats, Pixels pixels = Pixels::Compact,
+            const QSize& cover = QSize());
 
 // Whether an open file passes the checks that need no decoding: its size, its format and
 // the size its header announces (a format whose header gives none fails). The file is left

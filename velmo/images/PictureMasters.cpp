@@ -129,7 +129,7 @@ bool removeFile(const QString& path) {
 
 } // namespace
 
-Extras read(const QString& path, bool withMaster) {
+Extras read(const QString& path, bool withMaster, const QSize& cover) {
     Extras extras;
     const QString folder = folderOf(path);
     const QJsonObject record = readRecord(folder);
@@ -143,7 +143,8 @@ Extras read(const QString& path, bool withMaster) {
     extras.qr = QrOrigin::fromJson(entry->value(qrKey));
     QFile master;
     if (withMaster && openMaster(master, folder, entry->value(masterKey).toString()))
-        extras.master = pictureloader::load(master, pictureloader::Accept::PngOnly);
+        extras.master = pictureloader::load(master, pictureloader::Accept::PngOnly,
+                                            pictureloader::Pixels::Compact, cover);
     return extras;
 }
 

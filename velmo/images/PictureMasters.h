@@ -39,8 +39,9 @@ struct Extras {
 
 // What the record in the file's folder says of it (nothing when the file has changed
 // since, the record is unreadable, of another version, or absent). withMaster false
-// reads only the flags.
-Extras read(const QString& path, bool withMaster = true);
+// reads only the flags. A master larger than needed to cover cover (a background's
+// BackgroundSurface::largestMaster) is read scaled down, never at its full size.
+Extras read(const QString& path, bool withMaster = true, const QSize& cover = QSize());
 
 // Records a master and the fit flag for the file at path, which must be written already.
 // A null master with fit false forgets the file instead. Any QR origin recorded before

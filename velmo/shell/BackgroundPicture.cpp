@@ -188,14 +188,20 @@ bool BackgroundPicture::loadPicture(const QImage& known) {
     const QString& path = m_design.backgroundPath();
     const FileStamp stamp = FileStamp::of(path);
     const bool fitted = m_design.backgroundFitted();
+    // A fitted picture is kept no finer than the card prints: the file stays as it is.
+    const QSize cover = fitted ? m_design.background().largestMaster() : QSize();
     QImage picture = known;
+    if (const QSize size = pictureloader::coveringSize(picture.size(), cover);
+        size != picture.size())
+        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (picture.isNull() && stamp.size >= 0 && stamp == m_stamp && fitted == m_stampFitted &&
         m_design.hasBackgroundPicture())
         picture = m_design.background().picture();
     if (picture.isNull() && fitted)
-        picture = picturemasters::read(path).master;
+        picture = picturemasters::read(path, true, cover).master;
     if (picture.isNull())
-        picture = pictureloader::load(path);
+        picture = pictureloader::load(path, pictureloader::Accept::SystemFormats,
+                                      pictureloader::Pixels::Compact, cover);
     if (picture.isNull())
         return false;
     m_stamp = stamp;
