@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,17 +51,7 @@ const QColor cardColour(200, 220, 255);
 constexpr double pointsPerMm = 72 / 25.4;
 
 PrintJob markedJob() {
-    PrintJob job;
-    job.items[0].text = QStringLiteral("Velmo");
-    job.items[0].style.fontName = QStringLiteral("DejaVu Sans");
-    job.items[0].style.pointSize = 10;
-    job.items[0].left = 10;
-    job.items[0].top = 20;
-    job.items[1].text = QStringLiteral("名刺");
-    job.items[1].left = 40;
-    job.items[1].top = 35;
-    job.cardColour = cardColour;
-    return job;
+    return twoTextJob(cardColour);
 }
 
 using Writer = std::function<bool(const QString& path, const PrintJob& job)>;
@@ -95,24 +84,6 @@ QRectF wordBox(const QString& pdf, const QString& text, int page = 1) {
             ++count;
         }
     return count == 1 ? found : QRectF();
-}
-
-// The boxes pdfinfo reads for the first page, in points.
-std::map<QString, QRectF> boxes(const QString& path) {
-    const QString info = PdfProbe::run(QStringLiteral("pdfinfo"), {QStringLiteral("-box"), path});
-    static const QRegularExpression line(
-        QStringLiteral("(\\w+Box):\\s+([\\d.-]+)\\s+([\\d.-]+)\\s+([\\d.-]+)\\s+([\\d.-]+)"));
-    std::map<QString, QRectF> result;
-    for (auto it = line.globalMatch(info); it.hasNext();) {
-        const auto m = it.next();
-        result[m.captured(1)] = QRectF(QPointF(m.captured(2).toDouble(), m.captured(3).toDouble()),
-                                       QPointF(m.captured(4).toDouble(), m.captured(5).toDouble()));
-    }
-    return result;
-}
-
-bool isDark(const QColor& c) {
-    return c.red() < 110 && c.green() < 110 && c.blue() < 110;
 }
 
 } // namespace
@@ -210,7 +181,7 @@ void TestPrintPortrait::printShopBoxes() {
     job.portrait = true;
     const QString pdf = path(QStringLiteral("boxes"));
     QVERIFY(PrintShopPdf::write(pdf, job, {bleed, marks}));
-    const auto found = boxes(pdf);
+    const auto found = pdfBoxes(pdf);
     for (const char* box : {"MediaBox", "TrimBox", "BleedBox"})
         QVERIFY2(found.count(QString::fromLatin1(box)), box);
     const QRectF media = found.at(QStringLiteral("MediaBox"));
@@ -386,7 +357,7 @@ void TestPrintPortrait::velmoPrintAsTheDesign() {
     QVERIFY(!want.isNull());
     QCOMPARE(tool.render(1, dpi), want);
     if (shop)
-        QCOMPARE(boxes(fromTool), boxes(fromDesign));
+        QCOMPARE(pdfBoxes(fromTool), pdfBoxes(fromDesign));
     // The text runs down the page: its box is taller than wide.
     const QRectF word = wordBox(fromTool, QStringLiteral("Velmo"));
     QVERIFY2(word.height() > 2 * word.width(), qPrintable(boxText(word)));

@@ -54,40 +54,8 @@ namespace {
 constexpr double pointsPerMm = 72 / 25.4;
 const QColor cardColour(200, 220, 255);
 
-bool isDark(const QColor& c) {
-    return c.red() < 110 && c.green() < 110 && c.blue() < 110;
-}
-
 PrintJob markedJob() {
-    PrintJob job;
-    job.items[0].text = QStringLiteral("Velmo");
-    job.items[0].style.fontName = QStringLiteral("DejaVu Sans");
-    job.items[0].style.pointSize = 10;
-    job.items[0].left = 10;
-    job.items[0].top = 20;
-    job.items[1].text = QStringLiteral("名刺");
-    job.items[1].left = 10;
-    job.items[1].top = 35;
-    job.cardColour = cardColour;
-    return job;
-}
-
-// The boxes pdfinfo reads for one page, in points: name -> (x0, y0, x1, y1).
-std::map<QString, QRectF> boxes(const QString& path, int page) {
-    const QString info =
-        PdfProbe::run(QStringLiteral("pdfinfo"),
-                      {QStringLiteral("-box"), QStringLiteral("-f"), QString::number(page),
-                       QStringLiteral("-l"), QString::number(page), path});
-    static const QRegularExpression line(QStringLiteral(
-        "(?:Page\\s+\\d+\\s+)?(\\w+Box):\\s+([\\d.-]+)\\s+([\\d.-]+)\\s+([\\d.-]+)\\s+"
-        "([\\d.-]+)"));
-    std::map<QString, QRectF> result;
-    for (auto it = line.globalMatch(info); it.hasNext();) {
-        const auto m = it.next();
-        result[m.captured(1)] = QRectF(QPointF(m.captured(2).toDouble(), m.captured(3).toDouble()),
-                                       QPointF(m.captured(4).toDouble(), m.captured(5).toDouble()));
-    }
-    return result;
+    return twoTextJob(cardColour);
 }
 
 // A box measured in millimetres from the page's top-left corner, in PDF points.
@@ -190,7 +158,7 @@ void TestPrintShop::pageAndBoxes() {
     QVERIFY2(page.height() >= pageHeight - 0.001 && page.height() < pageHeight + 0.36,
              qPrintable(QString::number(page.height())));
 
-    const auto found = boxes(path, 1);
+    const auto found = pdfBoxes(path);
     for (const char* box : {"MediaBox", "TrimBox", "BleedBox"})
         QVERIFY2(found.count(QString::fromLatin1(box)), box);
     const QRectF media = found.at(QStringLiteral("MediaBox"));
@@ -393,7 +361,7 @@ void TestPrintShop::boxesAppendedOnly() {
     file.close();
     QCOMPARE(PdfProbe(path).pageCount(), pages);
     for (int page = 1; page <= pages; ++page) {
-        const auto found = boxes(path, page);
+        const auto found = pdfBoxes(path, page);
         for (const char* box : {"MediaBox", "TrimBox", "BleedBox"})
             QVERIFY2(found.count(QString::fromLatin1(box)), box);
         const QRectF media = found.at(QStringLiteral("MediaBox"));
@@ -476,7 +444,7 @@ void TestPrintShop::command() {
     QVERIFY(std::abs(pdf.pageSizeMm().width() - page.width()) < 0.36);
     QVERIFY(std::abs(pdf.pageSizeMm().height() - page.height()) < 0.36);
     const double margin = (page.width() - 91) / 2;
-    QVERIFY(boxes(out, 1).count(QStringLiteral("TrimBox")));
+    QVERIFY(pdfBoxes(out).count(QStringLiteral("TrimBox")));
     const auto corners = pdf.wordCorners(QStringLiteral("Velmo"));
     QCOMPARE(int(corners.size()), 1);
     QVERIFY(std::abs(corners[0].x() - margin - 30) < 0.5);
