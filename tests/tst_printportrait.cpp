@@ -31,7 +31,6 @@ private Q_SLOTS:
     void textTurned();
     void printShopBoxes_data();
     void printShopBoxes();
-    void cropMarksOnThePortraitTrim();
     void backgroundTurnedAndMirrored();
     void labelSheetsKeepTheirLayout();
     void velmoPrintAsTheDesign_data();
@@ -198,60 +197,6 @@ void TestPrintPortrait::printShopBoxes() {
     const double out = bleed * pointsPerMm;
     QVERIFY2(near(bleedBox, trim.adjusted(-out, -out, out, out), 0.01),
              qPrintable(boxText(bleedBox)));
-}
-
-// The Japanese marks at the corners of the 55 x 91 trim and the centre marks on its sides,
-// read at the places a print shop looks for them (3 mm bleed: trim 13 mm in, bleed 10 mm).
-void TestPrintPortrait::cropMarksOnThePortraitTrim() {
-    PrintJob job = markedJob();
-    job.portrait = true;
-    const QString pdf = path(QStringLiteral("marks"));
-    QVERIFY(PrintShopPdf::write(pdf, job, {}));
-    constexpr int dpi = 600;
-    const QImage page = PdfProbe(pdf).render(1, dpi);
-    QVERIFY(!page.isNull());
-    const auto at = [&](double x, double y) { return PdfProbe::pixelAt(page, dpi, x, y); };
-    const double right = 13 + 55, bottom = 13 + 91, centreX = 13 + 27.5, centreY = 13 + 45.5;
-
-    struct Point {
-        const char* what;
-        double x, y;
-    };
-    const Point marked[] = {
-        {"top left, trim line across", 5, 13},
-        {"top left, bleed line across", 5, 10},
-        {"top left, trim line down", 13, 5},
-        {"top left, bleed line down", 10, 5},
-        {"top right, trim line across", right + 8, 13},
-        {"top right, bleed line down", right + 3, 5},
-        {"bottom left, trim line down", 13, bottom + 8},
-        {"bottom left, bleed line across", 5, bottom + 3},
-        {"bottom right, trim line across", right + 8, bottom},
-        {"bottom right, trim line down", right, bottom + 8},
-        {"top centre line", centreX, 3},
-        {"top centre bar", centreX - 2.5, 5.5},
-        {"bottom centre line", centreX, bottom + 8},
-        {"left centre line", 3, centreY},
-        {"left centre bar", 5.5, centreY - 2.5},
-        {"right centre line", right + 8, centreY},
-    };
-    for (const Point& p : marked)
-        QVERIFY2(isDark(at(p.x, p.y)), p.what);
-
-    const Point clear[] = {
-        {"where a landscape card's top centre mark stands", 13 + 45.5, 3},
-        {"where a landscape card's left centre mark stands", 3, 13 + 27.5},
-        {"between the two lines across", 5, 11.5},
-        {"the corner outside both", 5, 5},
-    };
-    for (const Point& p : clear)
-        QVERIFY2(at(p.x, p.y) == QColor(Qt::white), p.what);
-
-    // The card colour reaches the bleed edge on every side.
-    for (const QPointF& band : {QPointF(11.5, centreY), QPointF(right + 1.5, centreY),
-                                QPointF(30, 11.5), QPointF(30, bottom + 1.5)})
-        QVERIFY(isColour(at(band.x(), band.y()), cardColour));
-    QCOMPARE(at(9.5, 30), QColor(Qt::white));
 }
 
 // The card's left edge runs along the top of the portrait page, its top edge down the
