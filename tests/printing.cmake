@@ -45,3 +45,8 @@ add_dependencies(tst_sheets velmo-print)
 velmo_add_test(NAME tst_qrcode SOURCES tst_qrcode.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_printing)
 velmo_add_test(NAME tst_ownfiles SOURCES tst_ownfiles.cpp LIBS velmo_printing)
+
+# Vertical cards read upright: the portrait pages of the cut card and the print shop.
+velmo_add_test(NAME tst_printportrait SOURCES tst_printportrait.cpp tst_printpdf.h tst_printpdf.cpp
+  LIBS velmo_printdialog)
+add_dependencies(tst_printportrait velmo-print)

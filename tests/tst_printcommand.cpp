@@ -171,6 +171,8 @@ void TestPrintCommand::unusedOptions_data() {
     QTest::newRow("calibration, crop marks")
         << QStringList{"--crop-marks"} << true << "--crop-marks";
     QTest::newRow("calibration, cut") << QStringList{"--cut"} << true << "--cut";
+    // The calibration page lies over a sheet, whose cards do not turn.
+    QTest::newRow("calibration, portrait") << QStringList{"--portrait"} << true << "--portrait";
     QTest::newRow("crop marks, cut") << QStringList{"--crop-marks", "--cut"} << false << "--cut";
     QTest::newRow("bleed, test print")
         << QStringList{"--bleed", "2", "--test"} << false << "--test";

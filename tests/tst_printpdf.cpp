@@ -154,6 +154,41 @@ ToolRun runVelmoPrint(const QStringList& arguments, const QString& locale) {
     return result;
 }
 
+bool isDark(const QColor& c) {
+    return c.red() < 110 && c.green() < 110 && c.blue() < 110;
+}
+
+std::map<QString, QRectF> pdfBoxes(const QString& path, int page) {
+    const QString info =
+        PdfProbe::run(QStringLiteral("pdfinfo"),
+                      {QStringLiteral("-box"), QStringLiteral("-f"), QString::number(page),
+                       QStringLiteral("-l"), QString::number(page), path});
+    static const QRegularExpression line(QStringLiteral(
+        "(?:Page\\s+\\d+\\s+)?(\\w+Box):\\s+([\\d.-]+)\\s+([\\d.-]+)\\s+([\\d.-]+)\\s+"
+        "([\\d.-]+)"));
+    std::map<QString, QRectF> result;
+    for (auto it = line.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        result[m.captured(1)] = QRectF(QPointF(m.captured(2).toDouble(), m.captured(3).toDouble()),
+                                       QPointF(m.captured(4).toDouble(), m.captured(5).toDouble()));
+    }
+    return result;
+}
+
+PrintJob twoTextJob(const QColor& cardColour) {
+    PrintJob job;
+    job.items[0].text = QStringLiteral("Velmo");
+    job.items[0].style.fontName = QStringLiteral("DejaVu Sans");
+    job.items[0].style.pointSize = 10;
+    job.items[0].left = 10;
+    job.items[0].top = 20;
+    job.items[1].text = QStringLiteral("名刺");
+    job.items[1].left = 10;
+    job.items[1].top = 35;
+    job.cardColour = cardColour;
+    return job;
+}
+
 bool isColour(const QColor& c, const QColor& expected) {
     return std::abs(c.red() - expected.red()) < 40 && std::abs(c.green() - expected.green()) < 40 &&
            std::abs(c.blue() - expected.blue()) < 40;

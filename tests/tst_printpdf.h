@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <vector>
 
 struct DesignContent;
@@ -69,6 +70,17 @@ ToolRun runVelmoPrint(const QStringList& arguments, const QString& locale = {});
 // Whether a rendered colour is the one expected, within what anti-aliasing and JPEG
 // compression change.
 bool isColour(const QColor& c, const QColor& expected);
+
+// Whether a rendered colour is dark enough to be a printed line.
+bool isDark(const QColor& c);
+
+// The page boxes pdfinfo reads for one page, in PDF points: name (MediaBox, TrimBox, ...)
+// -> the box from (x0, y0) to (x1, y1).
+std::map<QString, QRectF> pdfBoxes(const QString& path, int page = 1);
+
+// A card of two texts in the card colour given: "Velmo" in DejaVu Sans 10 pt at 10, 20 mm
+// and "名刺" at 10, 35 mm.
+PrintJob twoTextJob(const QColor& cardColour);
 
 // A design whose only text is item ① "Velmo" in DejaVu Sans at 30, 30 mm: what a test
 // finds again in the PDF with pdftotext.

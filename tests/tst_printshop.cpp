@@ -28,6 +28,7 @@ private Q_SLOTS:
     void initTestCase();
     void pageAndBoxes_data();
     void pageAndBoxes();
+    void cropMarksAtTheirPlaces_data();
     void cropMarksAtTheirPlaces();
     void marksStayOutsideTheBleed();
     void backgroundRunsOnMirrored();
@@ -54,40 +55,8 @@ namespace {
 constexpr double pointsPerMm = 72 / 25.4;
 const QColor cardColour(200, 220, 255);
 
-bool isDark(const QColor& c) {
-    return c.red() < 110 && c.green() < 110 && c.blue() < 110;
-}
-
 PrintJob markedJob() {
-    PrintJob job;
-    job.items[0].text = QStringLiteral("Velmo");
-    job.items[0].style.fontName = QStringLiteral("DejaVu Sans");
-    job.items[0].style.pointSize = 10;
-    job.items[0].left = 10;
-    job.items[0].top = 20;
-    job.items[1].text = QStringLiteral("名刺");
-    job.items[1].left = 10;
-    job.items[1].top = 35;
-    job.cardColour = cardColour;
-    return job;
-}
-
-// The boxes pdfinfo reads for one page, in points: name -> (x0, y0, x1, y1).
-std::map<QString, QRectF> boxes(const QString& path, int page) {
-    const QString info =
-        PdfProbe::run(QStringLiteral("pdfinfo"),
-                      {QStringLiteral("-box"), QStringLiteral("-f"), QString::number(page),
-                       QStringLiteral("-l"), QString::number(page), path});
-    static const QRegularExpression line(QStringLiteral(
-        "(?:Page\\s+\\d+\\s+)?(\\w+Box):\\s+([\\d.-]+)\\s+([\\d.-]+)\\s+([\\d.-]+)\\s+"
-        "([\\d.-]+)"));
-    std::map<QString, QRectF> result;
-    for (auto it = line.globalMatch(info); it.hasNext();) {
-        const auto m = it.next();
-        result[m.captured(1)] = QRectF(QPointF(m.captured(2).toDouble(), m.captured(3).toDouble()),
-                                       QPointF(m.captured(4).toDouble(), m.captured(5).toDouble()));
-    }
-    return result;
+    return twoTextJob(cardColour);
 }
 
 // A box measured in millimetres from the page's top-left corner, in PDF points.
@@ -190,7 +159,7 @@ void TestPrintShop::pageAndBoxes() {
     QVERIFY2(page.height() >= pageHeight - 0.001 && page.height() < pageHeight + 0.36,
              qPrintable(QString::number(page.height())));
 
-    const auto found = boxes(path, 1);
+    const auto found = pdfBoxes(path);
     for (const char* box : {"MediaBox", "TrimBox", "BleedBox"})
         QVERIFY2(found.count(QString::fromLatin1(box)), box);
     const QRectF media = found.at(QStringLiteral("MediaBox"));
@@ -201,16 +170,29 @@ void TestPrintShop::pageAndBoxes() {
     QCOMPARE(pdfinfoErrors(path), QString());
 }
 
+void TestPrintShop::cropMarksAtTheirPlaces_data() {
+    QTest::addColumn<bool>("portrait");
+    QTest::addColumn<QSizeF>("trim");
+    QTest::newRow("lying card") << false << QSizeF(91, 55);
+    // The design read as a portrait card: the marks go round the 55 x 91 trim.
+    QTest::newRow("portrait view") << true << QSizeF(55, 91);
+}
+
 // Read at the places a Japanese print shop looks for them, for a 91 x 55 card with 3 mm of
 // bleed: the trim edge 13 mm in from the page, the bleed edge 10 mm in.
 void TestPrintShop::cropMarksAtTheirPlaces() {
-    const QString path = write(markedJob());
+    QFETCH(bool, portrait);
+    QFETCH(QSizeF, trim);
+    PrintJob job = markedJob();
+    job.portrait = portrait;
+    const QString path = write(job);
     QVERIFY(!path.isEmpty());
     constexpr int dpi = 600;
     const QImage page = PdfProbe(path).render(1, dpi);
     QVERIFY(!page.isNull());
     const auto at = [&](double x, double y) { return PdfProbe::pixelAt(page, dpi, x, y); };
-    const double right = 13 + 91, bottom = 13 + 55;
+    const double right = 13 + trim.width(), bottom = 13 + trim.height();
+    const double centreX = 13 + trim.width() / 2, centreY = 13 + trim.height() / 2;
 
     struct Point {
         const char* what;
@@ -221,26 +203,30 @@ void TestPrintShop::cropMarksAtTheirPlaces() {
         {"top left, bleed line across", 5, 10},
         {"top left, trim line down", 13, 5},
         {"top left, bleed line down", 10, 5},
-        {"top right, trim line across", 112, 13},
+        {"top right, trim line across", right + 8, 13},
         {"top right, bleed line down", right + 3, 5},
-        {"bottom left, trim line down", 13, 76},
+        {"bottom left, trim line down", 13, bottom + 8},
         {"bottom left, bleed line across", 5, bottom + 3},
-        {"bottom right, trim line across", 112, bottom},
-        {"bottom right, trim line down", right, 76},
-        {"top centre line", 58.5, 3},
-        {"top centre bar", 56, 5.5},
-        {"bottom centre line", 58.5, 75},
-        {"left centre line", 3, 40.5},
-        {"left centre bar", 5.5, 38},
-        {"right centre line", 111, 40.5},
+        {"bottom right, trim line across", right + 8, bottom},
+        {"bottom right, trim line down", right, bottom + 8},
+        {"top centre line", centreX, 3},
+        {"top centre bar", centreX - 2.5, 5.5},
+        {"bottom centre line", centreX, bottom + 7},
+        {"left centre line", 3, centreY},
+        {"left centre bar", 5.5, centreY - 2.5},
+        {"right centre line", right + 7, centreY},
     };
     for (const Point& p : marked)
         QVERIFY2(isDark(at(p.x, p.y)), p.what);
 
     const Point clear[] = {
-        {"between the two lines across", 5, 11.5}, {"between the two lines down", 11.5, 5},
-        {"the corner outside both", 5, 5},         {"past the marks", 0.5, 13},
+        {"between the two lines across", 5, 11.5},
+        {"between the two lines down", 11.5, 5},
+        {"the corner outside both", 5, 5},
+        {"past the marks", 0.5, 13},
         {"beside the centre mark", 50, 3},
+        {"where the card turned has its top centre mark", 13 + trim.height() / 2, 3},
+        {"where the card turned has its left centre mark", 3, 13 + trim.width() / 2},
     };
     for (const Point& p : clear)
         QVERIFY2(at(p.x, p.y) == QColor(Qt::white), p.what);
@@ -393,7 +379,7 @@ void TestPrintShop::boxesAppendedOnly() {
     file.close();
     QCOMPARE(PdfProbe(path).pageCount(), pages);
     for (int page = 1; page <= pages; ++page) {
-        const auto found = boxes(path, page);
+        const auto found = pdfBoxes(path, page);
         for (const char* box : {"MediaBox", "TrimBox", "BleedBox"})
             QVERIFY2(found.count(QString::fromLatin1(box)), box);
         const QRectF media = found.at(QStringLiteral("MediaBox"));
@@ -476,7 +462,7 @@ void TestPrintShop::command() {
     QVERIFY(std::abs(pdf.pageSizeMm().width() - page.width()) < 0.36);
     QVERIFY(std::abs(pdf.pageSizeMm().height() - page.height()) < 0.36);
     const double margin = (page.width() - 91) / 2;
-    QVERIFY(boxes(out, 1).count(QStringLiteral("TrimBox")));
+    QVERIFY(pdfBoxes(out).count(QStringLiteral("TrimBox")));
     const auto corners = pdf.wordCorners(QStringLiteral("Velmo"));
     QCOMPARE(int(corners.size()), 1);
     QVERIFY(std::abs(corners[0].x() - margin - 30) < 0.5);

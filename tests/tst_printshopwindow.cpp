@@ -27,6 +27,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void printShopPage();
+    void portraitPageLikeVelmoPrint();
     void failureIsTold();
 };
 
@@ -66,6 +67,43 @@ void TestPrintShopWindow::printShopPage() {
     QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
     QVERIFY(!m_form->printCommand().dialog().lastRequest()->printShop);
     QCOMPARE(PdfProbe(sheet).pageSizeMm().toSize(), QSize(210, 297));
+}
+
+// A design read as a portrait card: the window's page stands upright, the same to the
+// pixel as velmo-print --portrait makes from the saved document.
+void TestPrintShopWindow::portraitPageLikeVelmoPrint() {
+    if (!PdfProbe::available())
+        QSKIP("poppler-utils is not installed");
+    m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
+    m_form->design().setItemPlace(0, 20, 30);
+    m_form->design().setPortraitView(true);
+    const QString document = QDir::homePath() + QStringLiteral("/card");
+    QVERIFY(m_form->writeCardDocument(document));
+    const QString pdf = QDir::homePath() + QStringLiteral("/shop.pdf");
+    m_dialogs->answerFile(pdf);
+    pressInPrintDialog(this, QStringLiteral("CommandPrintShopPdf"));
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+
+    const PdfProbe shop(pdf);
+    QCOMPARE(shop.pageCount(), 1);
+    QVERIFY(std::abs(shop.pageSizeMm().width() - (55 + 2 * 13)) < 0.36);
+    QVERIFY(std::abs(shop.pageSizeMm().height() - (91 + 2 * 13)) < 0.36);
+    const QString tool = QDir::homePath() + QStringLiteral("/tool.pdf");
+    const ToolRun run = runVelmoPrint(
+        {document, tool, QStringLiteral("--portrait"), QStringLiteral("--crop-marks")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    // The page's boxes as pdfinfo reads them: MediaBox, CropBox, BleedBox, TrimBox, ArtBox.
+    const auto boxes = [](const QString& file) {
+        return PdfProbe::run(QStringLiteral("pdfinfo"), {QStringLiteral("-box"), file})
+            .split(u'\n')
+            .filter(QStringLiteral("Box:"));
+    };
+    QVERIFY(boxes(pdf).join(u'\n').contains(QStringLiteral("TrimBox")));
+    QCOMPARE(boxes(tool), boxes(pdf));
+    constexpr int dpi = 100;
+    const QImage page = shop.render(1, dpi);
+    QVERIFY(!page.isNull());
+    QCOMPARE(PdfProbe(tool).render(1, dpi), page);
 }
 
 void TestPrintShopWindow::failureIsTold() {

@@ -135,19 +135,24 @@ bool CardPrinter::drawPages(QPainter& painter, QPagedPaintDevice& device, const 
         pages.first = false;
         painter.fillRect(layout.fillRect(pageMm), job.cardColour);
         for (const QRectF& card : cards) {
-            if (!reach.translated(card.topLeft()).intersects(sheetMm))
+            const QTransform onPage = PrintLayout::cardOnPage(card, layout.turned());
+            if (!onPage.mapRect(reach).intersects(sheetMm))
                 continue;
+            // The card drawn in its own millimetres; a portrait page turns it.
+            painter.save();
+            painter.setTransform(onPage, true);
+            const QRectF own(QPointF(0, 0), QSizeF(layout.cardWidth(), layout.cardHeight()));
             if (!job.surface.isNull())
-                painter.drawImage(card, job.surface);
+                painter.drawImage(own, job.surface);
             if (cut)
-                onePoint.draw(painter, cut->targetMm.translated(card.topLeft()));
+                onePoint.draw(painter, cut->targetMm);
             if (layout.frame())
-                drawFrame(painter, card, job.frameColour);
+                drawFrame(painter, own, job.frameColour);
             for (int i = 0; i < PrintJob::itemCount; ++i) {
                 const PrintJob::Item& item = job.items[i];
-                ItemRenderer::paint(painter, card.topLeft() + QPointF(item.left, item.top),
-                                    items[i]);
+                ItemRenderer::paint(painter, QPointF(item.left, item.top), items[i]);
             }
+            painter.restore();
         }
         ++pages.done;
         if (pages.progress && !(*pages.progress)(pages.done, pages.total))

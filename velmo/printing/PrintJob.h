@@ -45,6 +45,10 @@ struct PrintJob {
 
     PaperFields paper;
     bool frame = false; // CheckWaku
+    // The design's reading orientation (CardDesign::portraitView): a cut card and the print
+    // shop's page come out as a portrait page with the card turned a quarter turn clockwise.
+    // Item places stay those of the landscape card.
+    bool portrait = false;
 
     // The print dialog's choices.
     int paperKind = 0;    // ComboPaperType entry: 0 sheet paper, any other cut paper

@@ -27,6 +27,7 @@ PrintJob fromDesign(const CardDesign& design, const PrintChoices& choices) {
                         design.itemTop(i)};
     job.paper = design.paperTexts();
     job.frame = design.frame();
+    job.portrait = design.portraitView();
 
     job.paperKind = choices.paperKind;
     job.cutPaperCode = choices.cutPaperCode;

@@ -32,6 +32,7 @@ PrintLayout::PrintLayout(const PrintJob& job, Output output) {
     m_leftOffset = static_cast<float>(number(job.paper.marginLeft));
     m_topOffset = static_cast<float>(number(job.paper.marginTop));
     m_frame = job.frame;
+    m_portrait = job.portrait;
     m_rowCount = numbers::toInt16(number(job.paper.rows)).value_or(0);
 
     m_cutPaper = job.paperKind != 0;
@@ -93,12 +94,21 @@ PrintLayout::PrintLayout(const PrintJob& job, Output output) {
 }
 
 QPageLayout::Orientation PrintLayout::orientation() const {
-    return m_cutPaper ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return m_cutPaper && !turned() ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+QTransform PrintLayout::cardOnPage(const QRectF& placed, bool turned) {
+    QTransform t = QTransform::fromTranslate(turned ? placed.right() : placed.left(), placed.top());
+    // A quarter turn is exact: the matrix holds 0 and 1 only.
+    if (turned)
+        t.rotate(90);
+    return t;
 }
 
 QRectF PrintLayout::fillRect(const QSizeF& pageMm) const {
     if (m_testPrint) {
-        const double bottom = m_topOffset + m_cardHeight + m_gapDown / 2;
+        const double height = turned() ? m_cardWidth : m_cardHeight;
+        const double bottom = m_topOffset + height + m_gapDown / 2;
         return QRectF(QPointF(0, 0), QPointF(pageMm.width(), bottom)).normalized();
     }
     return QRectF(QPointF(0, 0), pageMm);
@@ -120,11 +130,14 @@ std::vector<QRectF> PrintLayout::cards() const {
     const int lastRow = this->lastRow();
     const int lastColumn = this->lastColumn();
     std::vector<QRectF> result;
+    // Only a cut card turns, and a cut card is alone on its page.
+    const QSizeF size =
+        turned() ? QSizeF(m_cardHeight, m_cardWidth) : QSizeF(m_cardWidth, m_cardHeight);
     for (int c = 0; c <= lastColumn; ++c) {
         for (int r = 0; r <= lastRow; ++r) {
             const double x = c * m_cardWidth + c * m_gapAcross;
             const double y = r * m_cardHeight + r * m_gapDown;
-            result.emplace_back(m_leftOffset + x, m_topOffset + y, m_cardWidth, m_cardHeight);
+            result.emplace_back(QPointF(m_leftOffset + x, m_topOffset + y), size);
         }
     }
     return result;

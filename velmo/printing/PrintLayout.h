@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 
 #include <cstdint>
 #include <optional>
@@ -47,7 +48,14 @@ public:
     static constexpr int a4PaperCode = 9;
     // The printer's paper code: A4 for sheet paper, the cut paper code otherwise.
     int paperCode() const { return m_paperCode; }
+    // Portrait for sheets and for a cut card turned to read upright, landscape for a cut
+    // card read as it lies (the 55 x 91 mm paper turned).
     QPageLayout::Orientation orientation() const;
+    // The design is read as a portrait card (PrintJob::portrait).
+    bool portrait() const { return m_portrait; }
+    // The cut card's page shows the card turned a quarter turn clockwise. A label sheet
+    // keeps the cards as they lie on it, which is how it is cut.
+    bool turned() const { return m_portrait && m_cutPaper; }
     float leftOffset() const { return m_leftOffset; }
     float topOffset() const { return m_topOffset; }
     bool frame() const { return m_frame; }
@@ -60,7 +68,12 @@ public:
     // The box filled with the card colour on every page, for a drawable area of pageMm.
     QRectF fillRect(const QSizeF& pageMm) const;
     // Every card of a page, in drawing order: the left column top to bottom, then the right.
+    // A turned card's rectangle is the portrait one it fills on the page.
     std::vector<QRectF> cards() const;
+    // Maps the card's own millimetres (the landscape card, from its top-left corner) onto
+    // the rectangle it fills on the page: as they are, or turned a quarter turn clockwise,
+    // the card's x running down the page and its y from right to left.
+    static QTransform cardOnPage(const QRectF& placed, bool turned);
     // How many cards() holds, without making them.
     int cardsPerSheet() const;
     // Empty when the one-point image is not printed or nothing of it lies on the card.
@@ -71,6 +84,7 @@ private:
     int lastColumn() const;
 
     bool m_cutPaper = false;
+    bool m_portrait = false;
     int m_paperKind = 0;
     int m_paperCode = 0;
     float m_leftOffset = 0;

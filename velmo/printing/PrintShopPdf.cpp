@@ -54,20 +54,28 @@ void drawCard(QPainter& painter, const PrintJob& job, const PrintLayout& layout,
     for (int i = 0; i < PrintJob::itemCount; ++i)
         items[i] = ItemRenderer::layout(job.items[i].style, job.items[i].text);
 
+    // The card in its own millimetres, turned onto a portrait trim when it is read so.
+    const QTransform onPage = PrintLayout::cardOnPage(g.trimMm, layout.portrait());
+    const QRectF own(QPointF(0, 0), QSizeF(layout.cardWidth(), layout.cardHeight()));
     painter.fillRect(g.bleedMm, job.cardColour);
-    if (!job.surface.isNull())
-        drawBackground(painter, job.surface, g.trimMm, g.bleedMm);
+    if (!job.surface.isNull()) {
+        painter.save();
+        painter.setTransform(onPage, true);
+        drawBackground(painter, job.surface, own, onPage.inverted().mapRect(g.bleedMm));
+        painter.restore();
+    }
 
     // What lies off the card is not shown on the canvas either.
     painter.save();
     painter.setClipRect(g.trimMm);
+    painter.setTransform(onPage, true);
     if (const auto& cut = layout.pictureCut()) {
         onePoint.prepare(job.onePoint.picture, *cut, painter.device()->logicalDpiX());
-        onePoint.draw(painter, cut->targetMm.translated(g.trimMm.topLeft()));
+        onePoint.draw(painter, cut->targetMm);
     }
     for (int i = 0; i < PrintJob::itemCount; ++i) {
         const PrintJob::Item& item = job.items[i];
-        ItemRenderer::paint(painter, g.trimMm.topLeft() + QPointF(item.left, item.top), items[i]);
+        ItemRenderer::paint(painter, QPointF(item.left, item.top), items[i]);
     }
     painter.restore();
 
@@ -96,7 +104,10 @@ PrintShopPdf::Geometry PrintShopPdf::geometry(const PrintLayout& layout,
     const double bleed = options.bleedMm;
     const double margin = bleed + (options.cropMarks ? CropMarks::roomMm : 0);
     Geometry g;
-    g.trimMm = QRectF(margin, margin, layout.cardWidth(), layout.cardHeight());
+    // A card read as a portrait card is trimmed as one: its page stands upright.
+    const QSizeF trim = layout.portrait() ? QSizeF(layout.cardHeight(), layout.cardWidth())
+                                          : QSizeF(layout.cardWidth(), layout.cardHeight());
+    g.trimMm = QRectF(QPointF(margin, margin), trim);
     g.bleedMm = g.trimMm.adjusted(-bleed, -bleed, bleed, bleed);
     // The PDF page is a whole number of points; rounding up keeps the bleed box on it. The
     // fraction added lies past the right and bottom marks.

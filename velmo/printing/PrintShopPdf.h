@@ -21,7 +21,9 @@ struct PrintShopOptions {
 // The PDF a print shop takes: one card on one page, its background and colour carried past
 // the trim edge by the bleed, crop marks outside the bleed, TrimBox and BleedBox on the
 // page. The card is the design as a cut card shows it; the paper fields that place cards on
-// a sheet, the copies, the test print and the frame do not apply.
+// a sheet, the copies, the test print and the frame do not apply. A design read as a
+// portrait card (PrintJob::portrait) gets a portrait page, the card turned a quarter turn
+// clockwise, and its trim, bleed and marks are those of the portrait card.
 //
 // The background picture keeps its place on the card; the bleed band shows it mirrored at
 // each edge, so the artwork runs on past the cut without moving or stretching what lies

@@ -49,8 +49,8 @@ PageProgress terminalProgress() {
 
 } // namespace
 
-// velmo-print DESIGN OUT.pdf [--cut] [--copies N] [--test] [--frame] [--sheet ID]
-// [--merge LIST.csv]: prints a saved card design to a PDF file with the paper settings
+// velmo-print DESIGN OUT.pdf [--cut] [--copies N] [--test] [--frame] [--portrait]
+// [--sheet ID] [--merge LIST.csv]: prints a saved card design to a PDF file with the paper settings
 // the design holds, or those of a sheet from the sheet list; with a list, once for each
 // person in it. With --bleed MM or --crop-marks it writes the one-card pages a print
 // shop takes instead (one page a person with a list). velmo-print --list-sheets lists
@@ -82,6 +82,11 @@ int main(int argc, char** argv) {
         QStringLiteral("MM"), QStringLiteral("3"));
     const QCommandLineOption cropMarks(QStringLiteral("crop-marks"),
                                        QStringLiteral("a print-shop PDF with crop marks"));
+    const QCommandLineOption portrait(
+        QStringLiteral("portrait"),
+        QStringLiteral("a vertical card read upright: the cut card and the print-shop page "
+                       "portrait, the card turned a quarter turn clockwise (a design saved "
+                       "in portrait view prints so without it)"));
     const QCommandLineOption merge(QStringLiteral("merge"),
                                    QStringLiteral("one card or sheet for each row of a CSV list"),
                                    QStringLiteral("LIST.csv"));
@@ -94,18 +99,18 @@ int main(int argc, char** argv) {
         QStringLiteral("calibration"),
         QStringLiteral("writes the printing-position calibration page instead of a design"),
         QStringLiteral("OUT.pdf"));
-    parser.addOptions(
-        {cut, copies, test, frame, bleed, cropMarks, merge, sheet, listSheets, calibration});
+    parser.addOptions({cut, copies, test, frame, bleed, cropMarks, portrait, merge, sheet,
+                       listSheets, calibration});
     parser.process(app);
 
     // An option the chosen kind of output would not use is refused rather than dropped,
     // so a run never writes something other than what its command line asked for.
     const bool printShop = parser.isSet(bleed) || parser.isSet(cropMarks);
-    const QString unused =
-        parser.isSet(calibration)
-            ? firstGiven(parser, {&cut, &copies, &test, &frame, &bleed, &cropMarks, &merge})
-        : printShop ? firstGiven(parser, {&cut, &test, &frame})
-                    : QString();
+    const QString unused = parser.isSet(calibration)
+                               ? firstGiven(parser, {&cut, &copies, &test, &frame, &bleed,
+                                                     &cropMarks, &portrait, &merge})
+                           : printShop ? firstGiven(parser, {&cut, &test, &frame})
+                                       : QString();
     if (!unused.isEmpty()) {
         std::fprintf(stderr, "velmo-print: --%s cannot be used with %s\n", qPrintable(unused),
                      parser.isSet(calibration) ? "--calibration" : "--bleed or --crop-marks");
@@ -208,6 +213,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         design.setFrame(parser.isSet(frame));
+        // Asked for, or the design's own view; a label sheet holds the card as it lies.
+        if (parser.isSet(portrait))
+            design.setPortraitView(true);
         if (chosenSheet)
             SheetPresets::apply(design, *chosenSheet);
         PrintChoices choices;
