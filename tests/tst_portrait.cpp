@@ -33,6 +33,7 @@ private Q_SLOTS:
     void arrowsMoveAsSeen_data();
     void arrowsMoveAsSeen();
     void savedPortraitReopensPortrait();
+    void resumeKeepsPortrait();
     void documentSameInEitherView();
     void extrasEntryRoundTrips_data();
     void extrasEntryRoundTrips();
@@ -211,6 +212,32 @@ void TestPortrait::savedPortraitReopensPortrait() {
     QTest::mouseClick(m_form->portraitButton(), Qt::LeftButton);
     open(QStringLiteral("縦"));
     QVERIFY(!design.portraitView());
+}
+
+// The design a session ends with comes back in its view, with its options, while the
+// resume document beside the record is the same as in landscape.
+void TestPortrait::resumeKeepsPortrait() {
+    QTest::mouseClick(m_form->portraitButton(), Qt::LeftButton);
+    ItemStyle style = m_form->design().itemStyle(11);
+    style.uprightAlphanumerics = true;
+    m_form->design().setItemStyle(11, style);
+    const QString record = m_form->state().userFolder + QStringLiteral("/velmo-extras.json");
+    m_form->close();
+    closeWindow();
+    QVERIFY(QFile::exists(record));
+    QVERIFY(openWindow());
+    QVERIFY(m_form->design().portraitView());
+    QVERIFY(m_form->cardCanvas()->isPortrait());
+    QVERIFY(m_form->design().itemStyle(11).uprightAlphanumerics);
+
+    QTest::mouseClick(m_form->portraitButton(), Qt::LeftButton);
+    style.uprightAlphanumerics = false;
+    m_form->design().setItemStyle(11, style);
+    m_form->close();
+    closeWindow();
+    QVERIFY(!QFile::exists(record));
+    QVERIFY(openWindow());
+    QVERIFY(!m_form->design().portraitView());
 }
 
 // The Windows program's files do not know the view: a design made in portrait writes

@@ -74,6 +74,10 @@ void ItemLabel::setOpaque(bool opaque) {
     update();
 }
 
+void ItemLabel::setPictureBeneath(const OnePointImage* picture) {
+    m_pictureBeneath = picture;
+}
+
 const CardCanvas* ItemLabel::canvas() const {
     return qobject_cast<const CardCanvas*>(parentWidget());
 }

@@ -38,7 +38,7 @@ public:
 
     // The picture lying beneath the labels (a sibling on the canvas). A selected label's
     // background leaves it uncovered, so only the text shows over the picture, as printed.
-    void setPictureBeneath(const OnePointImage* picture) { m_pictureBeneath = picture; }
+    void setPictureBeneath(const OnePointImage* picture);
 
     // The label's box in pixels of the landscape card, from its inner top-left.
     QRect cardPixelRect() const { return m_box; }
