@@ -300,7 +300,7 @@ void MainWindow::buildStyleBar() {
     place(m_qrButton, 10380, 1350, 495, 375);
     m_qrButton->setToolTip(QStringLiteral("QRコードをワンポイント画像にする"));
 
-    m_portraitButton = new QPushButton(QStringLiteral("縦"), this);
+    m_portraitButton = new QPushButton(QStringLiteral("縦型"), this);
     place(m_portraitButton, 10380, 1800, 495, 300);
     m_portraitButton->setCheckable(true);
     m_portraitButton->setToolTip(QStringLiteral("縦型表示"));
