@@ -27,3 +27,4 @@ velmo_add_test(NAME tst_printshopwindow SOURCES tst_printshopwindow.cpp tst_prin
 velmo_add_test(NAME tst_qrwindow SOURCES tst_qrwindow.cpp LIBS velmo_window_test_support)
 # The window's keys, undo and redo through the design's history, and the title.
 velmo_add_test(NAME tst_undokeys SOURCES tst_undokeys.cpp LIBS velmo_window_test_support)
+velmo_add_test(NAME tst_portrait SOURCES tst_portrait.cpp LIBS velmo_window_test_support)

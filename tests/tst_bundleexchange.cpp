@@ -50,6 +50,7 @@ private Q_SLOTS:
     void exportRefusesComma();
     void roundTripThroughBindlex_data();
     void roundTripThroughBindlex();
+    void portraitViewPacksTheSame();
     void wrongVersionKeepsDesign();
     void failedReads_data();
     void failedReads();
@@ -213,6 +214,36 @@ void TestBundleExchange::exportRefusesComma() {
     QVERIFY(
         m_dialogs->messages().front().text.contains(folder + QStringLiteral("/velmora_oxu_000")));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/velmora_oxu_000")));
+}
+
+// The portrait view and the vertical options are Velmo's own: the bundle of a design
+// made in the portrait view is byte for byte that of the same design made in landscape.
+void TestBundleExchange::portraitViewPacksTheSame() {
+    QVERIFY(QFileInfo::exists(folders::programFolder() + QStringLiteral("/bindlex")));
+    m_launcher->runPrograms = true;
+    makeDesign(true, false);
+    const QString staging = library(QStringLiteral("velmora_oxu_000"));
+    const QString bundle = folders::desktopFolder() + QStringLiteral("/縦.oxu");
+    const auto pack = [&] {
+        save(QStringLiteral("縦"), true);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(bundle) && !QFileInfo::exists(staging), 20000);
+    };
+    pack();
+    const QByteArray landscape = readAll(bundle);
+    const QByteArray landscapeDocument = readAll(library(QStringLiteral("縦")));
+    QVERIFY(QFile::remove(bundle));
+
+    m_form->design().setPortraitView(true);
+    ItemStyle style = m_form->design().itemStyle(3);
+    style.horizontalInVertical = 2;
+    style.uprightAlphanumerics = true;
+    m_form->design().setItemStyle(3, style);
+    m_dialogs->answer(platform::Answer::Yes);
+    pack();
+    QVERIFY(QFileInfo::exists(library(QStringLiteral("縦.files/velmo-extras.json"))));
+    QCOMPARE(readAll(library(QStringLiteral("縦"))), landscapeDocument);
+    QCOMPARE(readAll(bundle), landscape);
+    QVERIFY(!landscape.isEmpty());
 }
 
 // A design with Velmo's extras makes the same bundle entries as one without, and comes

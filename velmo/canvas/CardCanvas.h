@@ -6,12 +6,21 @@
 #include <QRectF>
 #include <QWidget>
 
+class QPainter;
+
 #include <array>
+#include <functional>
 
 // The card canvas (`Picture1`): the card at its real size, scaled in millimetres from
 // its inner top-left corner. It paints the design's card colour and drawing surface
 // (background picture plus pastes) from the top-left, as it is given them, and the four
 // dotted guide lines (`LineMove`); the items and the one-point image are its children.
+//
+// In the portrait view the card is shown a quarter turn clockwise: card +x runs down the
+// screen and card +y to the left. The design and its millimetres stay the landscape
+// card's; only the mapping to the screen turns. The map works on whole pixels of the
+// landscape card (toScreen), so the portrait canvas is the landscape one turned pixel
+// for pixel.
 class CardCanvas : public QWidget {
     Q_OBJECT
 
@@ -22,10 +31,35 @@ public:
 
     // Outer size including the border; the window system rounds it to whole pixels.
     void setOuterSizeMm(double width, double height);
+    // The landscape card's outer size in pixels; the canvas takes it turned in the
+    // portrait view.
+    void setCardOuterPixels(const QSize& outer);
+    // The portrait view: the canvas turns and its children are placed again.
+    void setPortrait(bool portrait);
+    bool isPortrait() const { return m_portrait; }
+
+    // The canvas as it stands on screen, border included.
     double outerWidthMm() const;
     double outerHeightMm() const;
+    // The card's inner width and height (the landscape card's, whatever the view).
     double innerWidthMm() const;
     double innerHeightMm() const;
+
+    // A rectangle in pixels of the landscape card (from its inner top-left) as it lies on
+    // the canvas, in the canvas's pixels.
+    QRect toScreen(const QRect& cardPixels) const;
+    // A point of the canvas in millimetres of the card, and a rectangle of the card in
+    // millimetres as seen (from the inner top-left of the canvas on screen).
+    QPointF toCardMm(const QPointF& canvasPixels) const;
+    QRectF seenMm(const QRectF& cardMm) const;
+    // Where a child of the canvas shows a point of its landscape box (pixels from the
+    // box's top-left, the box boxPixels wide and high): the same point in the child's
+    // own pixels on screen, and back.
+    QPointF childToScreen(const QPointF& boxPoint, const QSize& boxPixels) const;
+    QPointF childToCard(const QPointF& childPoint, const QSize& boxPixels) const;
+    // Paints what paintBox draws in the box's landscape pixels onto a child of boxPixels.
+    void paintTurned(QPainter& painter, const QSize& boxPixels,
+                     const std::function<void(QPainter&)>& paintBox) const;
 
     // The card colour and what the canvas shows over it behind its controls (null for
     // none), as the design has them.
@@ -42,6 +76,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The landscape card's inner size in pixels.
+    QSize cardInnerPixels() const;
+    void paintCard(QPainter& painter, const QRect& inner) const;
+
+    bool m_portrait = false;
+    QSize m_cardOuter;
     QColor m_cardColour = Qt::white;
     QImage m_surface;
     QRectF m_guides;

@@ -1,7 +1,9 @@
 #include "ItemLabel.h"
 
+#include "CardCanvas.h"
 #include "CardDesign.h"
 #include "MmPlacement.h"
+#include "OnePointImage.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -72,16 +74,30 @@ void ItemLabel::setOpaque(bool opaque) {
     update();
 }
 
-void ItemLabel::updatePlacement() {
-    const QSize size = mmplacement::toPixelSize(m_design.itemSizeMm(m_index));
-    setGeometry(QRect(mmplacement::toParentPixels(parentWidget(), QPointF(left(), top())),
-                      size.expandedTo(QSize(1, 1))));
+void ItemLabel::setPictureBeneath(const OnePointImage* picture) {
+    m_pictureBeneath = picture;
 }
 
-bool ItemLabel::textAt(const QPointF& pos) const {
+const CardCanvas* ItemLabel::canvas() const {
+    return qobject_cast<const CardCanvas*>(parentWidget());
+}
+
+void ItemLabel::updatePlacement() {
+    const QSize size =
+        mmplacement::toPixelSize(m_design.itemSizeMm(m_index)).expandedTo(QSize(1, 1));
+    // Whole pixels of the landscape card first, so the portrait view turns the same box.
+    m_box = QRect(mmplacement::toParentPixels(nullptr, QPointF(left(), top())), size);
+    const CardCanvas* card = canvas();
+    setGeometry(card ? card->toScreen(m_box) : m_box);
+}
+
+bool ItemLabel::textAt(const QPointF& screenPos) const {
+    const CardCanvas* card = canvas();
+    const QPointF pos = card ? card->childToCard(screenPos, m_box.size()) : screenPos;
+    const QRect rect(QPoint(), m_box.size());
     const double reach = std::max(1.0, textReachMm * mmplacement::pixelsPerMm());
     const QRect area =
-        QRectF(pos - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)).toAlignedRect() & rect();
+        QRectF(pos - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)).toAlignedRect() & rect;
     if (area.isEmpty())
         return false;
     // The text is drawn again around the point only, as the label draws it.
@@ -115,14 +131,20 @@ void ItemLabel::paintText(QPainter& painter) const {
 
 void ItemLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (m_opaque) {
-        QRegion background(rect());
-        if (m_pictureBeneath && !m_pictureBeneath->isHidden())
-            background -= m_pictureBeneath->geometry().translated(-pos());
-        for (const QRect& part : background)
-            painter.fillRect(part, selectedBackground);
-    }
-    paintText(painter);
+    const auto paintBox = [this](QPainter& p) {
+        if (m_opaque) {
+            QRegion background(QRect(QPoint(), m_box.size()));
+            if (m_pictureBeneath && !m_pictureBeneath->isHidden())
+                background -= m_pictureBeneath->cardPixelRect().translated(-m_box.topLeft());
+            for (const QRect& part : background)
+                p.fillRect(part, selectedBackground);
+        }
+        paintText(p);
+    };
+    if (const CardCanvas* card = canvas())
+        card->paintTurned(painter, m_box.size(), paintBox);
+    else
+        paintBox(painter);
 }
 
 void ItemLabel::mousePressEvent(QMouseEvent* event) {

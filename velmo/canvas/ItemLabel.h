@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class CardCanvas;
 class CardDesign;
+class OnePointImage;
 class QPainter;
 
 // The label of one text item on the card canvas (`Label1`(i)): a view of the design's
@@ -36,11 +38,14 @@ public:
 
     // The picture lying beneath the labels (a sibling on the canvas). A selected label's
     // background leaves it uncovered, so only the text shows over the picture, as printed.
-    void setPictureBeneath(const QWidget* picture) { m_pictureBeneath = picture; }
+    void setPictureBeneath(const OnePointImage* picture);
 
-    // Whether a point in the label's pixels is on the item's drawn text: within half a
-    // millimetre of its ink, so a press on a thin stroke or in a letter's hole counts and
-    // one in the gaps between words does not.
+    // The label's box in pixels of the landscape card, from its inner top-left.
+    QRect cardPixelRect() const { return m_box; }
+
+    // Whether a point in the label's pixels (as on screen) is on the item's drawn text: within half
+    // a millimetre of its ink, so a press on a thin stroke or in a letter's hole counts and one in
+    // the gaps between words does not.
     bool textAt(const QPointF& pos) const;
 
     // Re-places the widget after the item, the screen scale or the canvas border changed.
@@ -55,9 +60,11 @@ protected:
 
 private:
     void paintText(QPainter& painter) const;
+    const CardCanvas* canvas() const;
 
     const CardDesign& m_design;
     int m_index;
     bool m_opaque = false;
-    QPointer<const QWidget> m_pictureBeneath;
+    QRect m_box;
+    QPointer<const OnePointImage> m_pictureBeneath;
 };

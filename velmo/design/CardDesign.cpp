@@ -554,13 +554,28 @@ QImage CardDesign::canvasSurface() const {
 }
 
 void CardDesign::newCard() {
+    // In the portrait view a new card is a vertical one, laid out to read as seen.
+    const bool vertical = m_state.portraitView;
     for (int i = 0; i < itemCount; ++i) {
         setItemText(i, itemnumbering::itemNumber(i));
         ItemStyle style;
-        style.pointSize = i == 1 ? 12 : i == 3 ? 14 : 9;
+        if (vertical) {
+            style.fontName = u'@' + style.fontName;
+            style.pointSize = cardrules::verticalPointSize(i);
+        } else {
+            style.pointSize = i == 1 ? 12 : i == 3 ? 14 : 9;
+        }
         setItemStyle(i, style);
     }
-    applyDefaultLayout();
+    if (vertical) {
+        const double height = canvasOuterMm().height();
+        for (int i = 0; i < itemCount; ++i) {
+            const QPointF p = cardrules::verticalPlace(i, height);
+            setItemPlace(i, float(p.x()), float(p.y()));
+        }
+    } else {
+        applyDefaultLayout();
+    }
     setOnePointShown(0);
     setOnePointVisible(false);
     setOnePointPositionText(0, QStringLiteral("0"));

@@ -249,7 +249,8 @@ public:
     // The new-card command: numbered texts, default styles (12 pt for item 1, 14 pt for
     // item 3, 9 pt for the rest), the default layout, no one-point image (unshown,
     // hidden, position "0"/"0", no path), a white card. Centred marks, paper fields, the
-    // frame, the scale and the background picture stay.
+    // frame, the scale and the background picture stay. In the portrait view the card is a
+    // vertical one: every font "@" and the places and sizes of cardrules::verticalPlace.
     void newCard();
 
     // The design for the card document writer, with the screen's twips per pixel.

@@ -2,6 +2,7 @@
 
 #include "CardDesign.h"
 #include "CardDocumentReader.h"
+#include "DesignExtras.h"
 #include "FileStamp.h"
 #include "PictureFiles.h"
 #include "PictureLoader.h"
@@ -122,6 +123,8 @@ DesignLoader::Result DesignLoader::open(CardDesign& design, const QString& docum
                !design.backgroundPath().isEmpty()) {
         result.refused.append(followUp.companionBackground);
     }
+    // Velmo's own view and options; a document without them is landscape, options off.
+    designextras::apply(design, designextras::read(documentPath));
     return result;
 }
 

@@ -25,6 +25,7 @@ const QString hashKey = QStringLiteral("sha256");
 const QString masterKey = QStringLiteral("master");
 const QString fitKey = QStringLiteral("fit");
 const QString qrKey = QStringLiteral("qr");
+const QString designKey = QStringLiteral("design");
 
 QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
@@ -89,9 +90,9 @@ QJsonObject readRecord(const QString& folder) {
 }
 
 bool writeRecord(const QString& folder, QJsonObject record) {
-    QJsonObject pictures = record.value(picturesKey).toObject();
+    const QJsonObject pictures = record.value(picturesKey).toObject();
     const QString path = recordPath(folder);
-    if (pictures.isEmpty()) {
+    if (pictures.isEmpty() && record.value(designKey).toObject().isEmpty()) {
         const QFileInfo info(path);
         return !(info.exists() || info.isSymLink()) || QFile::remove(path);
     }
@@ -246,6 +247,25 @@ bool copyWithExtras(const QString& from, const QString& to) {
     if (!writeRecord(targetFolder, record))
         forget(to);
     return true;
+}
+
+QString fileHash(const QString& path) {
+    return hashOf(path);
+}
+
+QJsonObject designEntry(const QString& folder) {
+    return readRecord(folder).value(designKey).toObject();
+}
+
+bool recordDesign(const QString& folder, const QJsonObject& entry) {
+    QJsonObject record = readRecord(folder);
+    if (entry.isEmpty() && !record.contains(designKey))
+        return true;
+    if (entry.isEmpty())
+        record.remove(designKey);
+    else
+        record.insert(designKey, entry);
+    return writeRecord(folder, record);
 }
 
 SurfaceSave saveSurface(const BackgroundSurface& surface, const QString& path) {

@@ -3,6 +3,7 @@
 #include "QrOrigin.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -62,6 +63,18 @@ bool forget(const QString& path);
 // gets the source's master, flag and QR origin, or none when the source has none. False when the
 // file could not be copied; extras that cannot be copied are dropped for the target.
 bool copyWithExtras(const QString& from, const QString& to);
+
+// The file's SHA-256 in hex, as the record's entries hold it; empty for a file that is not
+// a readable regular file within the picture loader's size limit.
+QString fileHash(const QString& path);
+
+// The record's design entry ("design": the design's own extras, read by designextras in
+// velmo/design), or an empty object when the folder's record has none. The picture
+// entries are not touched by it, nor it by them.
+QJsonObject designEntry(const QString& folder);
+// Replaces the folder record's design entry, keeping every picture entry; an empty entry
+// removes it (and the record when nothing else is left). False when it could not be written.
+bool recordDesign(const QString& folder, const QJsonObject& entry);
 
 // Writes a card's background: the surface as the BMP the Windows program reads, then the
 // master of a fitted background recorded beside it (or any old record of the file

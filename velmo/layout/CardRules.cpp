@@ -3,6 +3,7 @@
 #include "NumberRules.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace cardrules {
 
@@ -48,6 +49,40 @@ QPointF defaultPlace(int index, double cardHeight) {
     }
 }
 
+QPointF verticalPlace(int index, double cardHeight) {
+    const double h = cardHeight;
+    // A 9 pt column is about 3.2 mm across; columns stand 3.5 mm apart.
+    constexpr double column = 3.5;
+    const double nameTop = std::floor(h / 2) - 6;
+    switch (index) {
+    case 11:
+        return {6, 2};
+    case 0:
+        return {6, 2 + column};
+    case 1:
+        return {6, 2 + 2 * column};
+    case 2:
+        return {6, 2 + 3 * column + 1};
+    case 10:
+        return {16, nameTop - 4};
+    case 3:
+        return {20, nameTop};
+    default:
+        break;
+    }
+    // The address and contact lines from the left edge as seen, right to left in their
+    // number order.
+    static constexpr int leftBlock[] = {8, 9, 4, 5, 6, 7, 12};
+    for (int k = 0; k < int(std::size(leftBlock)); ++k)
+        if (leftBlock[k] == index)
+            return {6, h - 6.5 - column * (int(std::size(leftBlock)) - 1 - k)};
+    return {6, 2};
+}
+
+int verticalPointSize(int index) {
+    return index == 3 ? 16 : index == 1 ? 12 : 9;
+}
+
 std::vector<RulerTick> rulerTicks(double outerLengthMm) {
     std::vector<RulerTick> ticks;
     const double n = numbers::roundHalfEven(outerLengthMm);
@@ -85,6 +120,22 @@ QString itemReadout(float left, float top) {
 
 float centredLeft(double canvasInnerWidth, double itemWidth) {
     return float((canvasInnerWidth - itemWidth) / 2);
+}
+
+NudgeDirection onCard(NudgeDirection seen, bool portraitView) {
+    if (!portraitView)
+        return seen;
+    switch (seen) {
+    case NudgeDirection::Left:
+        return NudgeDirection::Down;
+    case NudgeDirection::Right:
+        return NudgeDirection::Up;
+    case NudgeDirection::Up:
+        return NudgeDirection::Left;
+    case NudgeDirection::Down:
+        return NudgeDirection::Right;
+    }
+    return seen;
 }
 
 double snapToHalf(double value) {

@@ -35,6 +35,14 @@ bool acceptsCardSize(double width, double height);
 // height is cardHeight mm. The left edges do not depend on the card width.
 QPointF defaultPlace(int index, double cardHeight);
 
+// A new card in the portrait view is a vertical card: every item written vertically, its
+// lines columns read right to left on the card turned a quarter clockwise. On the
+// landscape card a small top is the right as seen: the company block at the right, the
+// title and the name (larger) in the middle, the address and contact lines at the left.
+// Place (left, top in mm, left being the top as seen) and point size of each item.
+QPointF verticalPlace(int index, double cardHeight);
+int verticalPointSize(int index);
+
 struct RulerTick {
     int position = 0;      // mm from the ruler's start
     bool full = false;     // a tick over the full height (every 5 mm)
@@ -60,6 +68,11 @@ float centredLeft(double canvasInnerWidth, double itemWidth);
 
 // One step of a position button.
 enum class NudgeDirection { Left, Right, Up, Down };
+
+// The card's direction of an arrow seen on screen: in the portrait view the card is
+// turned a quarter clockwise, so down the screen is the card's right and left on the
+// screen its down.
+NudgeDirection onCard(NudgeDirection seen, bool portraitView);
 
 // Nearest point of the half-millimetre grid, an exact quarter going to the even half.
 double snapToHalf(double value);

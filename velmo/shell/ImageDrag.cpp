@@ -127,9 +127,15 @@ std::optional<QPointF> ImageDrag::pressReachingImage(const QObject* watched,
     return onImage;
 }
 
+QPointF ImageDrag::onCard(const QRect& box, const QPointF& local) const {
+    return m_form.cardCanvas()->childToCard(local, box.size());
+}
+
 void ImageDrag::begin(const QPointF& imagePos) {
-    m_offsetX = float(pixelsToTwips(imagePos.x()));
-    m_offsetY = float(pixelsToTwips(imagePos.y()));
+    // The grab in the image's own (landscape) pixels, whichever way the card is seen.
+    const QPointF grab = onCard(m_form.onePointImage()->cardPixelRect(), imagePos);
+    m_offsetX = float(pixelsToTwips(grab.x()));
+    m_offsetY = float(pixelsToTwips(grab.y()));
     m_left = m_design.onePointLeft();
     m_top = m_design.onePointTop();
     // Everything the drag writes, to the drop, is one step.
@@ -174,8 +180,7 @@ void ImageDrag::end(const QPointF& globalPos) {
 }
 
 void ImageDrag::overCanvas(const QPointF& canvasPixels) {
-    const QPointF mm =
-        (canvasPixels - m_form.cardCanvas()->contentsRect().topLeft()) / mmplacement::pixelsPerMm();
+    const QPointF mm = m_form.cardCanvas()->toCardMm(canvasPixels);
     m_left = float(mm.x() - numbers::pointerTwipsToMm(m_offsetX));
     m_top = float(mm.y() - numbers::pointerTwipsToMm(m_offsetY));
     m_over = true;
@@ -183,7 +188,8 @@ void ImageDrag::overCanvas(const QPointF& canvasPixels) {
     trackImageAt(m_left, m_top);
 }
 
-void ImageDrag::overLabel(const ItemLabel* label, const QPointF& labelPixels) {
+void ImageDrag::overLabel(const ItemLabel* label, const QPointF& screenPixels) {
+    const QPointF labelPixels = onCard(label->cardPixelRect(), screenPixels);
     // The indicators keep the last place shown over the free canvas.
     m_left = float(label->left() +
                    numbers::pointerTwipsToMm(pixelsToTwips(labelPixels.x()) - m_offsetX));
@@ -193,7 +199,9 @@ void ImageDrag::overLabel(const ItemLabel* label, const QPointF& labelPixels) {
     writePosition();
 }
 
-void ImageDrag::overImage(const QPointF& imagePixels) {
+void ImageDrag::overImage(const QPointF& screenPixels) {
+    const OnePointImage* image = m_form.onePointImage();
+    const QPointF imagePixels = onCard(image->cardPixelRect(), screenPixels);
     m_left = float(m_design.onePointLeft() +
                    numbers::pointerTwipsToMm(pixelsToTwips(imagePixels.x()) - m_offsetX));
     m_top = float(m_design.onePointTop() +

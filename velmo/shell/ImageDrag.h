@@ -9,6 +9,7 @@ class CardDesign;
 class MainWindow;
 class ItemLabel;
 class QMouseEvent;
+class QRect;
 class QWidget;
 
 // Moving the one-point image with the mouse. A button going down on the image starts a
@@ -47,6 +48,9 @@ private:
     // Where a press on a label grabs the image beneath it, if it does.
     std::optional<QPointF> pressReachingImage(const QObject* watched,
                                               const QMouseEvent& event) const;
+
+    // A point of a canvas child as seen, in the child's box of landscape pixels.
+    QPointF onCard(const QRect& box, const QPointF& local) const;
 
     void begin(const QPointF& imagePos);
     void dragOver(const QObject* receiver, const QMouseEvent& event);

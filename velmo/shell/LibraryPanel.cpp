@@ -6,6 +6,7 @@
 #include "CardOpener.h"
 #include "CardReading.h"
 #include "ControlNames.h"
+#include "DesignExtras.h"
 #include "DesignGeometry.h"
 #include "DesignHistory.h"
 #include "Dialogs.h"
@@ -288,6 +289,11 @@ bool LibraryPanel::saveDesign(const QString& typedName) {
 
     if (const CardDocument::SaveResult result = CardDocument::save(content, path); !result.ok) {
         reportSaveFailure(result.errorText);
+        return false;
+    }
+    // The view and the vertical options, Velmo's own, beside the pictures' entries.
+    if (!designextras::write(companion, path, designextras::of(asked))) {
+        reportSaveFailure(companion + u'/' + picturemasters::recordName());
         return false;
     }
 

@@ -323,6 +323,11 @@ void MainWindow::buildStyleBar() {
     place(m_qrButton, 10380, 1350, 495, 375);
     m_qrButton->setToolTip(QStringLiteral("QRコードをワンポイント画像にする"));
 
+    m_portraitButton = new QPushButton(QStringLiteral("縦型"), this);
+    place(m_portraitButton, 10380, 1800, 495, 300);
+    m_portraitButton->setCheckable(true);
+    m_portraitButton->setToolTip(QStringLiteral("縦型表示"));
+
     m_placeReadout = new QLabel(this);
     place(m_placeReadout, 4800, 1800, 1215, 255);
     m_placeReadout->setFrameShape(QFrame::Box);
@@ -460,6 +465,7 @@ void MainWindow::nameControls() {
     name(m_backgroundFitCheckBox, "CheckFit");
     name(m_imageScaleBox, "ComboIbai");
     name(m_qrButton, "CommandQR");
+    name(m_portraitButton, "CommandTate");
     name(m_cardCanvas, "Picture1");
     name(m_horizontalRuler, "PictureH");
     name(m_verticalRuler, "PictureV");
@@ -504,6 +510,8 @@ void MainWindow::attachParts() {
                                           *m_libraryPanel, *m_styleBar});
     m_qrCommand = new QrCommand(*this, design, *m_onePointPicture);
     connect(m_qrButton, &QPushButton::clicked, m_qrCommand, &QrCommand::start);
+    connect(m_portraitButton, &QPushButton::clicked, m_design.get(), &CardDesign::setPortraitView);
+    connect(m_design.get(), &CardDesign::portraitViewChanged, this, &MainWindow::showView);
 
     // A text the design took from elsewhere (a design read) shows in its input field,
     // whose change rule then runs as for typing.
@@ -676,8 +684,15 @@ void MainWindow::showRestored() {
     showSelectedStyle();
 }
 
+void MainWindow::showView(bool portrait) {
+    m_portraitButton->setChecked(portrait);
+    m_cardCanvas->setPortrait(portrait);
+    showCardSize();
+    trackSelectedItem();
+}
+
 void MainWindow::showCardSize() {
-    m_cardCanvas->resize(m_design->canvasOuterPixels());
+    m_cardCanvas->setCardOuterPixels(m_design->canvasOuterPixels());
     const double outerW = m_cardCanvas->outerWidthMm();
     const double outerH = m_cardCanvas->outerHeightMm();
     const double ppm = mmplacement::pixelsPerMm();
@@ -707,17 +722,24 @@ void MainWindow::drawRulers() {
 
 void MainWindow::trackSelectedItem() {
     const int index = m_state.selectedItem;
-    const QRectF rect = m_design->itemRectMm(index);
-    m_cardCanvas->setGuides(rect);
-    m_horizontalRuler->setMarker(rect.left(), rect.width());
-    m_verticalRuler->setMarker(rect.top(), rect.height());
-    m_placeReadout->setText(
-        cardrules::itemReadout(m_design->itemLeft(index), m_design->itemTop(index)));
+    showIndicators(m_design->itemRectMm(index), true);
 }
 
 void MainWindow::trackObject(const QRectF& rect) {
+    showIndicators(rect, false);
+}
+
+void MainWindow::showIndicators(const QRectF& rect, bool item) {
     m_cardCanvas->setGuides(rect);
-    m_horizontalRuler->setMarker(rect.left(), rect.width());
-    m_verticalRuler->setMarker(rect.top(), rect.height());
-    m_placeReadout->setText(cardrules::readout(rect.left(), rect.top()));
+    // The rulers and the readout speak of the card as it is seen.
+    const QRectF seen = m_cardCanvas->seenMm(rect);
+    m_horizontalRuler->setMarker(seen.left(), seen.width());
+    m_verticalRuler->setMarker(seen.top(), seen.height());
+    if (item && !m_cardCanvas->isPortrait())
+        m_placeReadout->setText(cardrules::itemReadout(m_design->itemLeft(m_state.selectedItem),
+                                                       m_design->itemTop(m_state.selectedItem)));
+    else if (item)
+        m_placeReadout->setText(cardrules::itemReadout(float(seen.left()), float(seen.top())));
+    else
+        m_placeReadout->setText(cardrules::readout(seen.left(), seen.top()));
 }

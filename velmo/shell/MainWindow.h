@@ -107,6 +107,9 @@ public:
     // The QR code command (`CommandQR`, a Velmo addition) and its part.
     QPushButton* qrButton() const { return m_qrButton; }
     QrCommand& qrCommand() const { return *m_qrCommand; }
+    // The portrait view's toggle (`CommandTate`, a Velmo addition): the card shown a
+    // quarter turn clockwise, as a vertical card reads.
+    QPushButton* portraitButton() const { return m_portraitButton; }
     CardCanvas* cardCanvas() const { return m_cardCanvas; }
     Ruler* horizontalRuler() const { return m_horizontalRuler; }
     Ruler* verticalRuler() const { return m_verticalRuler; }
@@ -195,7 +198,11 @@ private:
     // The views that do not follow the design's signals, after undo or redo.
     void showRestored();
     void showCardSize();
+    void showView(bool portrait);
     void drawRulers();
+    // The guides, the rulers' markers and the readout for a rectangle of the card; an
+    // item's place reads as its shortest decimal.
+    void showIndicators(const QRectF& rectMm, bool item);
 
     // Made before the controls and the parts, which keep references to it.
     std::unique_ptr<CardDesign> m_design;
@@ -241,6 +248,7 @@ private:
     QCheckBox* m_backgroundFitCheckBox = nullptr;
     QComboBox* m_imageScaleBox = nullptr;
     QPushButton* m_qrButton = nullptr;
+    QPushButton* m_portraitButton = nullptr;
     CardCanvas* m_cardCanvas = nullptr;
     Ruler* m_horizontalRuler = nullptr;
     Ruler* m_verticalRuler = nullptr;

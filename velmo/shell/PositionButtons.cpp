@@ -74,7 +74,7 @@ void PositionButtons::nudgeStep() {
     if (!direction)
         return;
     m_form.history().mergeNext(DesignHistory::Merge::HeldNudge, state.selectedItem);
-    m_design.nudgeItem(state.selectedItem, *direction);
+    m_design.nudgeItem(state.selectedItem, cardrules::onCard(*direction, m_design.portraitView()));
     m_form.trackSelectedItem();
     m_timer->setInterval(cardrules::nextRepeatInterval(m_timer->interval()));
 }
@@ -88,7 +88,7 @@ void PositionButtons::nudgeKey(Command command, bool repeat) {
         history.breakMerge();
     const int index = m_form.state().selectedItem;
     history.mergeNext(DesignHistory::Merge::HeldNudge, index);
-    m_design.nudgeItem(index, *direction);
+    m_design.nudgeItem(index, cardrules::onCard(*direction, m_design.portraitView()));
     m_form.trackSelectedItem();
 }
 

@@ -5,6 +5,7 @@
 #include "CardDocument.h"
 #include "CardOpener.h"
 #include "CardReading.h"
+#include "DesignExtras.h"
 #include "DesignHistory.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
@@ -59,6 +60,10 @@ void ResumeState::save() {
             CardDocument::save(m_design.content(), documentPath());
         !result.ok)
         failed << documentPath() + QStringLiteral(": ") + result.errorText;
+    else if (!designextras::write(m_form.state().userFolder, documentPath(),
+                                  designextras::of(m_design.snapshot())))
+        failed << documentPath() + QStringLiteral(" (") + picturemasters::recordName() +
+                      QStringLiteral(")");
     const BackgroundSurface& surface = m_design.background();
     if (surface.hasDrawingSurface()) {
         // A fitted background's full resolution and flag go beside it, as Velmo's own extras.
