@@ -465,7 +465,7 @@ void MainWindow::nameControls() {
     name(m_backgroundFitCheckBox, "CheckFit");
     name(m_imageScaleBox, "ComboIbai");
     name(m_qrButton, "CommandQR");
-    name(m_portraitButton, "CommandTate");
+    name(m_portraitButton, "CommandPortrait");
     name(m_cardCanvas, "Picture1");
     name(m_horizontalRuler, "PictureH");
     name(m_verticalRuler, "PictureV");

@@ -107,7 +107,7 @@ public:
     // The QR code command (`CommandQR`, a Velmo addition) and its part.
     QPushButton* qrButton() const { return m_qrButton; }
     QrCommand& qrCommand() const { return *m_qrCommand; }
-    // The portrait view's toggle (`CommandTate`, a Velmo addition): the card shown a
+    // The portrait view's toggle (`CommandPortrait`, a Velmo addition): the card shown a
     // quarter turn clockwise, as a vertical card reads.
     QPushButton* portraitButton() const { return m_portraitButton; }
     CardCanvas* cardCanvas() const { return m_cardCanvas; }
