@@ -13,8 +13,10 @@ const QString tickedKey = QStringLiteral("ticked");
 const QString itemKey = QStringLiteral("item");
 const QString textKey = QStringLiteral("text");
 
-const char16_t* const fieldKeys[QrContact::fieldCount] = {u"name", u"company", u"phone", u"mail",
-                                                          u"address"};
+// By QrContact::Field. A record written before the last four were known lacks them: they
+// read as unticked.
+const char16_t* const fieldKeys[QrContact::fieldCount] = {
+    u"name", u"company", u"phone", u"mail", u"address", u"mobile", u"url", u"title", u"department"};
 
 QString fieldKey(int f) {
     return QString::fromUtf16(fieldKeys[f]);
