@@ -546,6 +546,13 @@ void TestQrCode::contactForAPerson() {
     QVERIFY(card.contains(QStringLiteral("ORG:株式会社ヴェルモ印刷")));
     QVERIFY(!card.contains(QStringLiteral("ADR")));
 
+    // A person whose phone line holds a mobile number only: it is still the number to call.
+    lines[2] = QStringLiteral("TEL 090-2222-3333");
+    QVERIFY(QString::fromUtf8(origin.contactFor(lines))
+                .contains(QStringLiteral("TEL;TYPE=WORK,VOICE:090-2222-3333")));
+    lines[2] = QStringLiteral("FAX 06-9876-5433");
+    QVERIFY(!origin.contactFor(lines).contains("TEL"));
+
     // Lines the list does not name keep the code as made, the correction included.
     const QString asMade = QString::fromUtf8(origin.contactFor());
     QVERIFY(asMade.contains(QStringLiteral("FN:山田 太郎")));

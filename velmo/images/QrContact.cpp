@@ -132,8 +132,9 @@ bool looksLikeCompany(const QString& text) {
 }
 
 bool looksLikeAddress(const QString& text) {
-    static const QRegularExpression address(QStringLiteral(
-        "〒|^\\s*\\d{3}-\\d{4}(?![-\\d])|(東京都|北海道|大阪府|京都府|..県|...県).*(市|区|町|村|郡)"));
+    static const QRegularExpression address(
+        QStringLiteral("〒|^\\s*\\d{3}-\\d{4}(?![-\\d])|(東京都|北海道|大阪府|京都府|..県|...県).*("
+                       "市|区|町|村|郡)"));
     return address.match(halfWidth(text)).hasMatch();
 }
 
@@ -252,7 +253,8 @@ const QStringList& prefectures() {
 }
 
 // An address split as vCard's ADR has it: the postal code (after 〒 anywhere, or seven
-// digits at the start, no street starting so) as "123-4567", a leading prefecture, and the rest as street.
+// digits at the start, no street starting so) as "123-4567", a leading prefecture, and the rest as
+// street.
 struct AddressParts {
     QString street;
     QString region;
@@ -373,7 +375,7 @@ QrContact QrContact::guess(const QList<QString>& texts, const QList<float>& poin
     return contact;
 }
 
-QString QrContact::extract(Field f, const QString& text) {
+QString QrContact::extract(Field f, const QString& text, bool shared) {
     QString found;
     switch (f) {
     case Mail:
@@ -383,12 +385,23 @@ QString QrContact::extract(Field f, const QString& text) {
         found = findUrl(text);
         break;
     case Phone:
-    case Mobile:
-        // A line that shares its numbers between the phone and the mobile gives each its
-        // own; a line of numbers of the other kind only gives nothing.
-        if (!numbersIn(text).isEmpty())
-            return f == Phone ? findPhone(text) : findMobile(text);
-        break;
+    case Mobile: {
+        const QList<FoundNumber> numbers = numbersIn(text);
+        if (numbers.isEmpty())
+            break;
+        const NumberKind kind = f == Phone ? NumberKind::Office : NumberKind::Mobile;
+        for (const FoundNumber& n : numbers)
+            if (n.kind == kind)
+                return n.number;
+        // The field's own line with only the other kind's number ("TEL 090-…" of a person
+        // without an office line) still holds the number to call; a line the two fields
+        // share gives each its own kind or nothing.
+        if (!shared)
+            for (const FoundNumber& n : numbers)
+                if (n.kind != NumberKind::Fax)
+                    return n.number;
+        return {};
+    }
     case Title:
     case Department:
         // Likewise a line of title and department: "部長" alone has no department.

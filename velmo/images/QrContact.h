@@ -34,7 +34,11 @@ public:
     // The field's part of an item's text, found as guess finds it ("TEL 03-1234-5678"
     // gives "03-1234-5678", a postal mark is dropped); a text in which nothing of the kind
     // is found gives the text itself, trimmed, since the line is the field's by choice.
-    static QString extract(Field f, const QString& text);
+    // A line of phone numbers gives the phone its office number and the mobile its mobile
+    // one; when the line is `shared` by the two, a line without the field's kind gives
+    // nothing, otherwise any number but a fax. A line of title and department gives each
+    // its part, nothing when it lacks it ("部長" has no department).
+    static QString extract(Field f, const QString& text, bool shared = false);
 
     // A typed or found web address in the ASCII form a browser sends ("www.example.jp"
     // gets its scheme, Japanese is percent-encoded); the text itself when it is no URL.

@@ -36,6 +36,16 @@ bool QrOrigin::dependsOnLines() const {
 QByteArray QrOrigin::contactFor(std::span<const std::optional<QString>> lines) const {
     if (kind != Kind::Contact)
         return {};
+    // The phone and the mobile, the title and the department, may come from one line; it
+    // is the pair's whether or not both are ticked.
+    const auto sharesItsLine = [this](int f) {
+        const int partner = f == QrContact::Phone        ? QrContact::Mobile
+                            : f == QrContact::Mobile     ? QrContact::Phone
+                            : f == QrContact::Title      ? QrContact::Department
+                            : f == QrContact::Department ? QrContact::Title
+                                                         : -1;
+        return partner >= 0 && fields[partner].item >= 0 && fields[partner].item == fields[f].item;
+    };
     QrContact contact;
     bool any = false;
     for (int f = 0; f < QrContact::fieldCount; ++f) {
@@ -44,8 +54,9 @@ QByteArray QrOrigin::contactFor(std::span<const std::optional<QString>> lines) c
             continue;
         const bool fromLine =
             field.item >= 0 && field.item < qsizetype(lines.size()) && lines[field.item];
-        const QString text = fromLine ? QrContact::extract(QrContact::Field(f), *lines[field.item])
-                                      : field.text.trimmed();
+        const QString text =
+            fromLine ? QrContact::extract(QrContact::Field(f), *lines[field.item], sharesItsLine(f))
+                     : field.text.trimmed();
         if (text.isEmpty())
             continue;
         contact.setField(QrContact::Field(f), text);
