@@ -318,8 +318,8 @@ void TestPrintMerge::qrCodePerPerson_data() {
 
 void TestPrintMerge::qrCodePerPerson() {
     // A contact code made from the card's lines: with a list of people, each cut card
-    // holds its own person's name and mail; the phone, a line the list does not name,
-    // stays the design's.
+    // holds its own person's name, mail, mobile and title; the phone, a line the list does
+    // not name, stays the design's.
     if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
         QSKIP("zbarimg (zbar-tools) is not installed");
     QFETCH(int, record);
@@ -332,6 +332,8 @@ void TestPrintMerge::qrCodePerPerson() {
     origin.fields[QrContact::Name] = {true, 0, QStringLiteral("Sample Person")};
     origin.fields[QrContact::Mail] = {true, 1, QStringLiteral("sample@example.com")};
     origin.fields[QrContact::Phone] = {true, 2, QStringLiteral("03-1234-5678")};
+    origin.fields[QrContact::Mobile] = {true, 3, QStringLiteral("090-0000-0000")};
+    origin.fields[QrContact::Title] = {true, 4, QStringLiteral("Sample Manager")};
     const std::optional<QrCode> code = QrCode::encode(origin.contactFor());
     QVERIFY(code);
     const QString picture = folder + QStringLiteral("/velmOPic");
@@ -348,7 +350,9 @@ void TestPrintMerge::qrCodePerPerson() {
     design.items[0].text = QStringLiteral("Sample Person");
     design.items[1].text = QStringLiteral("sample@example.com");
     design.items[2].text = QStringLiteral("TEL 03-1234-5678");
-    for (int i : {0, 1, 2}) {
+    design.items[3].text = QStringLiteral("Mobile 090-0000-0000");
+    design.items[4].text = QStringLiteral("Sample Manager");
+    for (int i : {0, 1, 2, 3, 4}) {
         design.items[i].style.fontName = QStringLiteral("DejaVu Sans");
         design.items[i].left = 3;
         design.items[i].top = 5 + 8 * i;
@@ -366,9 +370,16 @@ void TestPrintMerge::qrCodePerPerson() {
     const QStringList mails{QStringLiteral("alpha@example.com"),
                             QStringLiteral("hanako.yamada@example.co.jp"),
                             QStringLiteral("charlie@example.org")};
-    QByteArray csv = "2,3\n"; // the lines numbered ② and ③: items 0 and 1
+    const QStringList mobiles{QStringLiteral("080-1111-2222"), QStringLiteral("090-3333-4444"),
+                              QStringLiteral("070-5555-6666")};
+    const QStringList titles{QStringLiteral("Director"), QStringLiteral("営業部長"),
+                             QStringLiteral("CEO")};
+    // The lines numbered ②, ③, ⑧ and ⑨: items 0, 1, 3 and 4.
+    QByteArray csv = "2,3,8,9\n";
     for (int i = 0; i < 3; ++i)
-        csv += (people[i] + u',' + mails[i] + u'\n').toUtf8();
+        csv += (people[i] + u',' + mails[i] + QStringLiteral(",携帯 ") + mobiles[i] + u',' +
+                titles[i] + u'\n')
+                   .toUtf8();
     const QString list = writeList(QStringLiteral("qr-%1.csv").arg(record), csv);
     const QString out = folder + QStringLiteral("/qr.pdf");
     const ToolRun result =
@@ -389,6 +400,10 @@ void TestPrintMerge::qrCodePerPerson() {
         QVERIFY2(read.contains(QStringLiteral("EMAIL;TYPE=INTERNET:") + mail), qPrintable(read));
         QVERIFY2(read.contains(QStringLiteral("TEL;TYPE=WORK,VOICE:03-1234-5678")),
                  qPrintable(read));
+        const QString mobile = perPerson ? mobiles[page - 1] : QStringLiteral("090-0000-0000");
+        const QString title = perPerson ? titles[page - 1] : QStringLiteral("Sample Manager");
+        QVERIFY2(read.contains(QStringLiteral("TEL;TYPE=CELL,VOICE:") + mobile), qPrintable(read));
+        QVERIFY2(read.contains(QStringLiteral("TITLE:") + title), qPrintable(read));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Screen.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -39,10 +40,16 @@ private Q_SLOTS:
     void guessesTheFields_data();
     void guessesTheFields();
     void vCardEscapesAndSplits();
+    void vCardHoldsTheCardsFields();
+    void addressParts_data();
+    void addressParts();
     void printedPdfDecodes_data();
     void printedPdfDecodes();
     void photoStaysSmoothed();
     void contactForAPerson();
+    void sharedLineForAPerson_data();
+    void sharedLineForAPerson();
+    void recordWithoutNewerFieldsReads();
     void originRecordRefusesDamage_data();
     void originRecordRefusesDamage();
 
@@ -166,25 +173,41 @@ void TestQrCode::fitsTheWantedSize() {
              qPrintable(QString::number(shown)));
 }
 
+namespace {
+
+// The fields a guess should find, by QrContact::Field; the others empty.
+QStringList fields(std::initializer_list<std::pair<QrContact::Field, QString>> found) {
+    QStringList out(QrContact::fieldCount);
+    for (const auto& [f, text] : found)
+        out[f] = text;
+    return out;
+}
+
+} // namespace
+
 void TestQrCode::guessesTheFields_data() {
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QList<float>>("sizes");
-    QTest::addColumn<QStringList>("expected"); // name, company, phone, mail, address
+    QTest::addColumn<QStringList>("expected"); // by QrContact::Field
 
-    QTest::newRow("usual card") << QStringList{QStringLiteral("株式会社ヴェルモ印刷"),
-                                               QStringLiteral("営業部 部長"),
-                                               QStringLiteral("山田 太郎"),
-                                               QStringLiteral("〒100-0001 東京都千代田区千代田1-1"),
-                                               QStringLiteral("TEL 03-1234-5678"),
-                                               QStringLiteral("FAX 03-1234-5679"),
-                                               QStringLiteral("E-mail: taro@example.co.jp")}
-                                << QList<float>{11, 9, 18, 8, 8, 8, 8}
-                                << QStringList{QStringLiteral("山田 太郎"),
-                                               QStringLiteral("株式会社ヴェルモ印刷"),
-                                               QStringLiteral("03-1234-5678"),
-                                               QStringLiteral("taro@example.co.jp"),
-                                               QStringLiteral("100-0001 東京都千代田区千代田1-1")};
-    // Typed with a Japanese input method: full-width digits and signs; the fax line first.
+    QTest::newRow("usual card")
+        << QStringList{QStringLiteral("株式会社ヴェルモ印刷"),
+                       QStringLiteral("営業部 部長"),
+                       QStringLiteral("山田 太郎"),
+                       QStringLiteral("〒100-0001 東京都千代田区千代田1-1"),
+                       QStringLiteral("TEL 03-1234-5678"),
+                       QStringLiteral("FAX 03-1234-5679"),
+                       QStringLiteral("E-mail: taro@example.co.jp")}
+        << QList<float>{11, 9, 18, 8, 8, 8, 8}
+        << fields({{QrContact::Name, QStringLiteral("山田 太郎")},
+                   {QrContact::Company, QStringLiteral("株式会社ヴェルモ印刷")},
+                   {QrContact::Phone, QStringLiteral("03-1234-5678")},
+                   {QrContact::Mail, QStringLiteral("taro@example.co.jp")},
+                   {QrContact::Address, QStringLiteral("100-0001 東京都千代田区千代田1-1")},
+                   {QrContact::Title, QStringLiteral("部長")},
+                   {QrContact::Department, QStringLiteral("営業部")}});
+    // Typed with a Japanese input method: full-width digits and signs; the fax line first,
+    // and the only number to call a mobile's.
     QTest::newRow("full width, fax first")
         << QStringList{QStringLiteral("ＦＡＸ　０６－６１２３－４５６８"),
                        QStringLiteral("佐藤 花子"),
@@ -193,9 +216,11 @@ void TestQrCode::guessesTheFields_data() {
                        QStringLiteral("ｈａｎａｋｏ＠ｅｘａｍｐｌｅ．ｊｐ"),
                        QStringLiteral("(株)さくら")}
         << QList<float>{8, 16, 8, 8, 8, 10}
-        << QStringList{QStringLiteral("佐藤 花子"), QStringLiteral("(株)さくら"),
-                       QStringLiteral("090-1234-5678"), QStringLiteral("hanako@example.jp"),
-                       QStringLiteral("大阪府大阪市北区梅田2-2-2")};
+        << fields({{QrContact::Name, QStringLiteral("佐藤 花子")},
+                   {QrContact::Company, QStringLiteral("(株)さくら")},
+                   {QrContact::Mobile, QStringLiteral("090-1234-5678")},
+                   {QrContact::Mail, QStringLiteral("hanako@example.jp")},
+                   {QrContact::Address, QStringLiteral("大阪府大阪市北区梅田2-2-2")}});
     QTest::newRow("empty card") << QStringList(13) << QList<float>(13, 9.f)
                                 << QStringList(QrContact::fieldCount);
     // A new card's number marks are no name.
@@ -207,8 +232,105 @@ void TestQrCode::guessesTheFields_data() {
         << QStringList{QStringLiteral("since 1999"), QStringLiteral("デザイン事務所 ひかり"),
                        QStringLiteral("よろしくお願いします"), QStringLiteral("鈴木 一郎")}
         << QList<float>{8, 10, 8, 14}
-        << QStringList{
-               QStringLiteral("鈴木 一郎"), QStringLiteral("デザイン事務所 ひかり"), {}, {}, {}};
+        << fields({{QrContact::Name, QStringLiteral("鈴木 一郎")},
+                   {QrContact::Company, QStringLiteral("デザイン事務所 ひかり")}});
+
+    // Phones: the office's and the mobile's, by their marks or the mobile's prefix; a
+    // number marked only as a fax is none of them.
+    QTest::newRow("office and mobile on one line")
+        << QStringList{QStringLiteral("TEL 03-1234-5678 携帯 090-1111-2222"),
+                       QStringLiteral("FAX 03-1234-5679")}
+        << QList<float>{8, 8}
+        << fields({{QrContact::Phone, QStringLiteral("03-1234-5678")},
+                   {QrContact::Mobile, QStringLiteral("090-1111-2222")}});
+    QTest::newRow("fax before the office on one line")
+        << QStringList{QStringLiteral("F. 06-1111-2222  T. 06-1111-2223")} << QList<float>{8}
+        << fields({{QrContact::Phone, QStringLiteral("06-1111-2223")}});
+    QTest::newRow("one number for phone and fax")
+        << QStringList{QStringLiteral("TEL/FAX 0565-12-3456")} << QList<float>{8}
+        << fields({{QrContact::Phone, QStringLiteral("0565-12-3456")}});
+    QTest::newRow("mobile marked in English")
+        << QStringList{QStringLiteral("Mobile +81-80-1234-5678"),
+                       QStringLiteral("Tel. 03-1234-5678")}
+        << QList<float>{8, 8}
+        << fields({{QrContact::Phone, QStringLiteral("03-1234-5678")},
+                   {QrContact::Mobile, QStringLiteral("+81-80-1234-5678")}});
+    QTest::newRow("mobile as M.") << QStringList{QStringLiteral("M. 080-2222-3333"),
+                                                 QStringLiteral("T. 045-111-2222")}
+                                  << QList<float>{8, 8}
+                                  << fields({{QrContact::Phone, QStringLiteral("045-111-2222")},
+                                             {QrContact::Mobile, QStringLiteral("080-2222-3333")}});
+    // A mobile number alone on its line starts as a postal code does: it is no address.
+    QTest::newRow("mobile by its prefix")
+        << QStringList{QStringLiteral("070-1234-5678"), QStringLiteral("0120-123-456")}
+        << QList<float>{8, 8}
+        << fields({{QrContact::Phone, QStringLiteral("0120-123-456")},
+                   {QrContact::Mobile, QStringLiteral("070-1234-5678")}});
+    QTest::newRow("only a fax") << QStringList{QStringLiteral("ＦＡＸ：０９０－１２３４－５６７８")}
+                                << QList<float>{8} << fields({});
+
+    // Web addresses, which a mail address is not.
+    QTest::newRow("url with its scheme")
+        << QStringList{QStringLiteral("taro.yamada@velmo.co.jp"),
+                       QStringLiteral("https://velmo.example.jp/recruit")}
+        << QList<float>{8, 8}
+        << fields({{QrContact::Mail, QStringLiteral("taro.yamada@velmo.co.jp")},
+                   {QrContact::Url, QStringLiteral("https://velmo.example.jp/recruit")}});
+    QTest::newRow("url from www") << QStringList{QStringLiteral(
+                                         "ＵＲＬ：ｗｗｗ．ｖｅｌｍｏ．ｃｏ．ｊｐ")}
+                                  << QList<float>{8}
+                                  << fields({{QrContact::Url, QStringLiteral("www.velmo.co.jp")}});
+    QTest::newRow("url as a host name")
+        << QStringList{QStringLiteral("HP velmo.co.jp/about"), QStringLiteral("info@velmo.jp")}
+        << QList<float>{8, 8}
+        << fields({{QrContact::Mail, QStringLiteral("info@velmo.jp")},
+                   {QrContact::Url, QStringLiteral("velmo.co.jp/about")}});
+    QTest::newRow("a mail address is no url")
+        << QStringList{QStringLiteral("E-mail: taro.yamada@example.co.jp"),
+                       QStringLiteral("J.Smith")}
+        << QList<float>{8, 12}
+        << fields({{QrContact::Mail, QStringLiteral("taro.yamada@example.co.jp")},
+                   {QrContact::Name, QStringLiteral("J.Smith")}});
+
+    // Titles and departments, a line of them alone.
+    QTest::newRow("title alone") << QStringList{QStringLiteral("代表取締役社長"),
+                                                QStringLiteral("高橋 健")}
+                                 << QList<float>{9, 14}
+                                 << fields({{QrContact::Name, QStringLiteral("高橋 健")},
+                                            {QrContact::Title, QStringLiteral("代表取締役社長")}});
+    QTest::newRow("department alone")
+        << QStringList{QStringLiteral("開発グループ"), QStringLiteral("伊藤 誠")}
+        << QList<float>{9, 14}
+        << fields({{QrContact::Name, QStringLiteral("伊藤 誠")},
+                   {QrContact::Department, QStringLiteral("開発グループ")}});
+    QTest::newRow("two departments and a title")
+        << QStringList{QStringLiteral("東京支店　営業課　課長"), QStringLiteral("中村 優")}
+        << QList<float>{9, 14}
+        << fields({{QrContact::Name, QStringLiteral("中村 優")},
+                   {QrContact::Title, QStringLiteral("課長")},
+                   {QrContact::Department, QStringLiteral("東京支店 営業課")}});
+    QTest::newRow("a department's ending before a title word")
+        << QStringList{QStringLiteral("エンジニアリング部 マネージャー")} << QList<float>{9}
+        << fields({{QrContact::Title, QStringLiteral("マネージャー")},
+                   {QrContact::Department, QStringLiteral("エンジニアリング部")}});
+    QTest::newRow("title in English")
+        << QStringList{QStringLiteral("Sales Manager"), QStringLiteral("Marketing Department"),
+                       QStringLiteral("Hanako Kato")}
+        << QList<float>{9, 9, 14}
+        << fields({{QrContact::Name, QStringLiteral("Hanako Kato")},
+                   {QrContact::Title, QStringLiteral("Sales Manager")},
+                   {QrContact::Department, QStringLiteral("Marketing Department")}});
+    // A surname that ends as a department does is still the name.
+    QTest::newRow("surname like a department")
+        << QStringList{QStringLiteral("阿部 太郎"), QStringLiteral("長谷部 誠")}
+        << QList<float>{14, 9} << fields({{QrContact::Name, QStringLiteral("阿部 太郎")}});
+
+    // Postal codes as typed: the address keeps them, without the mark.
+    QTest::newRow("postal code full width")
+        << QStringList{QStringLiteral("〒１００－０００１　東京都千代田区千代田１－１")}
+        << QList<float>{8}
+        << fields({{QrContact::Address,
+                    QStringLiteral("１００－０００１　東京都千代田区千代田１－１")}});
 }
 
 void TestQrCode::guessesTheFields() {
@@ -216,8 +338,18 @@ void TestQrCode::guessesTheFields() {
     QFETCH(QList<float>, sizes);
     QFETCH(QStringList, expected);
     const QrContact contact = QrContact::guess(texts, sizes);
-    for (int f = 0; f < QrContact::fieldCount; ++f)
-        QCOMPARE(contact.field(QrContact::Field(f)), expected[f]);
+    for (int f = 0; f < QrContact::fieldCount; ++f) {
+        QVERIFY2(contact.field(QrContact::Field(f)) == expected[f],
+                 qPrintable(QStringLiteral("field %1: \"%2\", expected \"%3\"")
+                                .arg(f)
+                                .arg(contact.field(QrContact::Field(f)), expected[f])));
+        // A field found has its item; and the item's text gives the field again, as a
+        // person's line of a list does.
+        const int source = contact.source(QrContact::Field(f));
+        QCOMPARE(source >= 0, !expected[f].isEmpty());
+        if (source >= 0)
+            QCOMPARE(QrContact::extract(QrContact::Field(f), texts[source]), expected[f]);
+    }
 }
 
 void TestQrCode::vCardEscapesAndSplits() {
@@ -234,6 +366,69 @@ void TestQrCode::vCardEscapesAndSplits() {
     QVERIFY(!card.contains("TEL"));
     QVERIFY(!card.contains("EMAIL"));
     QVERIFY(!card.contains("ADR"));
+}
+
+void TestQrCode::vCardHoldsTheCardsFields() {
+    QrContact contact;
+    contact.setField(QrContact::Name, QStringLiteral("山田 太郎"));
+    contact.setField(QrContact::Company, QStringLiteral("株式会社ヴェルモ印刷"));
+    contact.setField(QrContact::Department, QStringLiteral("営業部; 第一課"));
+    contact.setField(QrContact::Title, QStringLiteral("部長"));
+    contact.setField(QrContact::Phone, QStringLiteral("03-1234-5678"));
+    contact.setField(QrContact::Mobile, QStringLiteral("０９０－１１１１－２２２２"));
+    contact.setField(QrContact::Url, QStringLiteral("www.velmo.co.jp/名刺;a,b"));
+    const QString card = QString::fromUtf8(contact.vCard());
+    QVERIFY2(card.contains(QStringLiteral("\r\nORG:株式会社ヴェルモ印刷;営業部\\; 第一課\r\n")),
+             qPrintable(card));
+    QVERIFY(card.contains(QStringLiteral("\r\nTITLE:部長\r\n")));
+    QVERIFY(card.contains(QStringLiteral("\r\nTEL;TYPE=WORK,VOICE:03-1234-5678\r\n")));
+    QVERIFY(card.contains(QStringLiteral("\r\nTEL;TYPE=CELL,VOICE:090-1111-2222\r\n")));
+    // The URL as a browser sends it; the signs vCard escapes are percent-encoded instead.
+    QVERIFY2(card.contains(
+                 QStringLiteral("\r\nURL:http://www.velmo.co.jp/%E5%90%8D%E5%88%BA%3Ba%2Cb\r\n")),
+             qPrintable(card));
+
+    // A department without a company is still the organisation's second part.
+    QrContact department;
+    department.setField(QrContact::Department, QStringLiteral("総務課"));
+    QVERIFY(department.vCard().contains(QStringLiteral("\r\nORG:;総務課\r\n").toUtf8()));
+}
+
+void TestQrCode::addressParts_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("adr"); // street;locality;region;postal;country
+    QTest::newRow("code first") << QStringLiteral("100-0001 東京都千代田区千代田1-1")
+                                << QStringLiteral("千代田区千代田1-1;;東京都;100-0001;");
+    QTest::newRow("mark, full width")
+        << QStringLiteral("〒１００－０００１　東京都千代田区千代田１－１ ヴェルモビル")
+        << QStringLiteral("千代田区千代田１－１ ヴェルモビル;;東京都;100-0001;");
+    QTest::newRow("mark, no hyphen") << QStringLiteral("〒5300001 大阪府大阪市北区梅田2-2-2")
+                                     << QStringLiteral("大阪市北区梅田2-2-2;;大阪府;530-0001;");
+    QTest::newRow("no mark, no hyphen") << QStringLiteral("9000001沖縄県那覇市港町1-1")
+                                        << QStringLiteral("那覇市港町1-1;;沖縄県;900-0001;");
+    QTest::newRow("mark at the end")
+        << QStringLiteral("北海道札幌市中央区北1条西2丁目 〒060-0001")
+        << QStringLiteral("札幌市中央区北1条西2丁目;;北海道;060-0001;");
+    QTest::newRow("three-character prefecture")
+        << QStringLiteral("神奈川県横浜市西区みなとみらい2-2-1")
+        << QStringLiteral("横浜市西区みなとみらい2-2-1;;神奈川県;;");
+    // A house number of the street is no postal code.
+    QTest::newRow("no code, no prefecture")
+        << QStringLiteral("京都市中京区 123-4 5F") << QStringLiteral("京都市中京区 123-4 5F;;;;");
+    QTest::newRow("long number first")
+        << QStringLiteral("1234-5678 番地") << QStringLiteral("1234-5678 番地;;;;");
+    QTest::newRow("escaped") << QStringLiteral("〒100-0001 Suite 5; 1-2, Chiyoda")
+                             << QStringLiteral("Suite 5\\; 1-2\\, Chiyoda;;;100-0001;");
+}
+
+void TestQrCode::addressParts() {
+    QFETCH(QString, address);
+    QFETCH(QString, adr);
+    QrContact contact;
+    contact.setField(QrContact::Address, address);
+    const QString card = QString::fromUtf8(contact.vCard());
+    QVERIFY2(card.contains(QStringLiteral("\r\nADR;TYPE=WORK:;;") + adr + QStringLiteral("\r\n")),
+             qPrintable(card));
 }
 
 void TestQrCode::printedPdfDecodes_data() {
@@ -351,6 +546,13 @@ void TestQrCode::contactForAPerson() {
     QVERIFY(card.contains(QStringLiteral("ORG:株式会社ヴェルモ印刷")));
     QVERIFY(!card.contains(QStringLiteral("ADR")));
 
+    // A person whose phone line holds a mobile number only: it is still the number to call.
+    lines[2] = QStringLiteral("TEL 090-2222-3333");
+    QVERIFY(QString::fromUtf8(origin.contactFor(lines))
+                .contains(QStringLiteral("TEL;TYPE=WORK,VOICE:090-2222-3333")));
+    lines[2] = QStringLiteral("FAX 06-9876-5433");
+    QVERIFY(!origin.contactFor(lines).contains("TEL"));
+
     // Lines the list does not name keep the code as made, the correction included.
     const QString asMade = QString::fromUtf8(origin.contactFor());
     QVERIFY(asMade.contains(QStringLiteral("FN:山田 太郎")));
@@ -364,6 +566,99 @@ void TestQrCode::contactForAPerson() {
     QCOMPARE(QrOrigin::fromJson(url.toJson()), url);
     QVERIFY(!url.dependsOnLines());
     QVERIFY(url.contactFor(lines).isEmpty());
+}
+
+void TestQrCode::sharedLineForAPerson_data() {
+    // The phone and the mobile from item 2, the title and the department from item 5, as
+    // the guess found them on "TEL 03-… 携帯 090-…" and "営業部 部長".
+    QTest::addColumn<QString>("phones");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("both on both lines")
+        << QStringLiteral("TEL 06-9876-5432 携帯 080-5555-6666") << QStringLiteral("企画室 室長")
+        << QStringList{"TEL;TYPE=WORK,VOICE:06-9876-5432", "TEL;TYPE=CELL,VOICE:080-5555-6666",
+                       "TITLE:室長", "ORG:株式会社ヴェルモ印刷;企画室\r\n"}
+        << QStringList{};
+    QTest::newRow("office and title only")
+        << QStringLiteral("TEL 06-9876-5432") << QStringLiteral("課長")
+        << QStringList{"TEL;TYPE=WORK,VOICE:06-9876-5432", "TITLE:課長",
+                       "ORG:株式会社ヴェルモ印刷\r\n"}
+        << QStringList{"CELL", ";課長"};
+    QTest::newRow("mobile and department only")
+        << QStringLiteral("090-7777-8888") << QStringLiteral("総務部")
+        << QStringList{"TEL;TYPE=CELL,VOICE:090-7777-8888", "ORG:株式会社ヴェルモ印刷;総務部\r\n"}
+        << QStringList{"TYPE=WORK", "TITLE"};
+    QTest::newRow("a line of neither kind is taken whole")
+        << QStringLiteral("内線なし") << QStringLiteral("よろしく")
+        << QStringList{"TEL;TYPE=WORK,VOICE:内線なし", "TEL;TYPE=CELL,VOICE:内線なし",
+                       "TITLE:よろしく", "ORG:株式会社ヴェルモ印刷;よろしく\r\n"}
+        << QStringList{};
+}
+
+void TestQrCode::sharedLineForAPerson() {
+    QFETCH(QString, phones);
+    QFETCH(QString, role);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    const QrContact guessed =
+        QrContact::guess({QStringLiteral("株式会社ヴェルモ印刷"), QStringLiteral("山田 太郎"),
+                          QStringLiteral("TEL 03-1234-5678 携帯 090-1111-2222"), QString(),
+                          QString(), QStringLiteral("営業部 部長")},
+                         {10, 16, 8, 8, 8, 9});
+    QrOrigin origin;
+    origin.kind = QrOrigin::Kind::Contact;
+    for (int f = 0; f < QrContact::fieldCount; ++f) {
+        const auto field = QrContact::Field(f);
+        origin.fields[f] = {!guessed.field(field).isEmpty(), guessed.source(field),
+                            guessed.field(field)};
+    }
+    QCOMPARE(origin.fields[QrContact::Phone].item, 2);
+    QCOMPARE(origin.fields[QrContact::Mobile].item, 2);
+    QCOMPARE(origin.fields[QrContact::Title].item, 5);
+    QCOMPARE(origin.fields[QrContact::Department].item, 5);
+
+    std::array<std::optional<QString>, QrOrigin::itemCount> lines;
+    lines[2] = phones;
+    lines[5] = role;
+    const QString card = QString::fromUtf8(origin.contactFor(lines));
+    for (const QString& line : present)
+        QVERIFY2(card.contains(line), qPrintable(line + QStringLiteral(" in\n") + card));
+    for (const QString& line : absent)
+        QVERIFY2(!card.contains(line), qPrintable(line + QStringLiteral(" in\n") + card));
+}
+
+void TestQrCode::recordWithoutNewerFieldsReads() {
+    // A record written before mobile, URL, title and department were kept: it reads, the
+    // code made again is the one it describes, and it is written back with every field.
+    const QJsonDocument document = QJsonDocument::fromJson(R"({"kind":"contact","fields":{
+        "name":{"ticked":true,"item":1,"text":"山田 太郎"},
+        "company":{"ticked":false,"text":""},
+        "phone":{"ticked":true,"item":2,"text":"03-1234-5678"},
+        "mail":{"ticked":false,"item":3,"text":"taro@example.co.jp"},
+        "address":{"ticked":false,"text":""}}})");
+    QVERIFY(document.isObject());
+    const std::optional<QrOrigin> origin = QrOrigin::fromJson(document.object());
+    QVERIFY(origin);
+    QCOMPARE(origin->fields[QrContact::Name].text, QStringLiteral("山田 太郎"));
+    QCOMPARE(origin->fields[QrContact::Phone].item, 2);
+    for (QrContact::Field f :
+         {QrContact::Mobile, QrContact::Url, QrContact::Title, QrContact::Department})
+        QCOMPARE(origin->fields[f], QrOrigin::Field());
+    QCOMPARE(QString::fromUtf8(origin->contactFor()),
+             QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:山田;太郎;;;\r\nFN:山田 太郎\r\n"
+                            "TEL;TYPE=WORK,VOICE:03-1234-5678\r\nEND:VCARD\r\n"));
+
+    QrOrigin full = *origin;
+    full.fields[QrContact::Mobile] = {true, 4, QStringLiteral("090-1111-2222")};
+    full.fields[QrContact::Url] = {true, -1, QStringLiteral("www.velmo.co.jp")};
+    full.fields[QrContact::Title] = {true, 5, QStringLiteral("部長")};
+    full.fields[QrContact::Department] = {false, 5, QStringLiteral("営業部")};
+    const QJsonObject written = full.toJson();
+    const QJsonObject list = written.value(QStringLiteral("fields")).toObject();
+    for (const char* key : {"mobile", "url", "title", "department"})
+        QVERIFY2(list.contains(QLatin1String(key)), key);
+    QCOMPARE(QrOrigin::fromJson(written), full);
 }
 
 void TestQrCode::originRecordRefusesDamage_data() {

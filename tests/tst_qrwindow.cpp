@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 // The QR code command from the window: the dialog with the fields guessed from the typed
 // card, the choice of URL or contact, and the code that becomes the one-point image's
 // working copy at the chosen size.
@@ -38,6 +40,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void contactFromTheCard();
+    void cardFieldsInTheCode();
+    void urlFromTheCard();
     void typedUrl_data();
     void typedUrl();
     void cancelLeavesTheCard();
@@ -52,6 +56,8 @@ private:
     // Text as an input method commits it, into the focused field.
     static void commit(QWidget* field, const QString& text);
     void typeCard();
+    // The usual card and a mobile, a web address, a department and a title.
+    void typeFullCard();
     // Clicks the command and gives the dialog it opened.
     QrDialog* openDialog();
     // Makes a code of a URL through the dialog.
@@ -99,6 +105,19 @@ void TestQrWindow::typeCard() {
     }
 }
 
+void TestQrWindow::typeFullCard() {
+    typeCard();
+    const QString texts[] = {QStringLiteral("携帯 090-1111-2222"),
+                             QStringLiteral("https://www.velmo.co.jp/"),
+                             QStringLiteral("営業部 部長")};
+    for (int i = 5; i < 8; ++i) {
+        QLineEdit* input = m_form->itemInput(i);
+        input->selectAll();
+        commit(input, texts[i - 5]);
+        QCOMPARE(m_form->design().itemText(i), texts[i - 5]);
+    }
+}
+
 QrDialog* TestQrWindow::openDialog() {
     QTest::mouseClick(m_form->qrButton(), Qt::LeftButton);
     auto* dialog = m_form->findChild<QrDialog*>();
@@ -133,8 +152,13 @@ void TestQrWindow::contactFromTheCard() {
     QCOMPARE(dialog->fieldInput(QrContact::Mail)->text(), QStringLiteral("taro@example.co.jp"));
     QCOMPARE(dialog->fieldInput(QrContact::Address)->text(),
              QStringLiteral("100-0001 東京都千代田区千代田1-1"));
-    for (int f = 0; f < QrContact::fieldCount; ++f)
-        QVERIFY(dialog->fieldCheckBox(QrContact::Field(f))->isChecked());
+    for (int f = 0; f < QrContact::fieldCount; ++f) {
+        // What the card does not have is left out.
+        const bool found = f <= QrContact::Address;
+        QCOMPARE(dialog->fieldCheckBox(QrContact::Field(f))->isChecked(), found);
+        QCOMPARE(dialog->fieldInput(QrContact::Field(f))->text().isEmpty(), !found);
+    }
+    QVERIFY(dialog->urlField()->text().isEmpty());
     QVERIFY(!dialog->preview()->pixmap().isNull());
 
     // The user leaves the address out and corrects the phone number.
@@ -160,6 +184,82 @@ void TestQrWindow::contactFromTheCard() {
     // The working copy is what the card shows and the document refers to.
     QCOMPARE(QImage(workingCopy).convertToFormat(QImage::Format_RGB32),
              design.onePointPicture().convertToFormat(QImage::Format_RGB32));
+}
+
+void TestQrWindow::cardFieldsInTheCode() {
+    // Everything a Japanese card holds goes into the code as a phone files it: the mobile
+    // beside the office, the web address, the title, the department after the company and
+    // the postal code in the address's own part.
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    typeFullCard();
+    QrDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->contactChoice()->isChecked());
+    QCOMPARE(dialog->fieldInput(QrContact::Mobile)->text(), QStringLiteral("090-1111-2222"));
+    QCOMPARE(dialog->fieldInput(QrContact::Url)->text(),
+             QStringLiteral("https://www.velmo.co.jp/"));
+    QCOMPARE(dialog->fieldInput(QrContact::Title)->text(), QStringLiteral("部長"));
+    QCOMPARE(dialog->fieldInput(QrContact::Department)->text(), QStringLiteral("営業部"));
+    for (int f = 0; f < QrContact::fieldCount; ++f) {
+        QCheckBox* box = dialog->fieldCheckBox(QrContact::Field(f));
+        QVERIFY(box->isChecked());
+        QCOMPARE(box->objectName(), QStringLiteral("QrFieldCheck_%1").arg(f));
+        QCOMPARE(dialog->fieldInput(QrContact::Field(f))->objectName(),
+                 QStringLiteral("QrField_%1").arg(f));
+    }
+    QTest::mouseClick(dialog->makeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!m_form->findChild<QrDialog*>());
+
+    const QString read = QString::fromUtf8(decodeOnePoint());
+    const QString lines[] = {QStringLiteral("FN:山田 太郎"),
+                             QStringLiteral("ORG:株式会社ヴェルモ印刷;営業部"),
+                             QStringLiteral("TITLE:部長"),
+                             QStringLiteral("TEL;TYPE=WORK,VOICE:03-1234-5678"),
+                             QStringLiteral("TEL;TYPE=CELL,VOICE:090-1111-2222"),
+                             QStringLiteral("EMAIL;TYPE=INTERNET:taro@example.co.jp"),
+                             QStringLiteral("URL:https://www.velmo.co.jp/"),
+                             QStringLiteral("ADR;TYPE=WORK:;;千代田区千代田1-1;;東京都;100-0001;")};
+    const QStringList readLines = read.split(QStringLiteral("\r\n"));
+    for (const QString& line : lines)
+        QVERIFY2(readLines.contains(line), qPrintable(line + QStringLiteral(" in\n") + read));
+    // The postal code is the address's sixth part.
+    const auto adr = std::find_if(readLines.begin(), readLines.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("ADR"));
+    });
+    QVERIFY(adr != readLines.end());
+    QCOMPARE(adr->section(u':', 1).split(u';').value(5), QStringLiteral("100-0001"));
+
+    // The record says which item each field came from: the shared lines twice.
+    const std::optional<QrOrigin> made = m_form->design().onePointQrOrigin();
+    QVERIFY(made);
+    QCOMPARE(made->fields[QrContact::Mobile].item, 5);
+    QCOMPARE(made->fields[QrContact::Url].item, 6);
+    QCOMPARE(made->fields[QrContact::Title].item, 7);
+    QCOMPARE(made->fields[QrContact::Department].item, 7);
+}
+
+void TestQrWindow::urlFromTheCard() {
+    // The card's web address is ready in the URL field; the contact is still the choice,
+    // and choosing the URL makes its code without typing.
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    typeCard();
+    QLineEdit* input = m_form->itemInput(6);
+    input->selectAll();
+    commit(input, QStringLiteral("URL：ｗｗｗ．ｖｅｌｍｏ．ｃｏ．ｊｐ／名刺"));
+    QrDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->contactChoice()->isChecked());
+    QCOMPARE(dialog->urlField()->text(), QStringLiteral("www.velmo.co.jp/名刺"));
+    // On its round mark: the button is as wide as the dialog, its text is not.
+    QRadioButton* choice = dialog->urlChoice();
+    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+    QVERIFY(choice->isChecked());
+    QVERIFY(dialog->makeButton()->isEnabled());
+    QTest::mouseClick(dialog->makeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!m_form->findChild<QrDialog*>());
+    QCOMPARE(decodeOnePoint(), QByteArray("http://www.velmo.co.jp/%E5%90%8D%E5%88%BA"));
 }
 
 void TestQrWindow::typedUrl_data() {
@@ -321,8 +421,10 @@ void TestQrWindow::originTravelsWithTheCode() {
     QCOMPARE(made->kind, QrOrigin::Kind::Contact);
     const int items[] = {1, 0, 2, 3, 4}; // name, company, phone, mail, address
     for (int f = 0; f < QrContact::fieldCount; ++f) {
-        QVERIFY(made->fields[f].ticked);
-        QCOMPARE(made->fields[f].item, items[f]);
+        // The fields the card has no line for are kept unticked, from no item.
+        const bool found = f <= QrContact::Address;
+        QCOMPARE(made->fields[f].ticked, found);
+        QCOMPARE(made->fields[f].item, found ? items[f] : -1);
     }
     QCOMPARE(made->fields[QrContact::Phone].text, QStringLiteral("090-8765-4321"));
     const QString workingCopy = m_form->design().onePointPath();

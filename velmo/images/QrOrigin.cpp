@@ -13,8 +13,10 @@ const QString tickedKey = QStringLiteral("ticked");
 const QString itemKey = QStringLiteral("item");
 const QString textKey = QStringLiteral("text");
 
-const char16_t* const fieldKeys[QrContact::fieldCount] = {u"name", u"company", u"phone", u"mail",
-                                                          u"address"};
+// By QrContact::Field. A record written before the last four were known lacks them: they
+// read as unticked.
+const char16_t* const fieldKeys[QrContact::fieldCount] = {
+    u"name", u"company", u"phone", u"mail", u"address", u"mobile", u"url", u"title", u"department"};
 
 QString fieldKey(int f) {
     return QString::fromUtf16(fieldKeys[f]);
@@ -34,6 +36,16 @@ bool QrOrigin::dependsOnLines() const {
 QByteArray QrOrigin::contactFor(std::span<const std::optional<QString>> lines) const {
     if (kind != Kind::Contact)
         return {};
+    // The phone and the mobile, the title and the department, may come from one line; it
+    // is the pair's whether or not both are ticked.
+    const auto sharesItsLine = [this](int f) {
+        const int partner = f == QrContact::Phone        ? QrContact::Mobile
+                            : f == QrContact::Mobile     ? QrContact::Phone
+                            : f == QrContact::Title      ? QrContact::Department
+                            : f == QrContact::Department ? QrContact::Title
+                                                         : -1;
+        return partner >= 0 && fields[partner].item >= 0 && fields[partner].item == fields[f].item;
+    };
     QrContact contact;
     bool any = false;
     for (int f = 0; f < QrContact::fieldCount; ++f) {
@@ -42,8 +54,9 @@ QByteArray QrOrigin::contactFor(std::span<const std::optional<QString>> lines) c
             continue;
         const bool fromLine =
             field.item >= 0 && field.item < qsizetype(lines.size()) && lines[field.item];
-        const QString text = fromLine ? QrContact::extract(QrContact::Field(f), *lines[field.item])
-                                      : field.text.trimmed();
+        const QString text =
+            fromLine ? QrContact::extract(QrContact::Field(f), *lines[field.item], sharesItsLine(f))
+                     : field.text.trimmed();
         if (text.isEmpty())
             continue;
         contact.setField(QrContact::Field(f), text);

@@ -44,7 +44,8 @@ public:
 
     // The vCard for a person whose lines are given by item index (nothing for an item the
     // list does not name). A ticked field from an item the person has takes that text
-    // through the field's extraction (QrContact::extract), so an empty line leaves the
+    // through the field's extraction (QrContact::extract, told when the phone and the
+    // mobile or the title and the department share the item), so an empty line leaves the
     // field out; any other ticked field keeps its text as made, which is also what an
     // edited field gives when the list does not name its item. No lines at all: the
     // vCard as made. Empty when no ticked field has text, and for a URL.

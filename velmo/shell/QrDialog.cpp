@@ -10,15 +10,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int previewSide = 160;
 
-const char16_t* const fieldCaptions[QrContact::fieldCount] = {u"氏名", u"会社名", u"電話",
-                                                              u"メール", u"住所"};
+const char16_t* const fieldCaptions[QrContact::fieldCount] = {
+    u"氏名", u"会社名", u"電話", u"メール", u"住所", u"携帯", u"URL", u"役職", u"部署"};
+
+// The rows in the order a card reads, whatever the fields' indexes.
+constexpr QrContact::Field rowOrder[QrContact::fieldCount] = {
+    QrContact::Name,  QrContact::Company, QrContact::Department,
+    QrContact::Title, QrContact::Phone,   QrContact::Mobile,
+    QrContact::Mail,  QrContact::Url,     QrContact::Address};
 
 } // namespace
 
@@ -32,11 +37,15 @@ QrDialog::QrDialog(const QrContact& guessed, QWidget* parent)
     m_url = new QLineEdit(this);
     m_url->setObjectName(QStringLiteral("QrUrl"));
     m_url->setPlaceholderText(QStringLiteral("https://"));
+    // The card's web address is the likely URL; set before the field is watched, so that
+    // it does not choose the URL over the contact.
+    m_url->setText(guessed.field(QrContact::Url));
     m_contactChoice = new QRadioButton(QStringLiteral("連絡先（名刺の文字から）"), this);
     m_contactChoice->setObjectName(QStringLiteral("QrContactChoice"));
 
     auto* fields = new QGridLayout;
-    for (int f = 0; f < QrContact::fieldCount; ++f) {
+    for (int row = 0; row < QrContact::fieldCount; ++row) {
+        const int f = rowOrder[row];
         const QString text = guessed.field(QrContact::Field(f));
         m_sources[f] = guessed.source(QrContact::Field(f));
         m_checks[f] = new QCheckBox(QString::fromUtf16(fieldCaptions[f]), this);
@@ -45,8 +54,8 @@ QrDialog::QrDialog(const QrContact& guessed, QWidget* parent)
         m_inputs[f] = new QLineEdit(text, this);
         m_inputs[f]->setObjectName(QStringLiteral("QrField_%1").arg(f));
         m_inputs[f]->setMinimumWidth(260);
-        fields->addWidget(m_checks[f], f, 0);
-        fields->addWidget(m_inputs[f], f, 1);
+        fields->addWidget(m_checks[f], row, 0);
+        fields->addWidget(m_inputs[f], row, 1);
         connect(m_checks[f], &QCheckBox::toggled, this, &QrDialog::refresh);
         connect(m_inputs[f], &QLineEdit::textEdited, this, [this, f] {
             // Typing in a field means it should be in the code.
@@ -141,11 +150,7 @@ QrOrigin QrDialog::origin() const {
         made.kind = QrOrigin::Kind::Url;
         // A URL goes in as its ASCII form (Japanese in it percent-encoded), which every
         // reader opens alike; "example.com" gets its scheme.
-        const QString typed = m_url->text().trimmed();
-        if (!typed.isEmpty()) {
-            const QUrl url = QUrl::fromUserInput(typed);
-            made.url = url.isValid() ? QString::fromLatin1(url.toEncoded()) : typed;
-        }
+        made.url = QrContact::encodedUrl(m_url->text());
         return made;
     }
     made.kind = QrOrigin::Kind::Contact;
