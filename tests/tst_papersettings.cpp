@@ -462,26 +462,24 @@ void TestPaperSettings::calibrationPrintOffersWhatApplies() {
     QTest::mouseClick(m_form->paperSettings()->calibrationButton(), Qt::LeftButton);
     QVERIFY(calibration.isVisible());
 
+    // Whether the control shows in the print dialog the button opens; cancelled then.
     std::optional<bool> seen;
-    inPrintDialog(this, [&](PrintDialog& dialog) {
-        if (auto* widget = dialog.findChild<QWidget*>(control))
-            seen = widget->isVisible();
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("CommandPrt1")),
-                          Qt::LeftButton);
-    });
-    QTest::mouseClick(calibration.printButton(), Qt::LeftButton);
+    const auto lookAfter = [&](QWidget* button) {
+        seen.reset();
+        inPrintDialog(this, [&](PrintDialog& dialog) {
+            if (auto* widget = dialog.findChild<QWidget*>(control))
+                seen = widget->isVisible();
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("CommandPrt1")),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    lookAfter(calibration.printButton());
     QVERIFY(seen.has_value());
     QCOMPARE(*seen, forPage);
     QTest::mouseClick(calibration.closeButton(), Qt::LeftButton);
 
-    seen.reset();
-    inPrintDialog(this, [&](PrintDialog& dialog) {
-        if (auto* widget = dialog.findChild<QWidget*>(control))
-            seen = widget->isVisible();
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("CommandPrt1")),
-                          Qt::LeftButton);
-    });
-    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+    lookAfter(m_form->commandButton(Command::Print));
     QVERIFY(seen.has_value());
     QCOMPARE(*seen, forCards);
 }
