@@ -7,6 +7,7 @@
 #include "CardCanvas.h"
 #include "CardDesign.h"
 #include "CardRules.h"
+#include "CommandButton.h"
 #include "DesignHistory.h"
 #include "ItemLabel.h"
 #include "ItemNumbering.h"
@@ -33,6 +34,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 // The paper-settings panel: its reset, its drawing, the sheet list and the calibration
 // dialog.
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void panelShowsDesign();
     void sheetChoice();
     void calibration();
+    void calibrationPrintOffersWhatApplies_data();
+    void calibrationPrintOffersWhatApplies();
     void sheetKeptForNextRun();
 
 private:
@@ -423,6 +427,61 @@ void TestPaperSettings::calibration() {
 
     QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
+}
+
+void TestPaperSettings::calibrationPrintOffersWhatApplies_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("forPage");
+    QTest::addColumn<bool>("forCards");
+    QTest::newRow("printer") << QStringLiteral("ComboPrt") << true << true;
+    QTest::newRow("properties") << QStringLiteral("Command2") << true << true;
+    QTest::newRow("borderless note") << QStringLiteral("LabelF1") << true << true;
+    QTest::newRow("PDF") << QStringLiteral("CommandPdf") << true << true;
+    QTest::newRow("print") << QStringLiteral("CommandPrt0") << true << true;
+    QTest::newRow("cancel") << QStringLiteral("CommandPrt1") << true << true;
+    QTest::newRow("print shop PDF") << QStringLiteral("CommandPrintShopPdf") << false << true;
+    QTest::newRow("list of people") << QStringLiteral("CheckMerge") << false << true;
+    QTest::newRow("list's note") << QStringLiteral("LabelMerge") << false << true;
+    QTest::newRow("paper kind") << QStringLiteral("ComboPaperType") << false << true;
+    QTest::newRow("paper kind label") << QStringLiteral("LabelPrt2") << false << true;
+    QTest::newRow("cut paper note") << QStringLiteral("LabelF0") << false << false;
+    QTest::newRow("test print") << QStringLiteral("CheckTprt") << false << true;
+    QTest::newRow("copies label") << QStringLiteral("LabelPrt1") << false << true;
+    QTest::newRow("copies") << QStringLiteral("TextPrt") << false << true;
+    QTest::newRow("more copies") << QStringLiteral("CommandC0") << false << true;
+    QTest::newRow("fewer copies") << QStringLiteral("CommandC1") << false << true;
+}
+
+// The calibration page is one page of plain A4: its print offers the printer and PDF
+// only, and the card's print offers everything again.
+void TestPaperSettings::calibrationPrintOffersWhatApplies() {
+    QFETCH(QString, control);
+    QFETCH(bool, forPage);
+    QFETCH(bool, forCards);
+    CalibrationDialog& calibration = m_form->calibrationDialog();
+    QTest::mouseClick(m_form->paperSettings()->calibrationButton(), Qt::LeftButton);
+    QVERIFY(calibration.isVisible());
+
+    // Whether the control shows in the print dialog the button opens; cancelled then.
+    std::optional<bool> seen;
+    const auto lookAfter = [&](QWidget* button) {
+        seen.reset();
+        inPrintDialog(this, [&](PrintDialog& dialog) {
+            if (auto* widget = dialog.findChild<QWidget*>(control))
+                seen = widget->isVisible();
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("CommandPrt1")),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    lookAfter(calibration.printButton());
+    QVERIFY(seen.has_value());
+    QCOMPARE(*seen, forPage);
+    QTest::mouseClick(calibration.closeButton(), Qt::LeftButton);
+
+    lookAfter(m_form->commandButton(Command::Print));
+    QVERIFY(seen.has_value());
+    QCOMPARE(*seen, forCards);
 }
 
 // The figures come back with velmora.ini; which of the sheets sharing them was chosen

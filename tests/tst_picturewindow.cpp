@@ -7,8 +7,10 @@
 #include "BackgroundPicture.h"
 #include "CardCanvas.h"
 #include "CardDesign.h"
+#include "CommandButton.h"
 #include "ImageTexts.h"
 #include "ItemLabel.h"
+#include "ItemNumbering.h"
 #include "MainWindow.h"
 #include "MmPlacement.h"
 #include "NumberRules.h"
@@ -16,6 +18,7 @@
 #include "OnePointPicture.h"
 #include "PictureIntake.h"
 #include "PrintJobBuilder.h"
+#include "Ruler.h"
 #include "Screen.h"
 #include "ScriptedDialogs.h"
 
@@ -29,15 +32,19 @@
 #include <QFile>
 #include <QFrame>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPalette>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using platform::MessageIcon;
 
@@ -54,6 +61,9 @@ private Q_SLOTS:
     void scaleAndWarning_data();
     void scaleAndWarning();
     void warningFollowsTheBox();
+    void warningsCoverNothingTypedInto_data();
+    void warningsCoverNothingTypedInto();
+    void newCardTakesTheScaleNote();
     void rotation();
     void rotationWithoutImage();
     void loadOutcomes_data();
@@ -260,9 +270,6 @@ void TestPictureWindow::scaleAndWarning() {
     QVERIFY2(std::abs(image->heightMm() - height) < 0.001,
              qPrintable(QString::number(image->heightMm())));
     QCOMPARE(m_form->scaleNote()->isVisible(), warning);
-    if (warning)
-        QCOMPARE(m_form->scaleNote()->pos(),
-                 QPoint(mmplacement::toPixels(99.5), mmplacement::toPixels(36)));
 }
 
 void TestPictureWindow::warningFollowsTheBox() {
@@ -283,6 +290,64 @@ void TestPictureWindow::warningFollowsTheBox() {
     scale->setCurrentIndex(0);
     QVERIFY(!panel->isVisible());
     QVERIFY(m_dialogs->messages().empty());
+}
+
+void TestPictureWindow::warningsCoverNothingTypedInto_data() {
+    QTest::addColumn<bool>("portrait");
+    QTest::newRow("landscape") << false;
+    QTest::newRow("portrait") << true;
+}
+
+// Both warnings up at once, the scale's note and the overflow warning: neither lies over
+// an input field, the card, its rulers or the other, and each shows its whole text.
+void TestPictureWindow::warningsCoverNothingTypedInto() {
+    QFETCH(bool, portrait);
+    if (portrait)
+        QTest::mouseClick(m_form->portraitButton(), Qt::LeftButton);
+    QCOMPARE(m_form->cardCanvas()->isPortrait(), portrait);
+    dropFile(m_form->cardCanvas(), writePicture("wide.bmp", pattern(200, 100), "BMP"));
+    QTest::keyClick(m_form->imageScaleBox(), Qt::Key_Home);
+    QCOMPARE(m_form->imageScaleBox()->currentIndex(), 0);
+    QLineEdit* eight = m_form->itemInput(itemnumbering::indexOfNumber(8));
+    eight->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(eight, QString(40, u'W'));
+    QFrame* scaleNote = m_form->scaleNote();
+    QFrame* overflowNote = m_form->overflowNote();
+    QVERIFY(scaleNote->isVisible());
+    QVERIFY(overflowNote->isVisible());
+
+    std::vector<std::pair<QString, QRect>> covered{
+        {QStringLiteral("canvas"), m_form->cardCanvas()->geometry()},
+        {QStringLiteral("card's shadow"), m_form->cardShadow()->geometry()},
+        {QStringLiteral("ruler across"), m_form->horizontalRuler()->geometry()},
+        {QStringLiteral("ruler down"), m_form->verticalRuler()->geometry()},
+        {QStringLiteral("style bar"), m_form->styleBand()->geometry()}};
+    for (int n = 1; n <= itemnumbering::itemCount; ++n)
+        covered.emplace_back(QStringLiteral("field %1").arg(n),
+                             m_form->itemInput(itemnumbering::indexOfNumber(n))->geometry());
+    for (QFrame* note : {scaleNote, overflowNote}) {
+        const QRect place = note->geometry();
+        QVERIFY2(m_form->rect().contains(place), qPrintable(note->objectName()));
+        for (const auto& [what, rect] : covered)
+            QVERIFY2(!place.intersects(rect), qPrintable(note->objectName() + u' ' + what));
+    }
+    QVERIFY(!scaleNote->geometry().intersects(overflowNote->geometry()));
+    for (QLabel* text : {m_form->scaleNoteText(), m_form->overflowNoteText()})
+        QVERIFY2(text->heightForWidth(text->width()) <= text->height(),
+                 qPrintable(text->objectName()));
+    // The note's close button stays in reach on the note.
+    QVERIFY(scaleNote->rect().contains(m_form->scaleNoteClose()->geometry()));
+}
+
+// The scale's note speaks of the picture; a new card has none, and the note goes.
+void TestPictureWindow::newCardTakesTheScaleNote() {
+    dropFile(m_form->cardCanvas(), writePicture("wide.bmp", pattern(200, 100), "BMP"));
+    QTest::keyClick(m_form->imageScaleBox(), Qt::Key_Home);
+    QVERIFY(m_form->scaleNote()->isVisible());
+    m_dialogs->answer(platform::Answer::Yes);
+    QTest::mouseClick(m_form->commandButton(Command::NewCard), Qt::LeftButton);
+    QVERIFY(!m_form->design().onePointTicked());
+    QVERIFY(!m_form->scaleNote()->isVisible());
 }
 
 void TestPictureWindow::rotation() {

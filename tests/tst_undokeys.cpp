@@ -40,6 +40,8 @@ private Q_SLOTS:
     void undoRedoWhereverTheFocusIs();
     void fieldsOwnUndoNeverRuns();
     void heldAltArrowIsOneStep();
+    void heldAltArrowFromTheDisplayIsOneStep_data();
+    void heldAltArrowFromTheDisplayIsOneStep();
     void pictureLoadAndDragAreOneStepEach();
     void everyStepBackToTheNewCardAndForward();
     void newCardComesBack();
@@ -166,6 +168,74 @@ void TestUndoKeys::heldAltArrowIsOneStep() {
     QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(design.itemTop(0), top);
+}
+
+void TestUndoKeys::heldAltArrowFromTheDisplayIsOneStep_data() {
+    QTest::addColumn<bool>("portrait");
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<bool>("flagged");
+    QTest::newRow("landscape, 3 flagged repeats") << false << 3 << true;
+    QTest::newRow("landscape, 35 repeats") << false << 35 << false;
+    QTest::newRow("portrait, 12 repeats") << true << 12 << false;
+    QTest::newRow("portrait, 5 flagged repeats") << true << 5 << true;
+}
+
+// A held key as the display sends it: the press, then for each repeat a release and a
+// press of the same instant, then the release. Qt flags the repeats only when it sees
+// both events of a pair at once; under load it does not, and they must still be one step.
+void TestUndoKeys::heldAltArrowFromTheDisplayIsOneStep() {
+    QFETCH(bool, portrait);
+    QFETCH(int, repeats);
+    QFETCH(bool, flagged);
+    if (portrait)
+        QTest::mouseClick(m_form->portraitButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    m_form->history().clear();
+    const CardDesign& design = m_form->design();
+    QLineEdit* input = m_form->itemInput(0);
+    input->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    const CardDesign::Snapshot before = design.snapshot();
+    const QRectF seenBefore = m_form->cardCanvas()->seenMm(design.itemRectMm(0));
+    quint64 time = 100000;
+    const auto send = [input](QEvent::Type type, quint64 at, bool repeat) {
+        QKeyEvent key(type, Qt::Key_Down, Qt::AltModifier, QString(), repeat);
+        key.setTimestamp(at);
+        QApplication::sendEvent(input, &key);
+        QCoreApplication::processEvents();
+    };
+    const auto hold = [&](int count) {
+        send(QEvent::KeyPress, time, false);
+        for (int r = 0; r < count; ++r) {
+            time += 40;
+            send(QEvent::KeyRelease, time, flagged);
+            send(QEvent::KeyPress, time, flagged);
+        }
+        time += 30;
+        send(QEvent::KeyRelease, time, false);
+        time += 400;
+    };
+    hold(repeats);
+    // Every repeat moved the item half a millimetre down the card as seen.
+    const QRectF seenAfter = m_form->cardCanvas()->seenMm(design.itemRectMm(0));
+    QCOMPARE(seenAfter.top(), seenBefore.top() + 0.5 * (repeats + 1));
+    QCOMPARE(m_form->history().stack().count(), 1);
+    const CardDesign::Snapshot held = design.snapshot();
+
+    // A new press is a step of its own, and so is a click of the keys.
+    hold(2);
+    QCOMPARE(m_form->history().stack().count(), 2);
+    QTest::keyClick(input, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(input, Qt::Key_Down, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_form->history().stack().count(), 4);
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(design.snapshot().sameAs(held));
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(design.snapshot().sameAs(before));
+    QVERIFY(!m_form->history().canUndo());
 }
 
 void TestUndoKeys::pictureLoadAndDragAreOneStepEach() {

@@ -1,6 +1,7 @@
 #include "PrintDialog.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "Dialogs.h"
 #include "MergeJobs.h"
@@ -154,9 +155,9 @@ void PrintDialog::buildControls() {
     place(m_propertiesButton, 3840, 1080, 1215, 300);
     connect(m_propertiesButton, &QPushButton::clicked, this, &PrintDialog::showProperties);
 
-    auto* labelPrt2 = new QLabel(QStringLiteral("用紙の種類"), this);
-    labelPrt2->setObjectName(QStringLiteral("LabelPrt2"));
-    place(labelPrt2, 360, 1560);
+    m_paperKindLabel = new QLabel(QStringLiteral("用紙の種類"), this);
+    m_paperKindLabel->setObjectName(QStringLiteral("LabelPrt2"));
+    place(m_paperKindLabel, 360, 1560);
 
     m_paperKindList = new QComboBox(this);
     m_paperKindList->setObjectName(QStringLiteral("ComboPaperType"));
@@ -193,9 +194,9 @@ void PrintDialog::buildControls() {
     place(m_printShopButton, 3960, 2340, 1215, 390);
     connect(m_printShopButton, &QPushButton::clicked, this, &PrintDialog::saveForPrintShop);
 
-    auto* labelPrt1 = new QLabel(QStringLiteral("印刷部数"), this);
-    labelPrt1->setObjectName(QStringLiteral("LabelPrt1"));
-    place(labelPrt1, 360, 3360);
+    m_copiesLabel = new QLabel(QStringLiteral("印刷部数"), this);
+    m_copiesLabel->setObjectName(QStringLiteral("LabelPrt1"));
+    place(m_copiesLabel, 360, 3360);
 
     m_copiesField = new QLineEdit(QStringLiteral("1"), this);
     m_copiesField->setObjectName(QStringLiteral("TextPrt"));
@@ -256,7 +257,8 @@ void PrintDialog::setOnePointSameForEveryone(bool same) {
 }
 
 void PrintDialog::showSameForEveryone() {
-    m_sameForEveryoneNote->setVisible(m_onePointSameForEveryone && m_mergeList.has_value());
+    m_sameForEveryoneNote->setVisible(m_output == Output::Cards && m_onePointSameForEveryone &&
+                                      m_mergeList.has_value());
 }
 
 void PrintDialog::mergeClicked(bool checked) {
@@ -375,12 +377,27 @@ void PrintDialog::scanPapers() {
 void PrintDialog::paperKindChanged(int index) {
     if (index < 0)
         return;
-    const bool cut = index != sheetPaper;
-    m_sheetPaperNote->setVisible(!cut);
-    m_cutPaperNote->setVisible(cut);
-    m_testPrintCheckBox->setVisible(!cut);
-    if (cut)
+    if (index != sheetPaper)
         m_testPrintCheckBox->setChecked(false);
+    showControlsFor(m_output);
+}
+
+void PrintDialog::showControlsFor(Output output) {
+    m_output = output;
+    const bool cards = output == Output::Cards;
+    const bool cut = m_paperKindList->currentIndex() == cutPaper;
+    m_paperKindLabel->setVisible(cards);
+    m_paperKindList->setVisible(cards);
+    // The note on borderless and fit-to-page printing holds for plain A4 too: either
+    // would move the calibration page's marks.
+    m_sheetPaperNote->setVisible(!cards || (m_paperKindList->currentIndex() >= 0 && !cut));
+    m_cutPaperNote->setVisible(cards && cut);
+    m_testPrintCheckBox->setVisible(cards && !cut);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_copiesLabel, m_copiesField, m_copiesUpButton, m_copiesDownButton, m_printShopButton,
+             m_mergeCheckBox, m_mergeNote})
+        control->setVisible(cards);
+    showSameForEveryone();
 }
 
 void PrintDialog::stepCopies(double step) {
@@ -481,8 +498,9 @@ void PrintDialog::finish(int index) {
     QDialog::done(index == 0 ? QDialog::Accepted : QDialog::Rejected);
 }
 
-PrintDialog::Request PrintDialog::ask() {
+PrintDialog::Request PrintDialog::ask(Output output) {
     clearMergeList();
+    showControlsFor(output);
     return askAgain();
 }
 

@@ -35,6 +35,10 @@ class QPushButton;
 // With a list chosen, a note says when the one-point picture goes the same onto every
 // card (setOnePointSameForEveryone, which the caller sets from the design before ask()).
 //
+// A page of plain A4 printed once (the calibration page, Output::PlainPage) takes only the
+// printer, its properties and PDF保存: the paper kind, the test print, the copies, the
+// print shop's PDF and the list of people do not apply to it and are hidden.
+//
 //   form.enableCopies();
 //   const PrintDialog::Request request = form.ask();
 //   if (request.print) { job = printjob::fromDesign(design, request.choices);
@@ -51,6 +55,9 @@ public:
                          PrinterSource source = PrinterSource::system(), QWidget* parent = nullptr);
     ~PrintDialog() override;
 
+    // What is to be printed: the card, or a page of plain A4 printed once.
+    enum class Output { Cards, PlainPage };
+
     // How the dialog was closed and what it chose then.
     struct Request {
         bool print = false; // "印刷開始" or "PDF保存"; false for cancel or the close box
@@ -61,10 +68,11 @@ public:
         std::optional<MergeList> mergeList;
     };
     // Shows the dialog until it is closed and returns what it was closed with.
-    Request ask();
+    Request ask(Output output = Output::Cards);
     // Shows it again after a print that could not start: every choice as it was, the
-    // list of people too.
+    // list of people too, for the same output.
     Request askAgain();
+    Output output() const { return m_output; }
     // The last close; none before the first.
     const std::optional<Request>& lastRequest() const { return m_request; }
     // True unless the dialog was last closed by cancel or the close box.
@@ -101,6 +109,8 @@ private:
     void selectPrinter();
     void scanPapers();
     void paperKindChanged(int index);
+    // Shows the controls that apply to the output and the paper kind.
+    void showControlsFor(Output output);
     void stepCopies(double step);
     void keyStep(int step);
     void showProperties();
@@ -126,12 +136,15 @@ private:
     std::optional<MergeList> m_mergeList;
     QString m_mergePath; // the list chosen last, offered again
     bool m_placed = false;
+    Output m_output = Output::Cards;
 
     QComboBox* m_printerList = nullptr;
+    QLabel* m_paperKindLabel = nullptr;
     QComboBox* m_paperKindList = nullptr;
     QLabel* m_cutPaperNote = nullptr;
     QLabel* m_sheetPaperNote = nullptr;
     QCheckBox* m_testPrintCheckBox = nullptr;
+    QLabel* m_copiesLabel = nullptr;
     QLineEdit* m_copiesField = nullptr;
     QPushButton* m_copiesUpButton = nullptr;
     QPushButton* m_copiesDownButton = nullptr;

@@ -105,7 +105,7 @@ void CalibrationDialog::start() {
 
 void CalibrationDialog::printPage() {
     PrintDialog& prt = m_print.dialog();
-    const PrintDialog::Request request = prt.ask();
+    const PrintDialog::Request request = prt.ask(PrintDialog::Output::PlainPage);
     if (!request.print)
         return;
     const PaperFields paper = m_design.paperTexts();

@@ -77,18 +77,31 @@ void KeyCommands::closePanel() {
         m_bar.action(Command::ClosePaperSettings)->trigger();
 }
 
+bool KeyCommands::isRepeat(const QKeyEvent& press) const {
+    // The display sends each repeat of a held key as a release and a press of the same
+    // instant; Qt flags the pair only when both are already queued, which under load they
+    // often are not. Time 0 is no display's: an event made by a program.
+    return press.isAutoRepeat() || (press.key() == m_releasedKey && press.timestamp() != 0 &&
+                                    press.timestamp() == m_releasedAt);
+}
+
 bool KeyCommands::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return QObject::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != &m_form)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyRelease) {
+        m_releasedKey = key->key();
+        m_releasedAt = key->timestamp();
+        return QObject::eventFilter(watched, event);
+    }
     QAction* action = actionFor(QKeySequence(key->keyCombination()));
     if (!action)
         return QObject::eventFilter(watched, event);
-    m_repeat = key->isAutoRepeat();
+    m_repeat = isRepeat(*key);
     if (type == QEvent::ShortcutOverride) {
         // Left unclaimed, the key goes to the window's shortcut, not to the field.
         event->ignore();

@@ -11,6 +11,7 @@ class DesignHistory;
 class MainWindow;
 class PositionButtons;
 class QAction;
+class QKeyEvent;
 
 // The main window's keys: undo and redo on the design's history, the file and print
 // commands, the manual, Esc for the open panel and Alt with an arrow to nudge the
@@ -34,6 +35,8 @@ private:
     QAction* addKeys(const QList<QKeySequence>& keys);
     QAction* actionFor(const QKeySequence& key) const;
     void closePanel();
+    // Whether a press is a repeat of the key held down.
+    bool isRepeat(const QKeyEvent& press) const;
 
     MainWindow& m_form;
     CommandBar& m_bar;
@@ -42,4 +45,7 @@ private:
     QList<QAction*> m_actions;
     // Whether the key that triggers an action now is held down and repeating.
     bool m_repeat = false;
+    // The last key released in the window, and the display's time of the release.
+    int m_releasedKey = 0;
+    quint64 m_releasedAt = 0;
 };

@@ -39,6 +39,7 @@
 #include "Ruler.h"
 #include "StartUp.h"
 #include "StyleBar.h"
+#include "WarningPlaces.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -47,12 +48,14 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using designgeometry::place;
 using designgeometry::placeAuto;
@@ -400,33 +403,42 @@ void MainWindow::buildPanels() {
     placeAuto(m_libraryFolderLabel, 360, 840);
     m_libraryFrame->hide();
 
+    // The warnings' places follow the card (placeWarnings); these are their own sizes.
     m_scaleNote = new QFrame(this);
-    place(m_scaleNote, 6600, 2640, 4815, 1095);
+    m_scaleNote->resize(px(4815), px(1095));
     paint(m_scaleNote, lightYellow);
     m_scaleNoteText =
         new QLabel(QStringLiteral("※サイズ倍率を低倍率または高倍率に設定するとうまく印刷できない場"
                                   "合があります。その場合は読み込む画像のサイズを画像編集ソフトなど"
                                   "でなるべく1.0倍に近いサイズに作り直した画像をご利用下さい"),
                    m_scaleNote);
-    place(m_scaleNoteText, 120, 60, 4260, 975);
     m_scaleNoteText->setWordWrap(true);
+    m_scaleNoteText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     paint(m_scaleNoteText, lightYellow, Qt::red);
     m_scaleNoteClose = new QPushButton(QStringLiteral("×"), m_scaleNote);
-    place(m_scaleNoteClose, 4440, 720, 255, 255);
+    m_scaleNoteClose->setFixedSize(px(255), px(255));
     QFont closeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);
     closeFont.setBold(true);
     m_scaleNoteClose->setFont(closeFont);
     connect(m_scaleNoteClose, &QPushButton::clicked, m_scaleNote, &QWidget::hide);
+    auto* scaleRow = new QHBoxLayout(m_scaleNote);
+    scaleRow->setContentsMargins(px(120), px(60), px(120), px(120));
+    scaleRow->setSpacing(px(60));
+    scaleRow->addWidget(m_scaleNoteText);
+    scaleRow->addWidget(m_scaleNoteClose, 0, Qt::AlignBottom);
 
     m_overflowNote = new QFrame(this);
-    place(m_overflowNote, 3240, 6600, 3135, 855);
+    m_overflowNote->resize(px(3135), px(855));
     paint(m_overflowNote, lightYellow);
     m_overflowNoteText =
         new QLabel(QStringLiteral("文字が用紙からはみ出ています！正しく印刷できないかもしれません"),
                    m_overflowNote);
-    place(m_overflowNoteText, 60, 60, 3015, 735);
     m_overflowNoteText->setWordWrap(true);
+    m_overflowNoteText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     paint(m_overflowNoteText, lightYellow, Qt::red);
+    auto* overflowColumn = new QVBoxLayout(m_overflowNote);
+    overflowColumn->setContentsMargins(px(60), px(60), px(60), px(60));
+    overflowColumn->addWidget(m_overflowNoteText);
     m_overflowWarning = new OverflowWarning(*m_design, *m_overflowNote, this);
 }
 
@@ -705,6 +717,17 @@ void MainWindow::showCardSize() {
                               m_cardCanvas->width(), m_cardCanvas->height());
     m_cardShadow->stackUnder(m_cardCanvas);
     drawRulers();
+    placeWarnings();
+}
+
+void MainWindow::placeWarnings() {
+    const QRect area(QPoint(0, m_styleBand->geometry().bottom() + 1),
+                     QPoint(px(inputColumnLeftTwips) - 1, height() - 1));
+    const QRect card = m_cardCanvas->geometry() | m_cardShadow->geometry() |
+                       m_horizontalRuler->geometry() | m_verticalRuler->geometry();
+    warningplaces::arrange(
+        area, card,
+        {{m_overflowNote, QSize(px(3135), px(855))}, {m_scaleNote, QSize(px(4815), px(1095))}});
 }
 
 void MainWindow::drawRulers() {

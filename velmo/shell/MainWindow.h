@@ -200,6 +200,8 @@ private:
     void showCardSize();
     void showView(bool portrait);
     void drawRulers();
+    // The warning panels in the room the card leaves free (warningplaces).
+    void placeWarnings();
     // The guides, the rulers' markers and the readout for a rectangle of the card; an
     // item's place reads as its shortest decimal.
     void showIndicators(const QRectF& rectMm, bool item);

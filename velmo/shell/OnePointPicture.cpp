@@ -28,14 +28,6 @@
 #include <QTransform>
 #include <QUrl>
 
-namespace {
-
-// The warning panel's place in the window when it is brought up.
-constexpr double warningLeftMm = 99.5;
-constexpr double warningTopMm = 36;
-
-} // namespace
-
 OnePointPicture::OnePointPicture(MainWindow& form, CardDesign& design)
     : QObject(&form)
     , m_form(form)
@@ -107,6 +99,10 @@ void OnePointPicture::showDesign() {
                             picture, QGuiApplication::palette().color(QPalette::Base));
     }
     m_form.onePointImage()->present(m_shown, m_design.onePointRectMm(), m_design.onePointVisible());
+    // The scale's note speaks of the picture: it goes with the box's tick, as after a new
+    // card.
+    if (!m_design.onePointTicked())
+        m_form.scaleNote()->hide();
 }
 
 void OnePointPicture::loadOnePointImage() {
@@ -307,7 +303,6 @@ void OnePointPicture::showScaleWarning(int index) {
     }
     if (!m_design.onePointTicked())
         return;
-    panel->move(mmplacement::toPixels(warningLeftMm), mmplacement::toPixels(warningTopMm));
     panel->show();
     panel->raise();
 }
