@@ -29,7 +29,7 @@ velmo_add_test(NAME tst_printcommand SOURCES tst_printcommand.cpp tst_printpdf.h
 add_dependencies(tst_printcommand velmo-print)
 
 velmo_add_test(NAME tst_printshop SOURCES tst_printshop.cpp tst_printpdf.h tst_printpdf.cpp
-  LIBS velmo_printing)
+  LIBS velmo_printing PkgConfig::QPDF)
 add_dependencies(tst_printshop velmo-print)
 
 # Printing for a list of people: the CSV reader and the jobs made from it.
