@@ -28,6 +28,7 @@ private Q_SLOTS:
     void eachCardOfAList();
     void command_data();
     void command();
+    void longReportCut();
 
 private:
     QTemporaryDir m_dir;
@@ -191,6 +192,20 @@ void TestPrintShopCheck::command() {
     if (warned)
         QVERIFY2(run.errors.contains(QStringLiteral("カード1: ") + itemnumbering::itemNumber(0)),
                  qPrintable(run.errors));
+}
+
+// A list with a warning on every card: the window's message shows the first twenty.
+void TestPrintShopCheck::longReportCut() {
+    PrintJob near = plainJob();
+    near.items[0].left = 1;
+    const std::vector<Warning> found =
+        PrintShopCheck::check(std::vector<PrintJob>(25, near), PrintShopOptions{});
+    QCOMPARE(int(found.size()), 25);
+    const QStringList lines = PrintShopCheck::report(found).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 1 + 20 + 1);
+    QVERIFY(lines[20].startsWith(QStringLiteral("カード20: ")));
+    QCOMPARE(lines.last(), QStringLiteral("ほか 5 件"));
+    QCOMPARE(PrintShopCheck::report(found, 25).split(QStringLiteral("\r\n")).size(), 26);
 }
 
 VELMO_TEST_MAIN(TestPrintShopCheck)

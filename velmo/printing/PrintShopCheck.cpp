@@ -100,3 +100,14 @@ QString PrintShopCheck::describe(const Warning& warning) {
     }
     return {};
 }
+
+QString PrintShopCheck::report(const std::vector<Warning>& warnings, int maxLines) {
+    QStringList lines{QStringLiteral("入稿チェック: 印刷所に渡す前に確かめてください。"
+                                     "PDFはこのまま書き出します。")};
+    const int shown = int(std::min<size_t>(warnings.size(), size_t(std::max(maxLines, 0))));
+    for (int i = 0; i < shown; ++i)
+        lines << describe(warnings[size_t(i)]);
+    if (warnings.size() > size_t(shown))
+        lines << QStringLiteral("ほか %1 件").arg(warnings.size() - size_t(shown));
+    return lines.join(QStringLiteral("\r\n"));
+}

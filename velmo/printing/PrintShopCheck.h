@@ -34,4 +34,7 @@ public:
                                       const PrintShopOptions& options);
     // One line a warning, as the dialog and velmo-print show it.
     static QString describe(const Warning& warning);
+    // The window's message: a heading and the first maxLines warnings, then how many more;
+    // a list of many people can have a warning on every card.
+    static QString report(const std::vector<Warning>& warnings, int maxLines = 20);
 };
