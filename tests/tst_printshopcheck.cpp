@@ -38,12 +38,9 @@ namespace {
 
 // One text, "Velmo" in DejaVu Sans 10 pt, well inside a white 91 x 55 card.
 PrintJob plainJob() {
-    PrintJob job;
-    job.items[0].text = QStringLiteral("Velmo");
-    job.items[0].style.fontName = QStringLiteral("DejaVu Sans");
-    job.items[0].style.pointSize = 10;
+    PrintJob job = twoTextJob(Qt::white);
+    job.items[1].text.clear();
     job.items[0].left = 30;
-    job.items[0].top = 20;
     return job;
 }
 
@@ -152,6 +149,14 @@ void TestPrintShopCheck::eachCardOfAList() {
     QCOMPARE(found[0].value, 1.0);
     QVERIFY2(PrintShopCheck::describe(found[0]).contains(QStringLiteral("文字切れの恐れ")),
              qPrintable(PrintShopCheck::describe(found[0])));
+
+    // Past the edge: said so, not as a distance below zero.
+    near.items[0].left = -2;
+    const std::vector<Warning> past = PrintShopCheck::check({near}, PrintShopOptions{});
+    QCOMPARE(int(past.size()), 1);
+    QCOMPARE(PrintShopCheck::describe(past[0]),
+             QStringLiteral("カード1: ") + itemnumbering::itemNumber(0) +
+                 QStringLiteral("の文字が仕上がり線の外にはみ出しています: 文字切れの恐れ"));
 }
 
 void TestPrintShopCheck::command_data() {

@@ -83,6 +83,10 @@ QString PrintShopCheck::describe(const Warning& warning) {
     const QString value = QString::number(warning.value, 'f', 1);
     switch (warning.kind) {
     case Warning::Kind::TextNearTrim:
+        if (warning.value < 0)
+            return card +
+                   QStringLiteral("%1の文字が仕上がり線の外にはみ出しています: 文字切れの恐れ")
+                       .arg(item);
         return card + QStringLiteral("%1の文字が仕上がり線から %2 mm（%3 mm 未満）: 文字切れの恐れ")
                           .arg(item, value, QString::number(safeMarginMm));
     case Warning::Kind::LowResolution:
