@@ -5,9 +5,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-svg-dev libqt6svg6
-  libicu-dev libharfbuzz-dev libfontconfig-dev libqrencode-dev libpng-dev
+  libicu-dev libharfbuzz-dev libfontconfig-dev libqrencode-dev libpng-dev libqpdf-dev liblcms2-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
-  poppler-utils zbar-tools xvfb xauth locales
+  poppler-utils qpdf ghostscript zbar-tools xvfb xauth locales
   cups cups-client cups-bsd printer-driver-cups-pdf
   desktop-file-utils appstream shared-mime-info dpkg-dev openbox x11-apps
 )

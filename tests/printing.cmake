@@ -29,8 +29,11 @@ velmo_add_test(NAME tst_printcommand SOURCES tst_printcommand.cpp tst_printpdf.h
 add_dependencies(tst_printcommand velmo-print)
 
 velmo_add_test(NAME tst_printshop SOURCES tst_printshop.cpp tst_printpdf.h tst_printpdf.cpp
-  LIBS velmo_printing)
+  LIBS velmo_printing PkgConfig::QPDF)
 add_dependencies(tst_printshop velmo-print)
+velmo_add_test(NAME tst_printshopcheck SOURCES tst_printshopcheck.cpp tst_printpdf.h
+  tst_printpdf.cpp LIBS velmo_printing)
+add_dependencies(tst_printshopcheck velmo-print)
 
 # Printing for a list of people: the CSV reader and the jobs made from it.
 velmo_add_test(NAME tst_mergelist SOURCES tst_mergelist.cpp LIBS velmo_printing)

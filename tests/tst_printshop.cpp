@@ -1,10 +1,11 @@
 #include "TestMain.h"
 #include "tst_printpdf.h"
 
+#include "BlackInkFilter.h"
 #include "CardDocument.h"
 #include "CardPrinter.h"
 #include "CropMarks.h"
-#include "PdfPageBoxes.h"
+#include "PdfFinish.h"
 #include "PrintShopPdf.h"
 
 #include <QBuffer>
@@ -16,6 +17,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_QPDFTokenizer.hh>
 
 #include <cmath>
 
@@ -36,12 +41,15 @@ private Q_SLOTS:
     void picturesWholeAndOnce();
     void badBleedWritesNothing_data();
     void badBleedWritesNothing();
-    void boxesAppendedOnly_data();
-    void boxesAppendedOnly();
+    void boxesOnEveryPage_data();
+    void boxesOnEveryPage();
     void boxesRefused_data();
     void boxesRefused();
     void command_data();
     void command();
+    void blackInk_data();
+    void blackInk();
+    void blackIsKOnlyInTheFile();
 
 private:
     QString write(const PrintJob& job, const PrintShopOptions& options = {});
@@ -96,6 +104,36 @@ QString pdfinfoErrors(const QString& path) {
     process.start(QStringLiteral("pdfinfo"), {QStringLiteral("-box"), path});
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardError());
+}
+
+// Every stream of a file, uncompressed, as qpdf's QDF form writes them: the content
+// streams read as they are.
+QByteArray uncompressed(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("qpdf"),
+                  {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path,
+                   QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return process.readAllStandardOutput();
+}
+
+// What qpdf --check says of a file, and whether it is clean.
+QString qpdfCheck(const QString& path, bool* clean) {
+    QProcess process;
+    process.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    process.waitForFinished(60000);
+    *clean = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// The colour operators of content streams: operands and operator, one a line.
+QStringList colourOperators(const QByteArray& streams) {
+    static const QRegularExpression op(
+        QStringLiteral("(?:^|\\s)((?:[-.\\d]+\\s+){1,4}(?:rg|RG|g|G|k|K|scn|SCN|sc|SC))(?=\\s)"));
+    QStringList found;
+    for (auto it = op.globalMatch(QString::fromLatin1(streams)); it.hasNext();)
+        found << it.next().captured(1).simplified();
+    return found;
 }
 
 } // namespace
@@ -356,22 +394,25 @@ void TestPrintShop::badBleedWritesNothing() {
     QVERIFY(!QFile::exists(path));
 }
 
-void TestPrintShop::boxesAppendedOnly_data() {
+void TestPrintShop::boxesOnEveryPage_data() {
     QTest::addColumn<int>("pages");
-    QTest::newRow("one page") << 1;
-    QTest::newRow("three pages") << 3;
+    QTest::addColumn<bool>("boxedBefore");
+    QTest::newRow("one page") << 1 << false;
+    QTest::newRow("three pages") << 3 << false;
+    // Finished once already: the new boxes replace the old.
+    QTest::newRow("boxes set before") << 1 << true;
 }
 
-// Every byte the writer wrote stays; each page gets its boxes, which pdfinfo reads without
-// a complaint.
-void TestPrintShop::boxesAppendedOnly() {
+// Each page gets its boxes, which pdfinfo reads without a complaint and qpdf finds clean;
+// the pages' texts stay.
+void TestPrintShop::boxesOnEveryPage() {
     QFETCH(int, pages);
-    const QByteArray original = writerPdf(pages);
-    QByteArray pdf = original;
+    QFETCH(bool, boxedBefore);
+    QByteArray pdf = writerPdf(pages);
+    if (boxedBefore)
+        QVERIFY(PdfFinish::apply(pdf, {QRectF(1, 1, 10, 10), QRectF(0, 0, 12, 12)}));
     const QRectF trim(5, 4, 90, 50), bleed(2, 1, 96, 56);
-    QVERIFY(PdfPageBoxes::add(pdf, trim, bleed));
-    QVERIFY(pdf.startsWith(original));
-    QVERIFY(pdf.size() > original.size());
+    QVERIFY(PdfFinish::apply(pdf, {trim, bleed}));
     const QString path = m_dir.filePath(QStringLiteral("pages%1.pdf").arg(pages));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -387,21 +428,21 @@ void TestPrintShop::boxesAppendedOnly() {
         QVERIFY(sameBox(found.at(QStringLiteral("BleedBox")), inPoints(media, bleed)));
     }
     QCOMPARE(pdfinfoErrors(path), QString());
+    bool clean = false;
+    const QString check = qpdfCheck(path, &clean);
+    QVERIFY2(clean, qPrintable(check));
     QCOMPARE(PdfProbe(path).wordCorners(QStringLiteral("page"), pages).size(), size_t(1));
 }
 
 void TestPrintShop::boxesRefused_data() {
     QTest::addColumn<QByteArray>("pdf");
     const QByteArray good = writerPdf(1);
-    QByteArray once = good;
-    PdfPageBoxes::add(once, QRectF(1, 1, 10, 10), QRectF(0, 0, 12, 12));
     QByteArray xrefElsewhere = good;
     xrefElsewhere.replace("startxref\n", "startxref\n1");
 
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("not a PDF") << QByteArray("%PDF-1.4\nstartxref\n9\n%%EOF\n");
     QTest::newRow("cut short") << good.left(good.size() / 2);
-    QTest::newRow("already updated") << once;
     QTest::newRow("table out of reach") << xrefElsewhere;
     // The same page twice in the tree: refused, not walked once per path.
     QByteArray pageTwice = good;
@@ -422,7 +463,7 @@ void TestPrintShop::boxesRefused_data() {
 void TestPrintShop::boxesRefused() {
     QFETCH(QByteArray, pdf);
     const QByteArray before = pdf;
-    QVERIFY(!PdfPageBoxes::add(pdf, QRectF(1, 1, 10, 10), QRectF(0, 0, 12, 12)));
+    QVERIFY(!PdfFinish::apply(pdf, {QRectF(1, 1, 10, 10), QRectF(0, 0, 12, 12), true}));
     QCOMPARE(pdf, before);
 }
 
@@ -466,6 +507,109 @@ void TestPrintShop::command() {
     const auto corners = pdf.wordCorners(QStringLiteral("Velmo"));
     QCOMPARE(int(corners.size()), 1);
     QVERIFY(std::abs(corners[0].x() - margin - 30) < 0.5);
+}
+
+void TestPrintShop::blackInk_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("fill") << QByteArray("0 0 0 rg") << QByteArray("0 g");
+    QTest::newRow("stroke") << QByteArray("0 0 0 RG") << QByteArray("0 G");
+    QTest::newRow("written as reals") << QByteArray("0.0 .000 -0 rg") << QByteArray("0 g");
+    QTest::newRow("between operators") << QByteArray("q\n1 w\n0 0 0 RG\n0 0 m 5 5 l S\nQ\n")
+                                       << QByteArray("q\n1 w\n0 G\n0 0 m 5 5 l S\nQ\n");
+    QTest::newRow("twice on a line") << QByteArray("0 0 0 rg 0 0 0 RG") << QByteArray("0 g 0 G");
+    QTest::newRow("grey stays") << QByteArray("0.5 0.5 0.5 rg") << QByteArray("0.5 0.5 0.5 rg");
+    QTest::newRow("red stays") << QByteArray("1 0 0 rg") << QByteArray("1 0 0 rg");
+    QTest::newRow("nearly black stays") << QByteArray("0 0 0.004 rg") << QByteArray("0 0 0.004 rg");
+    QTest::newRow("CMYK stays") << QByteArray("0 0 0 1 k") << QByteArray("0 0 0 1 k");
+    QTest::newRow("one operand more stays") << QByteArray("0 0 0 0 rg") << QByteArray("0 0 0 0 rg");
+    QTest::newRow("the words in a text stay")
+        << QByteArray("BT (0 0 0 rg) Tj ET") << QByteArray("BT (0 0 0 rg) Tj ET");
+    QTest::newRow("an inline image's bytes stay")
+        << QByteArray("BI /W 8 /H 1 /BPC 8 /CS /G ID 0 0 0 rg EI Q")
+        << QByteArray("BI /W 8 /H 1 /BPC 8 /CS /G ID 0 0 0 rg EI Q");
+    // The writer's own form: its RGB space named once, colours set in it.
+    QTest::newRow("named RGB space")
+        << QByteArray("/CSp cs 0 0 0 scn") << QByteArray("/CSp cs 0 g");
+    QTest::newRow("named space, red after black")
+        << QByteArray("/CSp CS 0 0 0 SCN 1 0 0 SCN") << QByteArray("/CSp CS 0 G /CSp CS 1 0 0 SCN");
+    QTest::newRow("black twice") << QByteArray("/CSp cs 0 0 0 scn 0 0 0 scn")
+                                 << QByteArray("/CSp cs 0 g 0 g");
+    QTest::newRow("Q brings the space back")
+        << QByteArray("/CSp cs q 0 0 0 scn Q 1 0 0 scn") << QByteArray("/CSp cs q 0 g Q 1 0 0 scn");
+    QTest::newRow("gray kept into q") << QByteArray("/CSp cs 0 0 0 scn q 0 0 1 scn Q")
+                                      << QByteArray("/CSp cs 0 g q /CSp cs 0 0 1 scn Q");
+    QTest::newRow("fill and stroke apart") << QByteArray("/CSp cs /CSp CS 0 0 0 scn 0 0 1 SCN")
+                                           << QByteArray("/CSp cs /CSp CS 0 g 0 0 1 SCN");
+    QTest::newRow("a space not RGB stays")
+        << QByteArray("/Lab1 cs 0 0 0 scn") << QByteArray("/Lab1 cs 0 0 0 scn");
+    QTest::newRow("a pattern stays")
+        << QByteArray("/PCSp cs /P1 scn") << QByteArray("/PCSp cs /P1 scn");
+    // Nested past what is followed: the space is set again and the rest passes.
+    QByteArray deep = "/CSp cs 0 0 0 scn " + QByteArray("q ").repeated(65) + "0 0 0 scn";
+    QTest::newRow("nested too deep")
+        << deep << "/CSp cs 0 g " + QByteArray("q ").repeated(64) + "/CSp cs q 0 0 0 scn";
+}
+
+// The filter alone, on content streams: only RGB black is set again, as gray.
+void TestPrintShop::blackInk() {
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, expected);
+    BlackInkFilter filter({"/CSp"});
+    Pl_Buffer out("out");
+    Pl_QPDFTokenizer tokens("content", &filter, &out);
+    tokens.write(reinterpret_cast<const unsigned char*>(content.constData()),
+                 size_t(content.size()));
+    tokens.finish();
+    const std::shared_ptr<Buffer> buffer = out.getBufferSharedPointer();
+    const QByteArray result(reinterpret_cast<const char*>(buffer->getBuffer()),
+                            qsizetype(buffer->getSize()));
+    QCOMPARE(result, expected);
+}
+
+// The print shop's page read back: black text and the crop marks in gray 0, no RGB black
+// anywhere; a coloured text keeps its colour; every text still found, in embedded fonts.
+void TestPrintShop::blackIsKOnlyInTheFile() {
+    PrintJob job = markedJob();
+    job.items[2].text = QStringLiteral("赤字");
+    job.items[2].left = 10;
+    job.items[2].top = 45;
+    job.items[2].style.colour = QColor(255, 0, 0);
+    const QString path = write(job);
+    QVERIFY(!path.isEmpty());
+    const QByteArray streams = uncompressed(path);
+    QVERIFY(!streams.isEmpty());
+    const QStringList colours = colourOperators(streams);
+    const QString all = colours.join(u'|');
+    for (const char* rgbBlack : {"0 0 0 rg", "0 0 0 RG", "0 0 0 scn", "0 0 0 SCN"})
+        QVERIFY2(!colours.contains(QLatin1String(rgbBlack)), qPrintable(all));
+    QVERIFY2(colours.contains(QStringLiteral("0 g")), qPrintable(all)); // the texts
+    QVERIFY2(colours.contains(QStringLiteral("0 G")), qPrintable(all)); // the marks
+    QVERIFY2(colours.contains(QStringLiteral("1 0 0 scn")), qPrintable(all));
+    for (const QString& text :
+         {QStringLiteral("Velmo"), QStringLiteral("名刺"), QStringLiteral("赤字")})
+        QCOMPARE(int(PdfProbe(path).wordCorners(text).size()), 1);
+    for (const QString& font : PdfProbe(path).fontLines())
+        QVERIFY2(font.contains(QRegularExpression(
+                     QStringLiteral("\\syes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))),
+                 qPrintable(font));
+    bool clean = false;
+    const QString check = qpdfCheck(path, &clean);
+    QVERIFY2(clean, qPrintable(check));
+
+    // Drawn as before: the red text red, the black one black.
+    constexpr int dpi = 300;
+    const QImage page = PdfProbe(path).render(1, dpi);
+    for (const PdfProbe::Word& word : PdfProbe(path).words()) {
+        const QColor expected =
+            word.text == QStringLiteral("赤字") ? QColor(Qt::red) : QColor(Qt::black);
+        int inked = 0;
+        for (double x = word.boxMm.left(); x < word.boxMm.right(); x += 0.05) {
+            for (double y = word.boxMm.top(); y < word.boxMm.bottom(); y += 0.05)
+                inked += isColour(PdfProbe::pixelAt(page, dpi, x, y), expected) ? 1 : 0;
+        }
+        QVERIFY2(inked > 20, qPrintable(word.text));
+    }
 }
 
 VELMO_TEST_MAIN(TestPrintShop)

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void printShopPage();
     void portraitPageLikeVelmoPrint();
     void failureIsTold();
+    void checkToldLikeVelmoPrint();
 };
 
 void TestPrintShopWindow::init() {
@@ -118,6 +119,34 @@ void TestPrintShopWindow::failureIsTold() {
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+// Text near the trim: the window says so before it writes the file, in the words
+// velmo-print says on stderr for the same document, and the file is written.
+void TestPrintShopWindow::checkToldLikeVelmoPrint() {
+    if (!PdfProbe::available())
+        QSKIP("poppler-utils is not installed");
+    m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
+    m_form->design().setItemPlace(0, 2, 30);
+    const QString document = QDir::homePath() + QStringLiteral("/near");
+    QVERIFY(m_form->writeCardDocument(document));
+    const QString pdf = QDir::homePath() + QStringLiteral("/near.pdf");
+    m_dialogs->answerFile(pdf);
+    pressInPrintDialog(this, QStringLiteral("CommandPrintShopPdf"));
+    QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+    const QStringList told = m_dialogs->messageTexts();
+    QVERIFY(!told.isEmpty());
+    QVERIFY2(told.last().contains(QStringLiteral("文字切れの恐れ")), qPrintable(told.last()));
+    QCOMPARE(PdfProbe(pdf).wordCorners(QStringLiteral("YAMADA")).size(), size_t(1));
+
+    const ToolRun run = runVelmoPrint(
+        {document, QDir::homePath() + QStringLiteral("/tool.pdf"), QStringLiteral("--crop-marks")});
+    QCOMPARE(run.exitCode, 0);
+    QStringList said = run.errors.split(u'\n', Qt::SkipEmptyParts);
+    said.replaceInStrings(QStringLiteral("velmo-print: "), QString());
+    QStringList shown = told.last().split(QStringLiteral("\r\n"));
+    shown.removeFirst();
+    QCOMPARE(shown, said);
 }
 
 VELMO_TEST_MAIN(TestPrintShopWindow)

@@ -2,7 +2,7 @@
 #include "TestMain.h"
 
 #include "MergeList.h"
-#include "PdfPageBoxes.h"
+#include "PdfFinish.h"
 #include "PictureMasters.h"
 #include "SheetPresets.h"
 
@@ -252,18 +252,22 @@ void TestReadersFuzz::pdfBoxes() {
     const QRectF trim(13, 13, 91, 55);
     const QRectF bleed = trim.adjusted(-3, -3, 3, 3);
     for (QByteArray pdf : seeds)
-        QVERIFY(PdfPageBoxes::add(pdf, trim, bleed));
+        QVERIFY(PdfFinish::apply(pdf, {trim, bleed, true}));
     int added = 0;
     fuzz(seeds, 3000, [&](const QByteArray& bytes, const QString& where) {
         QByteArray pdf = bytes;
-        const bool ok = PdfPageBoxes::add(pdf, trim, bleed);
-        // Refused: untouched. Taken: only appended to.
-        const bool kept = ok ? pdf.size() > bytes.size() && pdf.startsWith(bytes) : pdf == bytes;
+        const bool ok = PdfFinish::apply(pdf, {trim, bleed, true});
+        // Refused: untouched. Taken: a whole file again, with its boxes.
+        const bool kept =
+            ok ? pdf.startsWith("%PDF-") && pdf.contains("/TrimBox") && pdf.contains("/BleedBox")
+               : pdf == bytes;
         if (ok)
             ++added;
         if (!kept)
-            QTest::qFail(qPrintable(where + QStringLiteral(": the file's bytes changed")), __FILE__,
-                         __LINE__);
+            QTest::qFail(
+                qPrintable(where +
+                           QStringLiteral(": changed though refused, or taken without its boxes")),
+                __FILE__, __LINE__);
         return kept;
     });
     QVERIFY(added > 0);

@@ -5,7 +5,7 @@
 #include "ItemRenderer.h"
 #include "OnePointPrint.h"
 #include "PdfFile.h"
-#include "PdfPageBoxes.h"
+#include "PdfFinish.h"
 #include "PrintLayout.h"
 #include "PrintTotal.h"
 #include "SafeFiles.h"
@@ -169,7 +169,7 @@ bool PrintShopPdf::write(const QString& path, const std::vector<PrintJob>& jobs,
     // Every job is the same design with other texts: one page size for all.
     const Geometry g = geometry(*first, options);
 
-    // Made in memory first: the boxes are added to the finished file.
+    // Made in memory first: the boxes and the black ink are set in the finished file.
     QByteArray pdf;
     {
         QBuffer buffer(&pdf);
@@ -182,9 +182,9 @@ bool PrintShopPdf::write(const QString& path, const std::vector<PrintJob>& jobs,
         if (!render(writer, jobs, options, progress))
             return false;
     }
-    if (!PdfPageBoxes::add(pdf, g.trimMm, g.bleedMm))
+    if (!PdfFinish::apply(pdf, {g.trimMm, g.bleedMm, true}))
         qWarning("velmo: the PDF writer's file has an unknown form; written without TrimBox "
-                 "and BleedBox");
+                 "and BleedBox, and black as RGB");
 
     return safefiles::writeFile(path, pdf);
 }

@@ -6,6 +6,7 @@
 #include "FontAliases.h"
 #include "MergeJobs.h"
 #include "PrintPreparation.h"
+#include "PrintShopCheck.h"
 #include "PrintShopPdf.h"
 #include "PrintTotal.h"
 #include "SafeFiles.h"
@@ -55,8 +56,10 @@ PageProgress terminalProgress() {
 // person in it. With --bleed MM or --crop-marks it writes the one-card pages a print
 // shop takes instead (one page a person with a list). velmo-print --list-sheets lists
 // the sheets; velmo-print --calibration OUT.pdf [--sheet ID] writes the page of
-// "印刷位置の調整". Exit 0 when all is printed, 1 when nothing is, 2 for a wrong
-// command line, 3 when the list had rows that were refused and the others were printed.
+// "印刷位置の調整". A print-shop PDF is checked first (PrintShopCheck): the warnings go
+// to stderr and the file is written all the same. Exit 0 when all is printed, 1 when
+// nothing is, 2 for a wrong command line, 3 when the list had rows that were refused and
+// the others were printed, 4 with --strict when the check warned (the file is written).
 int main(int argc, char** argv) {
     // A command-line tool needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -82,6 +85,9 @@ int main(int argc, char** argv) {
         QStringLiteral("MM"), QStringLiteral("3"));
     const QCommandLineOption cropMarks(QStringLiteral("crop-marks"),
                                        QStringLiteral("a print-shop PDF with crop marks"));
+    const QCommandLineOption strict(
+        QStringLiteral("strict"),
+        QStringLiteral("with a print-shop PDF: exit 4 when the print shop's check warns"));
     const QCommandLineOption portrait(
         QStringLiteral("portrait"),
         QStringLiteral("a vertical card read upright: the cut card and the print-shop page "
@@ -99,7 +105,7 @@ int main(int argc, char** argv) {
         QStringLiteral("calibration"),
         QStringLiteral("writes the printing-position calibration page instead of a design"),
         QStringLiteral("OUT.pdf"));
-    parser.addOptions({cut, copies, test, frame, bleed, cropMarks, portrait, merge, sheet,
+    parser.addOptions({cut, copies, test, frame, bleed, cropMarks, strict, portrait, merge, sheet,
                        listSheets, calibration});
     parser.process(app);
 
@@ -108,9 +114,14 @@ int main(int argc, char** argv) {
     const bool printShop = parser.isSet(bleed) || parser.isSet(cropMarks);
     const QString unused = parser.isSet(calibration)
                                ? firstGiven(parser, {&cut, &copies, &test, &frame, &bleed,
-                                                     &cropMarks, &portrait, &merge})
+                                                     &cropMarks, &strict, &portrait, &merge})
                            : printShop ? firstGiven(parser, {&cut, &test, &frame})
                                        : QString();
+    if (!printShop && !parser.isSet(calibration) && parser.isSet(strict)) {
+        std::fputs("velmo-print: --strict is for a print-shop PDF (--bleed or --crop-marks)\n",
+                   stderr);
+        return 2;
+    }
     if (!unused.isEmpty()) {
         std::fprintf(stderr, "velmo-print: --%s cannot be used with %s\n", qPrintable(unused),
                      parser.isSet(calibration) ? "--calibration" : "--bleed or --crop-marks");
@@ -250,6 +261,15 @@ int main(int argc, char** argv) {
                      qPrintable(arguments.at(1)));
         return 1;
     }
+    // The print shop's check, before the file: warnings, never a refusal.
+    bool warned = false;
+    if (printShop) {
+        for (const PrintShopCheck::Warning& warning : PrintShopCheck::check(jobs, shop)) {
+            std::fprintf(stderr, "velmo-print: %s\n",
+                         qPrintable(PrintShopCheck::describe(warning)));
+            warned = true;
+        }
+    }
     const PageProgress progress = terminalProgress();
     const bool written = printShop ? PrintShopPdf::write(arguments.at(1), jobs, shop, progress)
                                    : CardPrinter::writePdf(arguments.at(1), jobs, progress);
@@ -257,5 +277,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmo-print: cannot write %s\n", qPrintable(arguments.at(1)));
         return 1;
     }
-    return list && !list->badRows().empty() ? 3 : 0;
+    if (list && !list->badRows().empty())
+        return 3;
+    return warned && parser.isSet(strict) ? 4 : 0;
 }

@@ -9,6 +9,7 @@
 #include "PrintJobBuilder.h"
 #include "PrintPreparation.h"
 #include "PrintSettingsFile.h"
+#include "PrintShopCheck.h"
 #include "PrintShopPdf.h"
 #include "PrintTotal.h"
 #include "PrinterOutput.h"
@@ -64,6 +65,14 @@ void PrintCommand::print() {
                                            QStringLiteral("印刷"), platform::MessageIcon::Warning);
                 continue;
             }
+        }
+        if (printShop) {
+            // Told before the file is written, which it is all the same.
+            const auto warnings = PrintShopCheck::check(jobs, {});
+            if (!warnings.empty())
+                platform::dialogs().inform(PrintShopCheck::report(warnings),
+                                           QStringLiteral("入稿用PDF"),
+                                           platform::MessageIcon::Warning);
         }
         PrintProgress progress(&m_form, printjob::pageCount(jobs, printShop), m_progressWatch);
         if (!request.pdfPath.isEmpty()) {
