@@ -6,6 +6,7 @@
 #include "CropMarks.h"
 #include "PdfPageBoxes.h"
 #include "PrintShopPdf.h"
+#include "TestTools.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -101,8 +102,7 @@ QString pdfinfoErrors(const QString& path) {
 } // namespace
 
 void TestPrintShop::initTestCase() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils are not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     QVERIFY(m_dir.isValid());
 }
 

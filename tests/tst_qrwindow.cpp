@@ -13,6 +13,7 @@
 #include "QrDialog.h"
 #include "QrOrigin.h"
 #include "Screen.h"
+#include "TestTools.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -120,8 +121,7 @@ QByteArray TestQrWindow::decode(const QImage& picture) {
 }
 
 void TestQrWindow::contactFromTheCard() {
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    VELMO_NEED_TOOL(testtools::zbar);
     typeCard();
     QrDialog* dialog = openDialog();
     QVERIFY(dialog);
@@ -169,8 +169,7 @@ void TestQrWindow::typedUrl_data() {
 }
 
 void TestQrWindow::typedUrl() {
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    VELMO_NEED_TOOL(testtools::zbar);
     QFETCH(int, sizeMm);
     QrDialog* dialog = openDialog();
     QVERIFY(dialog);
@@ -205,8 +204,7 @@ void TestQrWindow::makeUrlCode(const QString& url) {
 }
 
 void TestQrWindow::keptInTheLibrary() {
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    VELMO_NEED_TOOL(testtools::zbar);
     // The code is an ordinary one-point image: a saved design keeps its own copy, which a
     // later code in the working copy does not change.
     makeUrlCode(QStringLiteral("https://example.com/a"));
@@ -219,8 +217,7 @@ void TestQrWindow::keptInTheLibrary() {
 }
 
 void TestQrWindow::undoneCodeIsSaved() {
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    VELMO_NEED_TOOL(testtools::zbar);
     // The second code overwrites the working copy; undone, the card shows the first, and
     // the library keeps the first.
     makeUrlCode(QStringLiteral("https://example.com/a"));
