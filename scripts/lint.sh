@@ -3,7 +3,8 @@
 # generated): clang-format, clang-tidy and cppcheck, in the versions of Debian 12, as
 # another version formats and finds differently. Any difference or finding fails.
 #   scripts/lint.sh [format] [tidy] [cppcheck]      (all three by default)
-# clang-tidy and cppcheck read build/compile_commands.json: run scripts/build.sh first.
+# clang-tidy reads build/compile_commands.json and the generated headers: run
+# scripts/build.sh first. TIDY_FILES, a regular expression, narrows clang-tidy's files.
 # scripts/setup.sh --lint installs the tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,32 +56,33 @@ for step in "${steps[@]}"; do
         runner=$(command -v run-clang-tidy-14 || command -v run-clang-tidy || true)
         need_build
         dirs='(platform|bundle|bindlex|velmo|tests|bench)'
+        # The programs' sources; the tests' would double the step's time.
+        tidied='(platform|bundle|bindlex|velmo|bench)'
         if [ -n "$runner" ]; then
             # The .clang-tidy beside the sources names the checks; only the project's own
             # headers are looked into, not Qt's or the build's generated ones.
             "$runner" -quiet -j "$jobs" -p "$build" -clang-tidy-binary "$bin" \
-                -header-filter="^$repo/$dirs/" "^$repo/$dirs/.*\\.cpp\$" >"$build/clang-tidy.log" 2>&1 ||
+                -header-filter="^$repo/$dirs/" "${TIDY_FILES:-^$repo/$tidied/.*\\.cpp\$}" >"$build/clang-tidy.log" 2>&1 ||
                 {
                     grep -E 'warning:|error:' "$build/clang-tidy.log" | sort -u >&2 || cat "$build/clang-tidy.log" >&2
                     echo "lint: clang-tidy found the above (full output in $build/clang-tidy.log)" >&2
                     exit 1
                 }
         else
-            sources | grep '\.cpp$' | xargs -d '\n' -P "$jobs" -n 8 "$bin" -quiet -p "$build" \
+            sources | grep -E "^$tidied/.*\\.cpp\$" | xargs -d '\n' -P "$jobs" -n 8 "$bin" -quiet -p "$build" \
                 --header-filter="^$repo/$dirs/"
         fi
         ;;
     cppcheck)
         bin=$(pinned cppcheck 2.10)
-        need_build
-        mkdir -p "$build/cppcheck"
-        # Style and the checks below it; the project's files only, with Qt's macros
-        # explained in .cppcheck-suppressions.
-        "$bin" --project="$build/compile_commands.json" --file-filter="$repo/*" \
-            -i"$build" --enable=style,performance,portability --inline-suppr \
-            --suppressions-list=.cppcheck-suppressions --error-exitcode=1 -j "$jobs" \
-            --cppcheck-build-dir="$build/cppcheck" --library=qt --quiet \
-            --template='{file}:{line}: {severity} ({id}): {message}'
+        # The sources themselves, each folder of headers on the include path: no build
+        # needed, and nothing generated read. Qt's macros are in .cppcheck-suppressions.
+        mapfile -t includes < <(sources | grep '\.h$' | xargs -d '\n' -n1 dirname | sort -u | sed 's/^/-I/')
+        mapfile -t files < <(sources | grep '\.cpp$')
+        "$bin" "${includes[@]}" --std=c++20 --library=qt -DQT_NO_KEYWORDS -D__linux__ -D__GNUC__ \
+            --enable=style,performance,portability --inline-suppr \
+            --suppressions-list=.cppcheck-suppressions --error-exitcode=1 -j "$jobs" --quiet \
+            --template='{file}:{line}: {severity} ({id}): {message}' "${files[@]}"
         ;;
     *)
         echo "usage: $0 [format] [tidy] [cppcheck]" >&2
