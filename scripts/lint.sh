@@ -64,7 +64,8 @@ for step in "${steps[@]}"; do
             "$runner" -quiet -j "$jobs" -p "$build" -clang-tidy-binary "$bin" \
                 -header-filter="^$repo/$dirs/" "${TIDY_FILES:-^$repo/$tidied/.*\\.cpp\$}" >"$build/clang-tidy.log" 2>&1 ||
                 {
-                    grep -E 'warning:|error:' "$build/clang-tidy.log" | sort -u >&2 || cat "$build/clang-tidy.log" >&2
+                    sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" | grep -E 'warning:|error:' | sort -u >&2 ||
+                        cat "$build/clang-tidy.log" >&2
                     echo "lint: clang-tidy found the above (full output in $build/clang-tidy.log)" >&2
                     exit 1
                 }
