@@ -12,7 +12,7 @@ namespace streamcopy {
 
 namespace {
 
-constexpr qint64 bufferSize = 256 * 1024;
+constexpr qint64 bufferSize = qint64{256} * 1024;
 
 int descriptorOf(QIODevice& device) {
     auto* file = qobject_cast<QFileDevice*>(&device);

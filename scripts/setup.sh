@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Velmo needs to build, run and test on Debian 12; skips what is there.
+# With --lint (or under CI=true) also the code checks of scripts/lint.sh.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,11 @@ packages=(
   cups cups-client cups-bsd printer-driver-cups-pdf
   desktop-file-utils appstream shared-mime-info dpkg-dev openbox x11-apps
 )
+
+# The versions scripts/lint.sh is pinned to are Debian 12's.
+if [ "${1:-}" = --lint ] || [ "${CI:-}" = true ]; then
+  packages+=(clang-format-14 clang-tidy-14 cppcheck)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

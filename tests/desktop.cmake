@@ -1,6 +1,6 @@
 # Tests of Velmo as a desktop application: faces and icon, file type, package.
 velmo_add_test(NAME tst_desktop SOURCES tst_desktop.cpp
-  LIBS velmo_window_test_support velmo_bundle Qt6::Svg)
+  LIBS velmo_window_test_support velmo_bundle Qt6::Svg ONE_LOCALE)
 target_compile_definitions(tst_desktop PRIVATE VELMO_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 add_dependencies(tst_desktop velmo)
 

@@ -3,7 +3,7 @@ velmo_add_test(NAME tst_printlayout SOURCES tst_printlayout.cpp LIBS velmo_print
 velmo_add_test(NAME tst_printoutput SOURCES tst_printoutput.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_printdialog)
 velmo_add_test(NAME tst_printdialog SOURCES tst_printdialog.cpp LIBS velmo_printdialog)
-velmo_add_test(NAME tst_readers_fuzz SOURCES tst_readers_fuzz.cpp LIBS velmo_printing)
+velmo_add_test(NAME tst_readers_fuzz SOURCES tst_readers_fuzz.cpp LIBS velmo_printing ONE_LOCALE)
 
 # A private CUPS server with a cups-pdf queue for the tests that print on a real printer;
 # started and stopped around them. Without root or CUPS the start is skipped, and so are
@@ -47,7 +47,7 @@ add_dependencies(tst_sheets velmo-print)
 
 velmo_add_test(NAME tst_qrcode SOURCES tst_qrcode.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_printing)
-velmo_add_test(NAME tst_ownfiles SOURCES tst_ownfiles.cpp LIBS velmo_printing)
+velmo_add_test(NAME tst_ownfiles SOURCES tst_ownfiles.cpp LIBS velmo_printing ONE_LOCALE)
 
 # Vertical cards read upright: the portrait pages of the cut card and the print shop.
 velmo_add_test(NAME tst_printportrait SOURCES tst_printportrait.cpp tst_printpdf.h tst_printpdf.cpp

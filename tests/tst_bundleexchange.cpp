@@ -457,6 +457,8 @@ void TestBundleExchange::scratchFolderInUse() {
     QVERIFY(writeAll(scratch + QStringLiteral("/packing"), "another run"));
     QLockFile held(folders::scratchLockPath(scratch));
     QVERIFY(held.tryLock(0));
+    // Waiting the full time a user gets would only slow the test down.
+    m_form->bundleExchange().setScratchLockWait(200);
 
     drop(writeBundle(QStringLiteral("good.oxu"), {{QStringLiteral("佐藤"), document("x")}}));
     QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("読込みに失敗しました - 1")});

@@ -14,6 +14,7 @@
 #include "OnePointPicture.h"
 #include "PrintJobBuilder.h"
 #include "PrintLayout.h"
+#include "TestTools.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -158,8 +159,7 @@ void TestCanvasStacking::textShowsOverPictureAsPrinted() {
     QVERIFY(near(canvasPixel(grab, m_gapOverPicture), pictureColour));
     QVERIFY(near(canvasPixel(grab, m_secondInk), Qt::black));
 
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils is not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     const PrintJob job = printjob::fromDesign(m_form->design(), PrintChoices());
     const QString pdf = QDir::homePath() + QStringLiteral("/card.pdf");
     QVERIFY(CardPrinter::writePdf(pdf, job));

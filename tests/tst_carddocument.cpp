@@ -6,6 +6,7 @@
 #include "DocumentLineReader.h"
 
 #include "Cp932Codec.h"
+#include "FilePermissionsHonoured.h"
 #include "NumberRules.h"
 
 #include <QBuffer>
@@ -645,9 +646,10 @@ void TestCardDocument::readOutcomes() {
     const QString locked = dir.filePath(QStringLiteral("locked"));
     QVERIFY(QFile::copy(QFINDTESTDATA("data/documents/known-design"), locked));
     QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
-    QFile probe(locked);
-    if (probe.open(QIODevice::ReadOnly))
-        QSKIP("this user reads files without read permission");
+    // Read as a user would, also when the tests run as root.
+    const FilePermissionsHonoured asUser;
+    QVERIFY(asUser.honoured());
+    QVERIFY(!QFile(locked).open(QIODevice::ReadOnly));
     const CardReading r = CardDocumentReader::read(locked);
     QCOMPARE(r.outcome, CardReading::Outcome::CannotOpen);
     QVERIFY(!r.errorText.isEmpty());

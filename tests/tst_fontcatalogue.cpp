@@ -118,9 +118,8 @@ void TestFontCatalogue::installedFonts() {
         QVERIFY2(!names.contains(QString::fromUtf8(name)), name);
     for (const QString& family : QFontDatabase::families()) {
         // A family two foundries install ("C059 [urw]", "C059 [UKWN]") is listed once.
-        const QString name = family.endsWith(u']')
-                                 ? family.left(family.lastIndexOf(QStringLiteral(" [")))
-                                 : family;
+        const QString name =
+            family.endsWith(u']') ? family.left(family.lastIndexOf(QStringLiteral(" ["))) : family;
         QVERIFY2(names.contains(localeFree.value(name, name)), qPrintable(family));
     }
     for (const QString& name : names)

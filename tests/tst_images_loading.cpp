@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TestPictures.h"
 
+#include "FilePermissionsHonoured.h"
 #include "PictureIntegrity.h"
 #include "PictureLoader.h"
 #include "PngConversion.h"
@@ -313,8 +314,10 @@ void TestImagesLoading::refusesUnreadableFile() {
 
     const QString locked = write(QStringLiteral("locked.bmp"), encode(pattern(4, 4), "BMP"));
     QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
-    if (::geteuid() == 0)
-        QSKIP("root reads files whatever their permissions");
+    // Read as a user would, also when the tests run as root.
+    const FilePermissionsHonoured asUser;
+    QVERIFY(asUser.honoured());
+    QVERIFY(!QFile(locked).open(QIODevice::ReadOnly));
     QVERIFY(pictureloader::load(locked).isNull());
 }
 

@@ -4,6 +4,7 @@
 #include "FontCatalogue.h"
 #include "ItemRenderer.h"
 #include "ShapingFont.h"
+#include "TestTools.h"
 #include "VerticalShaper.h"
 #include "tst_printpdf.h"
 
@@ -607,9 +608,8 @@ void TestItemRenderer::sameInkAtEveryResolution() {
 void TestItemRenderer::pdfMatchesImage() {
     // Paper goes through QPdfWriter and QPrinter, whose painter has another resolution
     // and engine: each item must print where and as dark as it shows.
+    VELMO_NEED_TOOL(testtools::poppler);
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
-        QSKIP("pdftoppm is not installed");
     const struct {
         ItemRenderer::Layout layout;
         QPointF at;

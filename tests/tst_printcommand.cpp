@@ -2,6 +2,7 @@
 #include "tst_printpdf.h"
 
 #include "CardDocument.h"
+#include "TestTools.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -45,8 +46,7 @@ constexpr int dpi = 100;
 } // namespace
 
 void TestPrintCommand::initTestCase() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils are not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     QVERIFY(m_dir.isValid());
     m_design = m_dir.filePath(QStringLiteral("山田"));
     const QString companion = m_design + QStringLiteral(".files");

@@ -6,6 +6,7 @@
 #include "PrinterOutput.h"
 #include "PrinterPapers.h"
 #include "ScriptedDialogs.h"
+#include "TestTools.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -51,8 +52,7 @@ void TestPrintCups::initTestCase() {
         QSKIP("no test printer: run through ctest, which starts scripts/cups-test-printer.sh");
     if (QPrinterInfo::printerInfo(queue).isNull())
         QSKIP("the CUPS test printer is not running (cupsd needs root and the cups-pdf backend)");
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils are not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     platform::installDialogs(std::make_unique<platform::ScriptedDialogs>());
 }
 

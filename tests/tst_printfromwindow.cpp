@@ -16,6 +16,7 @@
 #include "PrintDialog.h"
 #include "ScriptedDialogs.h"
 #include "StyleBar.h"
+#include "TestTools.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,8 +97,7 @@ void TestPrintFromWindow::cleanup() {
 }
 
 void TestPrintFromWindow::printsWhatTheCardShows() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils is not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     const QString pdf = QDir::homePath() + QStringLiteral("/card.pdf");
     m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
     m_form->design().setItemPlace(0, 20, 30);
@@ -136,8 +136,7 @@ void TestPrintFromWindow::samePrintEverywhere_data() {
 // the pixel, whatever the screen's palette. (The frame is not kept in the document, so it
 // is left off.)
 void TestPrintFromWindow::samePrintEverywhere() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils is not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     QFETCH(bool, dark);
     QFETCH(QString, cardWidth);
     const QPalette light = QApplication::palette();
@@ -248,8 +247,7 @@ void TestPrintFromWindow::pdfFailureIsTold() {
 }
 
 void TestPrintFromWindow::listOfPeople() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils is not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     const QString pdf = QDir::homePath() + QStringLiteral("/office.pdf");
     const QString list = QDir::homePath() + QStringLiteral("/office.csv");
     {
@@ -321,8 +319,7 @@ void TestPrintFromWindow::noPrinterIsTold() {
     QFETCH(QSizeF, pageMm);
     if (!QPrinterInfo::availablePrinters().isEmpty())
         QSKIP("this machine has a printer");
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils is not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     const QString pdf = QDir::homePath() + QStringLiteral("/no-printer.pdf");
     QFile::remove(pdf);
     m_dialogs->answerFile(pdf);
@@ -456,8 +453,7 @@ void TestPrintFromWindow::longPrintShowsProgress_data() {
 // between pages and the PDF already there is kept, with no failure told.
 void TestPrintFromWindow::longPrintShowsProgress() {
     QFETCH(int, cancelAt);
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils is not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     // 30 sheets: long enough for the dialog.
     const QString list = writeFile(QStringLiteral("long.csv"), "1,部数\nAlpha,15\nBravo,15\n");
     const QString pdf = writeFile(QStringLiteral("long.pdf"), "before");

@@ -8,6 +8,7 @@
 #include "PrintTotal.h"
 #include "QrCode.h"
 #include "QrOrigin.h"
+#include "TestTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,8 +79,7 @@ const QStringList names{"Alpha", "Bravo", "Charlie", "Delta", "Wrong"};
 } // namespace
 
 void TestPrintMerge::initTestCase() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils are not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     QVERIFY(m_dir.isValid());
     m_design = m_dir.filePath(QStringLiteral("名刺"));
     DesignContent design;
@@ -320,8 +320,7 @@ void TestPrintMerge::qrCodePerPerson() {
     // A contact code made from the card's lines: with a list of people, each cut card
     // holds its own person's name, mail, mobile and title; the phone, a line the list does
     // not name, stays the design's.
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    VELMO_NEED_TOOL(testtools::zbar);
     QFETCH(int, record);
     QFETCH(bool, perPerson);
     const QString folder = m_dir.filePath(QStringLiteral("qr-%1").arg(record));

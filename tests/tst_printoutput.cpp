@@ -8,6 +8,7 @@
 #include "PrintLayout.h"
 #include "PrinterOutput.h"
 #include "Screen.h"
+#include "TestTools.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -62,8 +63,7 @@ bool near(double a, double b, double tolerance) {
 } // namespace
 
 void TestPrintOutput::initTestCase() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils (pdfinfo, pdftotext, pdftoppm) are not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     QVERIFY(m_dir.isValid());
 }
 

@@ -2,6 +2,7 @@
 
 #include "DesignContent.h"
 #include "PrintJob.h"
+#include "TestTools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,11 +25,7 @@ PdfProbe::PdfProbe(const QString& path)
     : m_path(path) {}
 
 bool PdfProbe::available() {
-    for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm", "pdffonts"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            return false;
-    }
-    return true;
+    return testtools::installed(testtools::poppler);
 }
 
 QString PdfProbe::run(const QString& program, const QStringList& arguments) {

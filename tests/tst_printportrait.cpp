@@ -9,6 +9,7 @@
 #include "PrintPreparation.h"
 #include "PrintShopPdf.h"
 #include "PrinterOutput.h"
+#include "TestTools.h"
 
 #include <QFile>
 #include <QPainter>
@@ -88,8 +89,7 @@ QRectF wordBox(const QString& pdf, const QString& text, int page = 1) {
 } // namespace
 
 void TestPrintPortrait::initTestCase() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils are not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     QVERIFY(m_dir.isValid());
 }
 

@@ -7,6 +7,7 @@
 #include "CropMarks.h"
 #include "PdfFinish.h"
 #include "PrintShopPdf.h"
+#include "TestTools.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -139,8 +140,7 @@ QStringList colourOperators(const QByteArray& streams) {
 } // namespace
 
 void TestPrintShop::initTestCase() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils are not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     QVERIFY(m_dir.isValid());
 }
 

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestTools.h"
 #include "tst_printpdf.h"
 
 #include "CardDocument.h"
@@ -182,8 +183,7 @@ void TestPrintShopCheck::command() {
     QFETCH(int, status);
     QFETCH(bool, written);
     QFETCH(bool, warned);
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils are not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     DesignContent design = markedDesign();
     design.items[0].left = left;
     const QString path = m_dir.filePath(QStringLiteral("design"));

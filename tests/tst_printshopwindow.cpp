@@ -6,6 +6,7 @@
 #include "CommandButton.h"
 #include "PrintCommand.h"
 #include "PrintDialog.h"
+#include "TestTools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,8 +42,7 @@ void TestPrintShopWindow::cleanup() {
 }
 
 void TestPrintShopWindow::printShopPage() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils is not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
     m_form->design().setItemPlace(0, 20, 30);
     const QString pdf = QDir::homePath() + QStringLiteral("/shop.pdf");
@@ -73,8 +73,7 @@ void TestPrintShopWindow::printShopPage() {
 // A design read as a portrait card: the window's page stands upright, the same to the
 // pixel as velmo-print --portrait makes from the saved document.
 void TestPrintShopWindow::portraitPageLikeVelmoPrint() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils is not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
     m_form->design().setItemPlace(0, 20, 30);
     m_form->design().setPortraitView(true);
@@ -124,8 +123,7 @@ void TestPrintShopWindow::failureIsTold() {
 // Text near the trim: the window says so before it writes the file, in the words
 // velmo-print says on stderr for the same document, and the file is written.
 void TestPrintShopWindow::checkToldLikeVelmoPrint() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils is not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
     m_form->design().setItemPlace(0, 2, 30);
     const QString document = QDir::homePath() + QStringLiteral("/near");

@@ -11,6 +11,7 @@
 #include "QrContact.h"
 #include "QrOrigin.h"
 #include "Screen.h"
+#include "TestTools.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,8 +62,7 @@ private:
 };
 
 void TestQrCode::initTestCase() {
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    VELMO_NEED_TOOL(testtools::zbar);
     // Natural sizes as on the usual screen, whatever the test machine says.
     screen::overrideDotsPerInch(96);
 }
@@ -444,8 +444,7 @@ void TestQrCode::printedPdfDecodes_data() {
 }
 
 void TestQrCode::printedPdfDecodes() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils are not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     QFETCH(QByteArray, payload);
     QFETCH(double, sizeMm);
     QFETCH(Output, output);
@@ -501,8 +500,7 @@ void TestQrCode::printedPdfDecodes() {
 }
 
 void TestQrCode::photoStaysSmoothed() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils are not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     // A picture with a single grey pixel is no black-and-white drawing: it goes into the
     // PDF as it is, at its own resolution.
     QImage picture = QrCode::encode("photo")->picture(2);

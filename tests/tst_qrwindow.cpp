@@ -13,6 +13,7 @@
 #include "QrDialog.h"
 #include "QrOrigin.h"
 #include "Screen.h"
+#include "TestTools.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -139,8 +140,7 @@ QByteArray TestQrWindow::decode(const QImage& picture) {
 }
 
 void TestQrWindow::contactFromTheCard() {
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    VELMO_NEED_TOOL(testtools::zbar);
     typeCard();
     QrDialog* dialog = openDialog();
     QVERIFY(dialog);
@@ -190,8 +190,7 @@ void TestQrWindow::cardFieldsInTheCode() {
     // Everything a Japanese card holds goes into the code as a phone files it: the mobile
     // beside the office, the web address, the title, the department after the company and
     // the postal code in the address's own part.
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    VELMO_NEED_TOOL(testtools::zbar);
     typeFullCard();
     QrDialog* dialog = openDialog();
     QVERIFY(dialog);
@@ -242,8 +241,7 @@ void TestQrWindow::cardFieldsInTheCode() {
 void TestQrWindow::urlFromTheCard() {
     // The card's web address is ready in the URL field; the contact is still the choice,
     // and choosing the URL makes its code without typing.
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    VELMO_NEED_TOOL(testtools::zbar);
     typeCard();
     QLineEdit* input = m_form->itemInput(6);
     input->selectAll();
@@ -269,8 +267,7 @@ void TestQrWindow::typedUrl_data() {
 }
 
 void TestQrWindow::typedUrl() {
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    VELMO_NEED_TOOL(testtools::zbar);
     QFETCH(int, sizeMm);
     QrDialog* dialog = openDialog();
     QVERIFY(dialog);
@@ -305,8 +302,7 @@ void TestQrWindow::makeUrlCode(const QString& url) {
 }
 
 void TestQrWindow::keptInTheLibrary() {
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    VELMO_NEED_TOOL(testtools::zbar);
     // The code is an ordinary one-point image: a saved design keeps its own copy, which a
     // later code in the working copy does not change.
     makeUrlCode(QStringLiteral("https://example.com/a"));
@@ -319,8 +315,7 @@ void TestQrWindow::keptInTheLibrary() {
 }
 
 void TestQrWindow::undoneCodeIsSaved() {
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    VELMO_NEED_TOOL(testtools::zbar);
     // The second code overwrites the working copy; undone, the card shows the first, and
     // the library keeps the first.
     makeUrlCode(QStringLiteral("https://example.com/a"));

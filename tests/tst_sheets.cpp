@@ -7,6 +7,7 @@
 #include "NumberRules.h"
 #include "SheetChoiceFile.h"
 #include "SheetPresets.h"
+#include "TestTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -298,8 +299,7 @@ void TestSheets::calibrationMarks_data() {
 // Each mark where the cards of that sheet would print: outlines, both scales with their
 // numbers 1 mm apart a millimetre each, and the crosshairs.
 void TestSheets::calibrationMarks() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils are not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     QFETCH(PaperFields, paper);
     QFETCH(QString, sheet);
     QFETCH(int, downFrom);
@@ -387,8 +387,7 @@ void TestSheets::calibrationMarks() {
 // --sheet prints the design on that sheet: its margins, rows and card size, not the
 // design's own.
 void TestSheets::sheetOption() {
-    if (!PdfProbe::available())
-        QSKIP("poppler-utils are not installed");
+    VELMO_NEED_TOOL(testtools::poppler);
     DesignContent content = markedDesign();
     content.paper = fields("91", "55", "0", "0", "5", "3", "3");
     const QString design = m_dir.filePath(QStringLiteral("design"));

@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     };
 
     QRandomGenerator random(42);
-    const qint64 small = 1024 * 1024;
+    const qint64 small = qint64{1024} * 1024;
     const int smallCount = 20;
     const qint64 large = std::max<qint64>(totalMb * 1024 * 1024 - smallCount * small, small);
     QStringList files{src + QStringLiteral("/large.bin")};

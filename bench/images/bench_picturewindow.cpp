@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     auto scripted = std::make_unique<platform::ScriptedDialogs>();
+    // Taken before the dialogs move into the platform, so not where it is used.
+    // cppcheck-suppress variableScope
     platform::ScriptedDialogs& dialogs = *scripted;
     platform::installDialogs(std::move(scripted));
     if (argc == 4 && QByteArray(argv[1]) == "--child")

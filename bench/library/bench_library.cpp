@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     form.show();
     QCoreApplication::processEvents();
     std::printf("library panel with %lld designs (budget 50 ms):\n",
-                qint64(library.entryList(QDir::Files | QDir::Hidden).size()));
+                static_cast<long long>(library.entryList(QDir::Files | QDir::Hidden).size()));
     measure("  of which the list read and filled", std::min(iterations, 20),
             [&](int) { panel->refreshList(); });
     measure("open panel shown, 10,000 designs", std::min(iterations, 20), [&](int) {

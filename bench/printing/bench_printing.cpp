@@ -177,9 +177,11 @@ int main(int argc, char** argv) {
                 "8 lines in two fonts, a bold name, one vertical line)\n");
     std::printf("  1 sheet:   median %.3f s (min %.3f, max %.3f over %d runs), peak %.1f MB, "
                 "PDF %lld bytes\n",
-                times[runs / 2], times.front(), times.back(), runs, peak, oneSize);
+                times[runs / 2], times.front(), times.back(), runs, peak,
+                static_cast<long long>(oneSize));
     std::printf("  10 sheets: %.3f s, peak %.1f MB, PDF %lld bytes (%.2f x the 1-sheet PDF)\n",
-                tenRun.seconds, tenRun.peakMb, tenSize, double(tenSize) / double(oneSize));
+                tenRun.seconds, tenRun.peakMb, static_cast<long long>(tenSize),
+                double(tenSize) / double(oneSize));
     std::printf("  goals: 1 sheet < 0.3 s: %s; < 60 MB: %s; 10 sheets < 2 x size: %s\n",
                 times[runs / 2] < 0.3 ? "met" : "missed", peak < 60 ? "met" : "missed",
                 tenSize < 2 * oneSize ? "met" : "missed");

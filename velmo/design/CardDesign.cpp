@@ -136,7 +136,7 @@ void CardDesign::setItemStyle(int index, const ItemStyle& style) {
 }
 
 void CardDesign::setItemPlace(int index, float left, float top) {
-    Item& item = m_state.items.at(index);
+    const Item& item = m_state.items.at(index);
     if (left == item.left && top == item.top)
         return;
     placeItem(index, left, top);

@@ -25,7 +25,7 @@ inline QString recordName() {
 
 inline constexpr int formatVersion = 1;
 // A record file larger than this is not read: it holds a few short entries.
-inline constexpr qint64 maxRecordBytes = 64 * 1024;
+inline constexpr qint64 maxRecordBytes = qint64{64} * 1024;
 
 struct Extras {
     // The master picture; null when the record names none or it cannot be read.

@@ -8,8 +8,8 @@
 // standard Japanese fonts whenever the family they stand for is installed. A family is
 // listed under its locale-free name (the IPA fonts as "IPAPGothic" also under ja_JP,
 // where Qt calls them "IPA Pゴシック"), so the box, and the names designs store, are the
-// same in every locale, and once whatever foundries install it. Sorted case-insensitively by UTF-16 code unit, as a sorted list
-// box compares; names that differ only in case keep a fixed order.
+// same in every locale, and once whatever foundries install it. Sorted case-insensitively by UTF-16
+// code unit, as a sorted list box compares; names that differ only in case keep a fixed order.
 class FontCatalogue {
 public:
     // The names on this system.

@@ -25,7 +25,7 @@ class MergeList {
 public:
     static constexpr int itemCount = 13;
     // Larger than the address list of any office, small enough to read at once.
-    static constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
+    static constexpr qint64 maxFileBytes = qint64{4} * 1024 * 1024;
     static constexpr int maxPeople = 10000;
     // One item is one line on a card.
     static constexpr int maxFieldLength = 1000;

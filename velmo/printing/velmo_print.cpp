@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const QString designPath = arguments.at(0);
+    const QString& designPath = arguments.at(0);
     // The list first: a list that cannot be used leaves the output alone.
     std::optional<MergeList> list;
     if (parser.isSet(merge)) {

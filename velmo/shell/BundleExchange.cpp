@@ -44,10 +44,6 @@ bool freshScratchFolder(const QString& folder) {
     return safefiles::removeTree(folder) && safefiles::makeRealFolder(folder);
 }
 
-// Bindlex and this reader share the scratch folder; a run of Bindlex still under way
-// is waited for this long before the read gives up.
-constexpr int scratchLockWaitMs = 10000;
-
 } // namespace
 
 BundleExchange::BundleExchange(MainWindow& form, CardDesign& design, LibraryPanel& panel,
@@ -179,7 +175,7 @@ BundleExchange::ReadOutcome BundleExchange::readBundle(const QString& arguments)
     m_scratchLock = std::make_unique<QLockFile>(folders::scratchLockPath(scratch));
     // Age alone never makes the lock stale: a long packing run keeps it that long.
     m_scratchLock->setStaleLockTime(0);
-    if (!m_scratchLock->tryLock(scratchLockWaitMs)) {
+    if (!m_scratchLock->tryLock(m_scratchLockWaitMs)) {
         m_scratchLock.reset();
         return failRead(1);
     }

@@ -59,6 +59,11 @@ public:
     // The stage a read was in when it ended.
     int lastStage() const { return m_stage; }
 
+    // How long a read waits for a run of Bindlex that holds the scratch folder. The wait
+    // blocks the window's thread, which is why it is bounded.
+    static constexpr int defaultScratchLockWaitMs = 10000;
+    void setScratchLockWait(int milliseconds) { m_scratchLockWaitMs = milliseconds; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -79,4 +84,5 @@ private:
     int m_runningExports = 0;
     // Held while a read uses the scratch folder, so Bindlex does not share it meanwhile.
     std::unique_ptr<QLockFile> m_scratchLock;
+    int m_scratchLockWaitMs = defaultScratchLockWaitMs;
 };

@@ -24,7 +24,7 @@ DesignLoader::Result CardOpener::open(const QString& path) {
     hooks.newCard = [this] { m_form.newCard(); };
     hooks.askForOnePoint = [this] { m_onePoint.runTickRule(); };
     hooks.scaleChosen = [this](int index) { m_onePoint.showScaleWarning(index); };
-    const DesignLoader::Result result = loader.open(m_design, path, hooks);
+    DesignLoader::Result result = loader.open(m_design, path, hooks);
     if (result.outcome != CardReading::Outcome::Read)
         return result;
     // The file the picture was just read from holds it: a save may copy it as it is.

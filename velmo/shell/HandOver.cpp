@@ -35,7 +35,7 @@ constexpr int answerTimeoutMs = 10000;
 // How long the window works through handed-over files before it looks at its events.
 constexpr int waitingSliceMs = 50;
 // Enough of a file to tell a bundle from a card document.
-constexpr qint64 headBytes = 64 * 1024;
+constexpr qint64 headBytes = qint64{64} * 1024;
 const QString crlf = QStringLiteral("\r\n");
 
 // What one connection has sent so far; done once it was taken or dropped.
@@ -103,8 +103,8 @@ int virtualKeyCode(int qtKey) {
 }
 
 int shiftState(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
+    return ((modifiers & Qt::ShiftModifier) ? 1 : 0) | ((modifiers & Qt::ControlModifier) ? 2 : 0) |
+           ((modifiers & Qt::AltModifier) ? 4 : 0);
 }
 
 } // namespace

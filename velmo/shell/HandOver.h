@@ -56,7 +56,7 @@ public:
 
     static constexpr qint64 maximumMessageBytes = 4096;
     // Paths may be long; a second start with more than this sends several messages.
-    static constexpr qint64 maximumOpenMessageBytes = 256 * 1024;
+    static constexpr qint64 maximumOpenMessageBytes = qint64{256} * 1024;
     static constexpr int maximumConnections = 16;
     static constexpr int defaultIdleTimeoutMs = 5000;
 

@@ -69,7 +69,7 @@ void PositionButtons::release() {
 }
 
 void PositionButtons::nudgeStep() {
-    WindowState& state = m_form.state();
+    const WindowState& state = m_form.state();
     const auto direction = directionOf(Command(state.nudgeButton));
     if (!direction)
         return;

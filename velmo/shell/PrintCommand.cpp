@@ -77,8 +77,9 @@ void PrintCommand::print() {
         PrintProgress progress(&m_form, printjob::pageCount(jobs, printShop), m_progressWatch);
         if (!request.pdfPath.isEmpty()) {
             const bool written =
-                printShop ? PrintShopPdf::write(request.pdfPath, jobs, {}, progress.pageProgress())
-                          : CardPrinter::writePdf(request.pdfPath, jobs, progress.pageProgress());
+                request.printShop
+                    ? PrintShopPdf::write(request.pdfPath, jobs, {}, progress.pageProgress())
+                    : CardPrinter::writePdf(request.pdfPath, jobs, progress.pageProgress());
             if (!written && !progress.canceled())
                 platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
                                                request.pdfPath,

@@ -43,7 +43,10 @@ public:
     QRadioButton* urlChoice() const { return m_urlChoice; }
     QRadioButton* contactChoice() const { return m_contactChoice; }
     QLineEdit* urlField() const { return m_url; }
+    // cppcheck takes the arrays' elements for integers.
+    // cppcheck-suppress CastIntegerToAddressAtReturn
     QCheckBox* fieldCheckBox(QrContact::Field f) const { return m_checks[f]; }
+    // cppcheck-suppress CastIntegerToAddressAtReturn
     QLineEdit* fieldInput(QrContact::Field f) const { return m_inputs[f]; }
     QSpinBox* sizeBox() const { return m_size; }
     QLabel* preview() const { return m_preview; }

@@ -103,7 +103,7 @@ QString ResumeState::keepOnePoint() {
         return {};
     OnePointFiles& files = m_onePoint.files();
     // A library design's copy is written only by saving that design.
-    const QString target =
+    QString target =
         files.holds(path, m_design.onePointPicture())
             ? path
             : picturefiles::workingPath(m_form.state().userFolder, picturefiles::onePointName());

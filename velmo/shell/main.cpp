@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     // instant would both find nobody listening, so the look and the listening (made by
     // the window) happen under one lock; a start that cannot have it in time goes on.
     QLockFile startLock(HandOver::userSocketPath() + QStringLiteral(".lock"));
-    startLock.tryLock(startLockWaitMs);
+    static_cast<void>(startLock.tryLock(startLockWaitMs));
     const HandOver::Delivery delivery =
         HandOver::handToRunningInstance(QCoreApplication::arguments().mid(1));
     if (delivery.running) {
