@@ -7,8 +7,10 @@ started=$SECONDS
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 # -O1 keeps the instrumented build and run quick enough for CI and the stacks readable.
+# Warnings stay warnings here: GCC's flow warnings misfire on instrumented code, and the
+# normal build already fails on a warning.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELMO_WERROR="${VELMO_WERROR:-OFF}" \
+    -DVELMO_WERROR=OFF \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
