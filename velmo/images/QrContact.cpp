@@ -1,5 +1,7 @@
 #include "QrContact.h"
 
+#include "ItemNumbering.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -307,12 +309,6 @@ QByteArray escaped(const QString& text) {
     return out.toUtf8();
 }
 
-// A new card's items hold their number marks (① to ⑬) until typed over: no data.
-bool isNumberMark(const QString& text) {
-    const QString t = text.trimmed();
-    return t.size() == 1 && t.front().unicode() >= 0x2460 && t.front().unicode() <= 0x2473;
-}
-
 } // namespace
 
 QrContact::QrContact() {
@@ -326,7 +322,7 @@ QrContact QrContact::guess(const QList<QString>& texts, const QList<float>& poin
     // free, which for a pair that may share a line is as it was before the pair.
     const auto take = [&](Field f, auto finder, const QList<bool>& taken) {
         for (qsizetype i = 0; i < texts.size(); ++i) {
-            if (taken[i] || texts[i].trimmed().isEmpty() || isNumberMark(texts[i]))
+            if (taken[i] || texts[i].trimmed().isEmpty() || itemnumbering::isNumberMark(texts[i]))
                 continue;
             const QString found = finder(texts[i]);
             if (!found.isEmpty()) {
@@ -359,7 +355,7 @@ QrContact QrContact::guess(const QList<QString>& texts, const QList<float>& poin
     qsizetype name = -1;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const QString t = texts[i].trimmed();
-        if (used[i] || t.isEmpty() || isNumberMark(t))
+        if (used[i] || t.isEmpty() || itemnumbering::isNumberMark(t))
             continue;
         static const QRegularExpression hasDigitOrMark(QStringLiteral("[0-9@:/]"));
         if (hasDigitOrMark.match(halfWidth(t)).hasMatch())

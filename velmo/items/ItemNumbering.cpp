@@ -6,6 +6,11 @@ QString orderTable() {
     return QStringLiteral("②③④⑧⑨⑩⑪⑫⑤⑥⑦①⑬");
 }
 
+bool isNumberMark(const QString& text) {
+    const QString t = text.trimmed();
+    return t.size() == 1 && t.front().unicode() >= 0x2460 && t.front().unicode() <= 0x2473;
+}
+
 QString itemNumber(int index) {
     if (index < 0 || index >= itemCount)
         return {};

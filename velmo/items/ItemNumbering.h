@@ -16,6 +16,10 @@ QString orderTable();
 // The item number of an index, such as "②" for index 0.
 QString itemNumber(int index);
 
+// Whether a text is a bare number mark (① to ⑳, spaces aside): what a new card's items
+// hold until typed over, a place for text still to come.
+bool isNumberMark(const QString& text);
+
 // The index whose item number is n (1..13); the inputs stand in this order.
 int indexOfNumber(int number);
 

@@ -11,6 +11,10 @@
 // pulling the one-point image back onto the card, and the position readout.
 namespace cardrules {
 
+// The print shops' safety margin: text and codes this far inside the trim survive a cut
+// that wanders by about a millimetre.
+inline constexpr double safetyMarginMm = 3.0;
+
 // Smallest card side, in millimetres, that the card-size fields accept.
 inline constexpr double minimumCardSide = 10.0;
 // Largest card side the canvas takes, in millimetres. The window does not scroll, and a

@@ -37,7 +37,8 @@ QPointF place(const QSizeF& picture, const QSizeF& card, const QList<QRectF>& ta
     const auto& corners = portraitView ? portrait : landscape;
 
     const auto origin = [&](double cardSide, double pictureSide, bool far) {
-        const double at = far ? cardSide - safetyMarginMm - pictureSide : safetyMarginMm;
+        const double at =
+            far ? cardSide - cardrules::safetyMarginMm - pictureSide : cardrules::safetyMarginMm;
         // A picture too large for the margins starts at the card's edge.
         return std::max(0.0, at);
     };

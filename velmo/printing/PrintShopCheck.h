@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardRules.h"
 #include "PrintJob.h"
 #include "PrintShopPdf.h"
 
@@ -12,8 +13,8 @@
 // as they print, so the window and velmo-print say the same.
 class PrintShopCheck {
 public:
-    // Text this close to the trim may be cut off: the cut wanders by about a millimetre.
-    static constexpr double safeMarginMm = 3;
+    // Text this close to the trim may be cut off.
+    static constexpr double safeMarginMm = cardrules::safetyMarginMm;
     // Pictures print sharp from this resolution at their printed size.
     static constexpr double minPpi = 300;
     // Below this size, text in anything but black ink alone blurs when the plates shift.

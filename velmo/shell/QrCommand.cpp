@@ -59,8 +59,7 @@ bool QrCommand::apply(const QrDialog& dialog) {
         QList<QRectF> texts;
         for (int i = 0; i < itemnumbering::itemCount; ++i) {
             const QString& text = m_design.itemText(i);
-            // A number mark (① on a new card) is a place for text still to come.
-            if (!text.isEmpty() && text != itemnumbering::itemNumber(i))
+            if (!text.trimmed().isEmpty() && !itemnumbering::isNumberMark(text))
                 texts.append(m_design.itemRectMm(i));
         }
         const QPointF at = freecorner::place(m_design.onePointSizeMm(), m_design.canvasInnerMm(),
