@@ -12,12 +12,14 @@
 #include "HandOver.h"
 #include "LibraryPanel.h"
 #include "MainWindow.h"
+#include "OpenDialogs.h"
 #include "PictureMasters.h"
 #include "RecordingLauncher.h"
 #include "SafeFiles.h"
 #include "ScriptedDialogs.h"
 #include "tst_documentwindow_design.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
@@ -27,6 +29,7 @@
 #include <QLockFile>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void linkedScratchFolder_data();
     void linkedScratchFolder();
     void scratchFolderInUse();
+    void scratchWaitKeepsWindowAlive();
     void handedFilesByContent_data();
     void handedFilesByContent();
 
@@ -470,6 +474,28 @@ void TestBundleExchange::scratchFolderInUse() {
     drop(writeBundle(QStringLiteral("good.oxu"), {{QStringLiteral("佐藤"), document("x")}}));
     QCOMPARE(m_dialogs->messageTexts(), QStringList());
     QVERIFY(libraryFiles().contains(QStringLiteral("佐藤")));
+}
+
+void TestBundleExchange::scratchWaitKeepsWindowAlive() {
+    // The run of Bindlex that holds the scratch folder ends while the read waits: the
+    // window's event loop ran meanwhile (the lock is freed by a timer on its thread) and
+    // the read goes on. The wait counts as an open dialog, so hand-overs queue behind it.
+    const QString scratch = folders::bundleScratchFolder();
+    QVERIFY(safefiles::makeRealFolder(scratch));
+    auto held = std::make_unique<QLockFile>(folders::scratchLockPath(scratch));
+    QVERIFY(held->tryLock(0));
+    m_form->bundleExchange().setScratchLockWait(20000);
+    bool dialogCountedOpen = false;
+    QTimer::singleShot(150, m_form.get(), [&] {
+        dialogCountedOpen = platform::OpenDialogs::instance().any();
+        held.reset();
+    });
+    drop(writeBundle(QStringLiteral("good.oxu"), {{QStringLiteral("佐藤"), document("x")}}));
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QVERIFY(libraryFiles().contains(QStringLiteral("佐藤")));
+    QVERIFY(dialogCountedOpen);
+    QVERIFY(!platform::OpenDialogs::instance().any());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestBundleExchange::dropAcceptance_data() {

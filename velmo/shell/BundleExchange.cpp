@@ -15,24 +15,54 @@
 #include "MainWindow.h"
 #include "NumberRules.h"
 #include "OnePointPicture.h"
+#include "OpenDialogs.h"
 #include "PictureFiles.h"
 #include "PictureMasters.h"
 #include "SafeFiles.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 const QString orvantex = QStringLiteral("Orvantex");
+
+// Waits up to `waitMs` for a run of Bindlex to free the scratch folder. The window keeps
+// painting and the hand-over socket answering, but takes no input: the wait counts as an
+// open dialog, so files handed over meanwhile queue until it ends, and no read can start
+// inside another.
+bool lockScratchFolder(QLockFile& lock, int waitMs) {
+    if (lock.tryLock(0))
+        return true;
+    const platform::OpenDialogs::Marker waiting;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QElapsedTimer waited;
+    waited.start();
+    bool locked = false;
+    while (!locked && !waited.hasExpired(waitMs)) {
+        QEventLoop pause;
+        QTimer::singleShot(std::min<qint64>(50, waitMs - waited.elapsed()), &pause,
+                           &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+        locked = lock.tryLock(0);
+    }
+    QApplication::restoreOverrideCursor();
+    return locked;
+}
 
 bool isBundlePath(const QString& path) {
     return path.right(4).toLower() == QStringLiteral(".oxu");
@@ -175,7 +205,7 @@ BundleExchange::ReadOutcome BundleExchange::readBundle(const QString& arguments)
     m_scratchLock = std::make_unique<QLockFile>(folders::scratchLockPath(scratch));
     // Age alone never makes the lock stale: a long packing run keeps it that long.
     m_scratchLock->setStaleLockTime(0);
-    if (!m_scratchLock->tryLock(m_scratchLockWaitMs)) {
+    if (!lockScratchFolder(*m_scratchLock, m_scratchLockWaitMs)) {
         m_scratchLock.reset();
         return failRead(1);
     }

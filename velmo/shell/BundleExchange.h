@@ -59,8 +59,8 @@ public:
     // The stage a read was in when it ended.
     int lastStage() const { return m_stage; }
 
-    // How long a read waits for a run of Bindlex that holds the scratch folder. The wait
-    // blocks the window's thread, which is why it is bounded.
+    // How long a read waits for a run of Bindlex that holds the scratch folder. The window
+    // paints meanwhile but takes no input, which is why the wait is bounded.
     static constexpr int defaultScratchLockWaitMs = 10000;
     void setScratchLockWait(int milliseconds) { m_scratchLockWaitMs = milliseconds; }
 
