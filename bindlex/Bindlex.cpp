@@ -158,7 +158,7 @@ int Bindlex::pack(const QStringList& fields) {
     const std::optional<qint16> version = wholeNumber(fields.at(1));
     if (!version)
         return packFailed();
-    const QString target = fields.at(2);
+    const QString& target = fields.at(2);
 
     for (qsizetype i = 3; i < fields.size(); ++i) {
         const QString& path = fields.at(i);

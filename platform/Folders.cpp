@@ -51,7 +51,7 @@ QString driveRoot() {
 QString resolveUserFolder(const QString& applicationData, const QString& programFolder) {
     const qsizetype slash = programFolder.lastIndexOf(u'/');
     const QString ownName = slash < 0 ? QString() : programFolder.mid(slash);
-    const QString userFolder = applicationData + ownName;
+    QString userFolder = applicationData + ownName;
     if (!QFileInfo(userFolder).isDir())
         QDir().mkdir(userFolder);
     return userFolder;
@@ -84,11 +84,11 @@ QString resolveLibraryFolder(const QString& root) {
     if (safefiles::openRegular(redirect, root + QStringLiteral("oxpath.txt")) ==
         safefiles::ReadOpen::Opened) {
         // Only the first line matters; a huge file is not read whole.
-        const QString field = firstDelimitedField(redirect.read(64 * 1024));
+        const QString field = firstDelimitedField(redirect.read(qint64(64) * 1024));
         if (!field.isEmpty() && QFileInfo(field).isDir())
             base = field;
     }
-    const QString library = base + QStringLiteral("名刺_Data");
+    QString library = base + QStringLiteral("名刺_Data");
     if (!QFileInfo(library).isDir())
         QDir().mkpath(library);
     return library;

@@ -53,25 +53,35 @@ for step in "${steps[@]}"; do
         ;;
     tidy)
         bin=$(pinned clang-tidy 14)
-        runner=$(command -v run-clang-tidy-14 || command -v run-clang-tidy || true)
         need_build
         dirs='(platform|bundle|bindlex|velmo|tests|bench)'
         # The programs' sources; the tests' would double the step's time.
         tidied='(platform|bundle|bindlex|velmo|bench)'
-        if [ -n "$runner" ]; then
-            # The .clang-tidy beside the sources names the checks; only the project's own
-            # headers are looked into, not Qt's or the build's generated ones.
-            "$runner" -quiet -j "$jobs" -p "$build" -clang-tidy-binary "$bin" \
-                -header-filter="^$repo/$dirs/" "${TIDY_FILES:-^$repo/$tidied/.*\\.cpp\$}" >"$build/clang-tidy.log" 2>&1 ||
-                {
-                    sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" | grep -E 'warning:|error:' | sort -u >&2 ||
-                        cat "$build/clang-tidy.log" >&2
-                    echo "lint: clang-tidy found the above (full output in $build/clang-tidy.log)" >&2
-                    exit 1
-                }
-        else
-            sources | grep -E "^$tidied/.*\\.cpp\$" | xargs -d '\n' -P "$jobs" -n 8 "$bin" -quiet -p "$build" \
-                --header-filter="^$repo/$dirs/"
+        mapfile -t files < <(sources | grep -E "^$tidied/.*\\.cpp\$" | sed "s|^|$repo/|")
+        if [ -n "${TIDY_FILES:-}" ]; then
+            mapfile -t files < <(printf '%s\n' "${files[@]}" | grep -E "$TIDY_FILES" || true)
+        fi
+        # clang 14 with libstdc++ 12 cannot instantiate libqpdf's JSON class under C++20
+        # (a vector of an incomplete type in a defaulted destructor; GCC can): the sources
+        # that reach libqpdf's headers are read as C++17, which they keep to.
+        qpdf_headers=$(git grep -l 'include <qpdf/' -- '*.h' | xargs -r -n1 basename | paste -sd'|')
+        qpdf_users='include <qpdf/'
+        [ -n "$qpdf_headers" ] && qpdf_users="$qpdf_users|include \"($qpdf_headers)\""
+        cpp20=() cpp17=()
+        for f in "${files[@]}"; do
+            if grep -qE "$qpdf_users" "$f"; then cpp17+=("$f"); else cpp20+=("$f"); fi
+        done
+        # The .clang-tidy beside the sources names the checks; only the project's own
+        # headers are looked into, not Qt's or the build's generated ones.
+        tidy() {
+            printf '%s\n' "${@:2}" | xargs -r -d '\n' -P "$jobs" -n 4 "$bin" -quiet -p "$build" \
+                --header-filter="^$repo/$dirs/" $1
+        }
+        if ! { tidy "" "${cpp20[@]}" && tidy --extra-arg=-std=c++17 "${cpp17[@]}"; } >"$build/clang-tidy.log" 2>&1; then
+            sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" | grep -E 'warning:|error:' | sort -u >&2 ||
+                cat "$build/clang-tidy.log" >&2
+            echo "lint: clang-tidy found the above (full output in $build/clang-tidy.log)" >&2
+            exit 1
         fi
         ;;
     cppcheck)

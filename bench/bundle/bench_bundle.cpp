@@ -35,6 +35,7 @@ Measure runProgram(const QStringList& command, const QStringList& extraEnvironme
     for (const QString& a : command)
         argStore.push_back(QFile::encodeName(a));
     std::vector<char*> argv;
+    argv.reserve(argStore.size() + 1);
     for (QByteArray& a : argStore)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -53,6 +54,7 @@ Measure runProgram(const QStringList& command, const QStringList& extraEnvironme
     for (const QString& e : extraEnvironment)
         envStore.push_back(e.toUtf8());
     std::vector<char*> envp;
+    envp.reserve(envStore.size() + 1);
     for (QByteArray& e : envStore)
         envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -84,7 +86,7 @@ bool writeFile(const QString& path, qint64 size, QRandomGenerator& random) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    QByteArray block(1024 * 1024, Qt::Uninitialized);
+    QByteArray block(qsizetype(1024) * 1024, Qt::Uninitialized);
     for (char& c : block)
         c = char(random.bounded(256));
     for (qint64 left = size; left > 0;) {

@@ -81,7 +81,7 @@ void report(const char* what, const std::function<void()>& op) {
 
 QString saved(const QTemporaryDir& dir, const QString& name, const QImage& image,
               const char* format) {
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     if (!image.save(path, format, format == QByteArray("JPEG") ? 90 : -1))
         qFatal("cannot write %s", qPrintable(path));
     std::printf("  %s: %dx%d, %.1f MB\n", qPrintable(name), image.width(), image.height(),

@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
         };
     // A design whose companion folder holds the given background.
     const auto design = [](const QString& home, const std::function<void(const QString&)>& fill) {
-        const QString path = home + QStringLiteral("/design");
+        QString path = home + QStringLiteral("/design");
         QDir().mkpath(path + QStringLiteral(".files"));
         fill(path + QStringLiteral(".files"));
         CardDocument::save(card(), path);

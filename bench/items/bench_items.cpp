@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
 
     const std::vector<Item> items = card();
     std::vector<ItemRenderer::Layout> layouts;
+    layouts.reserve(items.size());
     for (const Item& item : items)
         layouts.push_back(ItemRenderer::layout(item.style, item.text));
     for (const double dpi : {96.0, 600.0}) {

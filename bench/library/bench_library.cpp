@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     measure("  of which the list read and filled", std::min(iterations, 20),
             [&](int) { panel->refreshList(); });
     measure("open panel shown, 10,000 designs", std::min(iterations, 20), [&](int) {
-        panel->showLibraryPanel(LibraryPanel::openMode);
+        panel->showLibraryPanel(LibraryMode::Open);
         QCoreApplication::processEvents();
         form.libraryFrame()->hide();
     });

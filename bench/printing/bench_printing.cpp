@@ -61,6 +61,7 @@ Run runProgram(const QString& program, const QStringList& arguments) {
     for (const QString& a : arguments)
         storage.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
     for (QByteArray& s : storage)
         argv.push_back(s.data());
     argv.push_back(nullptr);

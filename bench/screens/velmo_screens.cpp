@@ -86,7 +86,7 @@ QString makeBackground(const QString& folder) {
     p.setPen(QPen(QColor(40, 90, 160), 10));
     p.drawLine(0, 372, 640, 372);
     p.end();
-    const QString path = folder + QStringLiteral("/card-background.bmp");
+    QString path = folder + QStringLiteral("/card-background.bmp");
     image.save(path, "BMP");
     return path;
 }
@@ -106,7 +106,7 @@ QString makeLogo(const QString& folder) {
     p.setFont(f);
     p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("O"));
     p.end();
-    const QString path = folder + QStringLiteral("/logo.bmp");
+    QString path = folder + QStringLiteral("/logo.bmp");
     image.save(path, "BMP");
     return path;
 }
@@ -149,7 +149,7 @@ QString makePrintBackground(const QString& folder) {
     p.setPen(QPen(QColor(160, 30, 30), 30));
     p.drawLine(0, 600, 1075, 600);
     p.end();
-    const QString path = folder + QStringLiteral("/print-background.bmp");
+    QString path = folder + QStringLiteral("/print-background.bmp");
     image.save(path, "BMP");
     return path;
 }
@@ -166,7 +166,7 @@ QString makeTransparentLogo(const QString& folder) {
     p.setBrush(QColor(230, 120, 30));
     p.drawEllipse(36, 36, 24, 24);
     p.end();
-    const QString path = folder + QStringLiteral("/logo-transparent.png");
+    QString path = folder + QStringLiteral("/logo-transparent.png");
     image.save(path, "PNG");
     return path;
 }
@@ -250,12 +250,12 @@ int main(int argc, char** argv) {
     library->saveDesign(QStringLiteral("山田 太郎"));
     library->saveDesign(QStringLiteral("見本 営業部"));
     library->nameField()->setText(QStringLiteral("新しい名刺"));
-    form.libraryPanel().showLibraryPanel(LibraryPanel::saveMode);
+    form.libraryPanel().showLibraryPanel(LibraryMode::Save);
     shoot(&form, outDir, QStringLiteral("03-library-save"));
     form.commandButton(Command::CloseLibrary)->click();
 
     library->nameField()->setText(QStringLiteral("山田 太郎"));
-    form.libraryPanel().showLibraryPanel(LibraryPanel::openMode);
+    form.libraryPanel().showLibraryPanel(LibraryMode::Open);
     shoot(&form, outDir, QStringLiteral("04-library-open"));
     form.commandButton(Command::CloseLibrary)->click();
 

@@ -116,7 +116,7 @@ bool gifComplete(const QByteArray& bytes) {
         return false;
     qint64 pos = 13;
     if (const int flags = b.at(10); flags & 0x80)
-        pos += 3 * (2 << (flags & 7));
+        pos += qint64(3) * (2 << (flags & 7));
     while (b.has(pos, 1)) {
         switch (b.at(pos)) {
         case 0x21: // extension: label, then sub-blocks
@@ -130,7 +130,7 @@ bool gifComplete(const QByteArray& bytes) {
             const int flags = b.at(pos + 9);
             pos += 10;
             if (flags & 0x80)
-                pos += 3 * (2 << (flags & 7));
+                pos += qint64(3) * (2 << (flags & 7));
             // Codes start one bit wider than the pixels, which have at most 8 bits.
             if (!b.has(pos, 1) || b.at(pos) < 1 || b.at(pos) > 8)
                 return false;

@@ -37,7 +37,7 @@ int enlargement(double sourcePixels, double devicePixels, const QSize& pictureSi
 }
 
 QImage enlarged(const QImage& picture, int factor) {
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
     if (factor <= 1 || grey.isNull())
         return grey;
     // Nearest neighbour at a whole factor repeats each pixel exactly.

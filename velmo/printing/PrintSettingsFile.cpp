@@ -17,7 +17,7 @@ PrintSettingsFile::Contents PrintSettingsFile::read(const QString& path) {
     if (safefiles::openRegular(file, path) != safefiles::ReadOpen::Opened)
         return contents;
     // Only the first two lines matter; a huge file is not read whole.
-    const QString text = Cp932Codec::decode(file.read(64 * 1024));
+    const QString text = Cp932Codec::decode(file.read(qint64(64) * 1024));
     if (text.isEmpty())
         return contents;
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));

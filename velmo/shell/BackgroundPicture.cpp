@@ -178,7 +178,7 @@ std::optional<QString> BackgroundPicture::chooseFile(const QString& filter) {
     platform::FileRequest request;
     request.filter = filter;
     request.initialPath = s.dialogFileName;
-    const std::optional<QString> chosen = platform::dialogs().chooseFile(request);
+    std::optional<QString> chosen = platform::dialogs().chooseFile(request);
     if (chosen)
         s.dialogFileName = *chosen;
     return chosen;

@@ -44,10 +44,11 @@ KeyCommands::KeyCommands(MainWindow& form, DesignHistory& history, CommandBar& b
                                                   {Qt::Key_Right, Command::ItemRight},
                                                   {Qt::Key_Up, Command::ItemUp},
                                                   {Qt::Key_Down, Command::ItemDown}};
-    for (const auto& [key, c] : arrows) {
-        QAction* nudge = addKeys({QKeySequence(Qt::ALT | key)});
+    for (const auto& arrow : arrows) {
+        QAction* nudge = addKeys({QKeySequence(Qt::ALT | arrow.first)});
+        const Command command = arrow.second;
         connect(nudge, &QAction::triggered, this,
-                [this, &buttons, c] { buttons.nudgeKey(c, m_repeat); });
+                [this, &buttons, command] { buttons.nudgeKey(command, m_repeat); });
     }
 
     qApp->installEventFilter(this);
