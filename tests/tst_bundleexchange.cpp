@@ -86,7 +86,7 @@ private:
     // The document of a plain card whose first item reads text.
     QByteArray document(const QString& text) const;
     // Drops the file on the name box, the panel in the given mode.
-    void drop(const QString& path, int mode = LibraryPanel::openMode);
+    void drop(const QString& path, LibraryMode mode = LibraryMode::Open);
     QStringList libraryFiles() const;
 
     std::unique_ptr<QTemporaryDir> m_work;
@@ -130,7 +130,7 @@ void TestBundleExchange::makeDesign(bool pictures, bool extras) {
 }
 
 void TestBundleExchange::save(const QString& name, bool bundle) {
-    m_form->showLibraryPanel(LibraryPanel::saveMode);
+    m_form->showLibraryPanel(LibraryMode::Save);
     if (panel()->bundleCheckBox()->isChecked() != bundle)
         QTest::mouseClick(panel()->bundleCheckBox(), Qt::LeftButton, {}, QPoint(4, 4));
     QCOMPARE(panel()->bundleCheckBox()->isChecked(), bundle);
@@ -160,7 +160,7 @@ QByteArray TestBundleExchange::document(const QString& text) const {
     return CardDocument::content(design);
 }
 
-void TestBundleExchange::drop(const QString& path, int mode) {
+void TestBundleExchange::drop(const QString& path, LibraryMode mode) {
     m_form->showLibraryPanel(mode);
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(path)});
@@ -500,17 +500,17 @@ void TestBundleExchange::scratchWaitKeepsWindowAlive() {
 
 void TestBundleExchange::dropAcceptance_data() {
     QTest::addColumn<QString>("fileName");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<LibraryMode>("mode");
     QTest::addColumn<bool>("read");
-    QTest::newRow("upper-case ending") << "X.OXU" << int(LibraryPanel::openMode) << true;
-    QTest::newRow("text file") << "X.txt" << int(LibraryPanel::openMode) << false;
-    QTest::newRow("ending without dot") << "Xoxu" << int(LibraryPanel::openMode) << false;
-    QTest::newRow("save mode") << "X.oxu" << int(LibraryPanel::saveMode) << false;
+    QTest::newRow("upper-case ending") << "X.OXU" << LibraryMode::Open << true;
+    QTest::newRow("text file") << "X.txt" << LibraryMode::Open << false;
+    QTest::newRow("ending without dot") << "Xoxu" << LibraryMode::Open << false;
+    QTest::newRow("save mode") << "X.oxu" << LibraryMode::Save << false;
 }
 
 void TestBundleExchange::dropAcceptance() {
     QFETCH(QString, fileName);
-    QFETCH(int, mode);
+    QFETCH(LibraryMode, mode);
     QFETCH(bool, read);
     const QString bundle = writeBundle(
         fileName, {{QStringLiteral("velmora_oxu_000"), document(QStringLiteral("読んだ"))}});
@@ -533,7 +533,7 @@ void TestBundleExchange::dropAcceptance() {
     // Dragged text carries no file: nothing is read and the name box keeps its text.
     QMimeData text;
     text.setText(bundle);
-    m_form->showLibraryPanel(LibraryPanel::openMode);
+    m_form->showLibraryPanel(LibraryMode::Open);
     QDragEnterEvent textEnter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(panel()->nameField(), &textEnter);
     QVERIFY(!textEnter.isAccepted());

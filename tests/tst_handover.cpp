@@ -587,7 +587,7 @@ void TestHandOver::handOverWaitsForQuestion() {
         }
         whileAsked = m_form->design().itemText(0);
     });
-    m_form->showLibraryPanel(LibraryPanel::saveMode);
+    m_form->showLibraryPanel(LibraryMode::Save);
     m_form->libraryPanel().nameField()->setText(QStringLiteral("A"));
     QTest::keyClick(m_form->libraryPanel().nameField(), Qt::Key_Return);
 

@@ -80,7 +80,7 @@ private:
     }
     void showWindow();
     // Types a name into the panel and presses the main button.
-    void run(int mode, const QString& name);
+    void run(LibraryMode mode, const QString& name);
     QStringList listed() const;
     // Takes a picture file in as the one-point image, as a drop does.
     void takeOnePoint(const QString& name, const QImage& picture, const char* format);
@@ -110,7 +110,7 @@ void TestLibrary::showWindow() {
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 }
 
-void TestLibrary::run(int mode, const QString& name) {
+void TestLibrary::run(LibraryMode mode, const QString& name) {
     m_form->showLibraryPanel(mode);
     panel()->nameField()->setText(name);
     QTest::keyClick(panel()->nameField(), Qt::Key_Return);
@@ -131,19 +131,19 @@ void TestLibrary::takeOnePoint(const QString& name, const QImage& picture, const
 }
 
 void TestLibrary::panelModes_data() {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<LibraryMode>("mode");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("button");
     QTest::addColumn<double>("heightTwips");
     QTest::addColumn<bool>("bundleBox");
-    QTest::newRow("save") << 9 << "　保存"
+    QTest::newRow("save") << LibraryMode::Save << "　保存"
                           << "保存" << 5415.0 << true;
-    QTest::newRow("open") << 10 << "　開く"
+    QTest::newRow("open") << LibraryMode::Open << "　開く"
                           << "開く" << 5055.0 << false;
 }
 
 void TestLibrary::panelModes() {
-    QFETCH(int, mode);
+    QFETCH(LibraryMode, mode);
     QFETCH(QString, title);
     QFETCH(QString, button);
     QFETCH(double, heightTwips);
@@ -154,12 +154,12 @@ void TestLibrary::panelModes() {
     QCOMPARE(m_form->libraryFrame()->pos(), QPoint(0, 0));
     QCOMPARE(m_form->libraryTitle()->text(), title);
     QCOMPARE(panel()->button(LibraryButton::Main)->text(), button);
-    QCOMPARE(panel()->isOpenMode(), mode == 10);
+    QCOMPARE(panel()->isOpenMode(), mode == LibraryMode::Open);
     QCOMPARE(m_form->libraryFrame()->height(), int(std::lround(heightTwips / 15)));
     QCOMPARE(panel()->bundleCheckBox()->isVisible(), bundleBox);
     QCOMPARE(panel()->bundleCheckBox()->text(),
              QStringLiteral("デスクトップに入稿用ファイルも作成する"));
-    QCOMPARE(panel()->nameField()->acceptDrops(), mode == 10);
+    QCOMPARE(panel()->nameField()->acceptDrops(), mode == LibraryMode::Open);
     QCOMPARE(panel()->nameHeading()->text(), QStringLiteral("ファイル名"));
     QCOMPARE(panel()->button(LibraryButton::Delete)->text(), QStringLiteral("削除"));
     QCOMPARE(m_form->libraryFolderLabel()->text(), library() + u'/');
@@ -175,7 +175,7 @@ void TestLibrary::listAndNameBox() {
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     panel()->bundleCheckBox()->setChecked(true);
-    m_form->showLibraryPanel(10);
+    m_form->showLibraryPanel(LibraryMode::Open);
     QCOMPARE(listed(), (QStringList{".hidden", "A", "b", "c"}));
 
     QListWidget* list = panel()->designList();
@@ -187,7 +187,7 @@ void TestLibrary::listAndNameBox() {
     // A file added behind the panel's back appears when the panel is shown again.
     QFile(library(QStringLiteral("d"))).open(QIODevice::WriteOnly);
     m_form->libraryFrame()->hide();
-    m_form->showLibraryPanel(9);
+    m_form->showLibraryPanel(LibraryMode::Save);
     QCOMPARE(listed().size(), 5);
     QVERIFY(panel()->bundleCheckBox()->isChecked());
 }
@@ -198,7 +198,7 @@ void TestLibrary::saveAndOpenRoundTrip() {
     makeRichDesign(*m_form, picture);
     DesignContent saved = designOf(*m_form);
 
-    run(9, QStringLiteral("山田"));
+    run(LibraryMode::Save, QStringLiteral("山田"));
     QVERIFY(m_form->libraryFrame()->isHidden());
     QCOMPARE(listed(), QStringList{QStringLiteral("山田")});
     const QString copy = library(QStringLiteral("山田.files/velmOPic"));
@@ -216,7 +216,7 @@ void TestLibrary::saveAndOpenRoundTrip() {
 
     m_form->newCard();
     QFile::remove(picture);
-    run(10, QStringLiteral("山田"));
+    run(LibraryMode::Open, QStringLiteral("山田"));
     QVERIFY(m_form->libraryFrame()->isHidden());
     saved.onePointPath = copy;
     QCOMPARE(firstDifference(saved, designOf(*m_form)), QString());
@@ -228,7 +228,7 @@ void TestLibrary::savingAgainKeepsOnePointCopy() {
     const QString picture =
         writePicture(m_form->state().userFolder + QStringLiteral("/velmOPic"), Qt::red);
     makeRichDesign(*m_form, picture);
-    run(9, QStringLiteral("same"));
+    run(LibraryMode::Save, QStringLiteral("same"));
     const QString copy = library(QStringLiteral("same.files/velmOPic"));
     QCOMPARE(m_form->design().onePointPath(), copy);
     const QByteArray first = [&] {
@@ -238,7 +238,7 @@ void TestLibrary::savingAgainKeepsOnePointCopy() {
     }();
 
     m_dialogs->answer(platform::Answer::Yes);
-    run(9, QStringLiteral("same"));
+    run(LibraryMode::Save, QStringLiteral("same"));
     QFile f(copy);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), first);
@@ -263,7 +263,7 @@ void TestLibrary::nameCleaning_data() {
 void TestLibrary::nameCleaning() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    run(9, typed);
+    run(LibraryMode::Save, typed);
     QCOMPARE(panel()->nameField()->text(), stored);
     QVERIFY(QFileInfo(library(stored)).isFile());
     QVERIFY(QFileInfo(library(stored + QStringLiteral(".files"))).isDir());
@@ -271,7 +271,7 @@ void TestLibrary::nameCleaning() {
 }
 
 void TestLibrary::overwriteDeclined() {
-    run(9, QStringLiteral("taken"));
+    run(LibraryMode::Save, QStringLiteral("taken"));
     const QByteArray before = [&] {
         QFile f(library(QStringLiteral("taken")));
         f.open(QIODevice::ReadOnly);
@@ -281,7 +281,7 @@ void TestLibrary::overwriteDeclined() {
     m_form->itemInput(0)->setText(QStringLiteral("changed"));
 
     m_dialogs->answer(platform::Answer::No);
-    run(9, QStringLiteral("taken"));
+    run(LibraryMode::Save, QStringLiteral("taken"));
     QCOMPARE(m_dialogs->messages().size(), size_t(1));
     const platform::MessageRequest& asked = m_dialogs->messages().front();
     QCOMPARE(asked.text, QStringLiteral("taken は既に存在します。上書き保存しますか？"));
@@ -300,7 +300,7 @@ void TestLibrary::backgroundInCompanion() {
         m_form->state().userFolder + QStringLiteral("/背景"), QColor(0, 100, 0), {30, 30}));
     m_form->backgroundCheckBox()->setChecked(true);
     QVERIFY(m_form->design().background().hasDrawingSurface());
-    run(9, QStringLiteral("with bg"));
+    run(LibraryMode::Save, QStringLiteral("with bg"));
     const QString stored = library(QStringLiteral("with bg.files/背景"));
     const QImage image(stored);
     QCOMPARE(image.size(), m_form->design().background().image().size());
@@ -309,24 +309,24 @@ void TestLibrary::backgroundInCompanion() {
 
     // Opened again, the design shows the stored background through the working copy.
     m_form->backgroundCheckBox()->setChecked(false);
-    run(10, QStringLiteral("with bg"));
+    run(LibraryMode::Open, QStringLiteral("with bg"));
     QVERIFY(m_form->backgroundCheckBox()->isChecked());
     QCOMPARE(m_form->design().backgroundPath(),
              m_form->state().userFolder + QStringLiteral("/背景"));
 
     m_form->backgroundCheckBox()->setChecked(false);
     m_dialogs->answer(platform::Answer::Yes);
-    run(9, QStringLiteral("with bg"));
+    run(LibraryMode::Save, QStringLiteral("with bg"));
     QVERIFY(!QFileInfo::exists(stored));
     QVERIFY(QFileInfo(library(QStringLiteral("with bg.files"))).isDir());
 }
 
 void TestLibrary::deleteDesign() {
-    run(9, QStringLiteral("gone"));
-    run(9, QStringLiteral("stays"));
+    run(LibraryMode::Save, QStringLiteral("gone"));
+    run(LibraryMode::Save, QStringLiteral("stays"));
     writePicture(library(QStringLiteral("gone.files/velmOPic")), Qt::red);
     QVERIFY(QDir().mkdir(library(QStringLiteral("gone.files/inner"))));
-    m_form->showLibraryPanel(10);
+    m_form->showLibraryPanel(LibraryMode::Open);
     panel()->nameField()->setText(QStringLiteral("gone"));
 
     m_dialogs->answer(platform::Answer::No);
@@ -358,11 +358,11 @@ void TestLibrary::deleteTakesNamesLiterally_data() {
 
 void TestLibrary::deleteTakesNamesLiterally() {
     QFETCH(QString, name);
-    run(9, QStringLiteral("d1"));
+    run(LibraryMode::Save, QStringLiteral("d1"));
     QFile outside(QDir::homePath() + QStringLiteral("/outside"));
     QVERIFY(outside.open(QIODevice::WriteOnly));
     outside.close();
-    m_form->showLibraryPanel(10);
+    m_form->showLibraryPanel(LibraryMode::Open);
     panel()->nameField()->setText(name);
     m_dialogs->answer(platform::Answer::Yes);
     QTest::mouseClick(panel()->button(LibraryButton::Delete), Qt::LeftButton);
@@ -373,7 +373,7 @@ void TestLibrary::deleteTakesNamesLiterally() {
 }
 
 void TestLibrary::emptyNameDoesNothing() {
-    for (int mode : {9, 10}) {
+    for (LibraryMode mode : {LibraryMode::Save, LibraryMode::Open}) {
         m_form->showLibraryPanel(mode);
         panel()->nameField()->clear();
         QTest::mouseClick(panel()->button(LibraryButton::Main), Qt::LeftButton);
@@ -388,7 +388,7 @@ void TestLibrary::openMissingName() {
     QVERIFY(QDir().mkdir(library(QStringLiteral("folder only"))));
     for (const QString& name : {QStringLiteral("nothing"), QStringLiteral("folder only")}) {
         m_dialogs->clear();
-        run(10, name);
+        run(LibraryMode::Open, name);
         QCOMPARE(m_dialogs->messages().size(), size_t(1));
         QCOMPARE(m_dialogs->messages().front().text, QStringLiteral("ファイルがありません"));
         QCOMPARE(m_dialogs->messages().front().title, QStringLiteral("開く"));
@@ -403,7 +403,7 @@ void TestLibrary::displayMessageOnOpen() {
     design.twipsPerPixel = 15;
     QVERIFY(CardDocument::save(design, library(QStringLiteral("at96"))).ok);
     screen::overrideDotsPerInch(120);
-    run(10, QStringLiteral("at96"));
+    run(LibraryMode::Open, QStringLiteral("at96"));
     QCOMPARE(m_dialogs->messages().size(), size_t(1));
     QVERIFY(m_dialogs->messages().front().text.startsWith(QStringLiteral(
         "このファイルは現在コンピュータで設定されているDPI設定(120)と異なるDPI(96)で")));
@@ -411,8 +411,8 @@ void TestLibrary::displayMessageOnOpen() {
     // Saved at 120, the document carries 12 and opens without a word there.
     m_dialogs->clear();
     m_dialogs->answer(platform::Answer::Yes);
-    run(9, QStringLiteral("at96"));
-    run(10, QStringLiteral("at96"));
+    run(LibraryMode::Save, QStringLiteral("at96"));
+    run(LibraryMode::Open, QStringLiteral("at96"));
     QCOMPARE(m_dialogs->messages().size(), size_t(1)); // the overwrite question only
 }
 
@@ -420,7 +420,7 @@ void TestLibrary::saveFailureIsReported() {
     // A folder where the document would go: the write itself fails.
     QVERIFY(QDir().mkdir(library(QStringLiteral("blocked"))));
     m_dialogs->answer(platform::Answer::Yes);
-    run(9, QStringLiteral("blocked"));
+    run(LibraryMode::Save, QStringLiteral("blocked"));
     QCOMPARE(m_dialogs->messages().size(), size_t(2));
     const platform::MessageRequest& failure = m_dialogs->messages().back();
     QVERIFY2(failure.text.startsWith(QStringLiteral("保存に失敗しました\r\n")),
@@ -437,7 +437,7 @@ void TestLibrary::saveFailureIsReported() {
     m_form->design().setOnePointPath(picture);
     QFile(library(QStringLiteral("lone.files"))).open(QIODevice::WriteOnly);
     m_dialogs->clear();
-    run(9, QStringLiteral("lone"));
+    run(LibraryMode::Save, QStringLiteral("lone"));
     QCOMPARE(m_dialogs->messages().size(), size_t(1));
     QVERIFY(
         m_dialogs->messages().front().text.startsWith(QStringLiteral("保存に失敗しました\r\n")));
@@ -455,7 +455,7 @@ void TestLibrary::dotNamesRefusedBeforeAsking() {
     QFETCH(QString, name);
     const QStringList before = QDir(library()).entryList(QDir::AllEntries | QDir::Hidden);
     m_dialogs->answer(platform::Answer::Yes); // would answer an overwrite question
-    run(9, name);
+    run(LibraryMode::Save, name);
     QCOMPARE(m_dialogs->messages().size(), size_t(1));
     const platform::MessageRequest& refusal = m_dialogs->messages().front();
     QCOMPARE(refusal.text, QStringLiteral("この名前では保存できません\r\n") + name);
@@ -477,7 +477,7 @@ void TestLibrary::deleteNeverReachesThroughLinks() {
     QVERIFY(QFile::link(outside + QStringLiteral("/design"), library(QStringLiteral("linked"))));
     QVERIFY(QFile::link(outside, library(QStringLiteral("linked.files"))));
 
-    m_form->showLibraryPanel(10);
+    m_form->showLibraryPanel(LibraryMode::Open);
     panel()->nameField()->setText(QStringLiteral("linked"));
     m_dialogs->answer(platform::Answer::Yes);
     QTest::mouseClick(panel()->button(LibraryButton::Delete), Qt::LeftButton);
@@ -496,7 +496,7 @@ void TestLibrary::saveReplacesLinkedCompanion() {
     QVERIFY(writeAll(outside + QStringLiteral("/背景"), "user's own"));
     QVERIFY(QFile::link(outside, library(QStringLiteral("card.files"))));
     m_form->backgroundCheckBox()->setChecked(false);
-    run(9, QStringLiteral("card"));
+    run(LibraryMode::Save, QStringLiteral("card"));
     QCOMPARE(m_dialogs->messages().size(), size_t(0));
     QVERIFY(QFileInfo::exists(library(QStringLiteral("card"))));
     QVERIFY(!QFileInfo(library(QStringLiteral("card.files"))).isSymLink());
@@ -506,17 +506,17 @@ void TestLibrary::saveReplacesLinkedCompanion() {
 
 void TestLibrary::bundleHook() {
     QSignalSpy spy(panel(), &LibraryPanel::bundleRequested);
-    run(9, QStringLiteral("no bundle"));
+    run(LibraryMode::Save, QStringLiteral("no bundle"));
     QCOMPARE(spy.size(), 0);
-    m_form->showLibraryPanel(9);
+    m_form->showLibraryPanel(LibraryMode::Save);
     QTest::mouseClick(panel()->bundleCheckBox(), Qt::LeftButton, {}, QPoint(4, 4));
     QVERIFY(panel()->bundleCheckBox()->isChecked());
-    run(9, QStringLiteral("山田"));
+    run(LibraryMode::Save, QStringLiteral("山田"));
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.front().front().toString(), library(QStringLiteral("山田")));
     // A declined overwrite makes no bundle.
     m_dialogs->answer(platform::Answer::No);
-    run(9, QStringLiteral("山田"));
+    run(LibraryMode::Save, QStringLiteral("山田"));
     QCOMPARE(spy.size(), 1);
 }
 
@@ -543,7 +543,7 @@ void TestLibrary::extrasRoundTrip() {
     m_form->onePointPicture().takeOnePointFile(QDir::homePath() + QStringLiteral("/logo.png"));
     QVERIFY(m_form->design().onePointKeepsTransparency());
 
-    run(9, QStringLiteral("fitted"));
+    run(LibraryMode::Save, QStringLiteral("fitted"));
     const QString companion = library(QStringLiteral("fitted.files"));
     QCOMPARE(QDir(companion).entryList(QDir::Files, QDir::Name),
              (QStringList{"velmOPic", "velmOPic.velmo.png", "velmo-extras.json", "背景",
@@ -559,7 +559,7 @@ void TestLibrary::extrasRoundTrip() {
     m_form->onePointPicture().takeOnePointFile(
         writePicture(QDir::homePath() + QStringLiteral("/plain.bmp"), Qt::yellow));
     QVERIFY(!m_form->design().onePointKeepsTransparency());
-    run(10, QStringLiteral("fitted"));
+    run(LibraryMode::Open, QStringLiteral("fitted"));
     QVERIFY(m_form->backgroundFitCheckBox()->isChecked());
     QCOMPARE(m_form->design().background().master(), master);
     QVERIFY(m_form->design().onePointKeepsTransparency());
@@ -568,7 +568,7 @@ void TestLibrary::extrasRoundTrip() {
     // Unfitted and saved again: the same document, and the background without extras.
     m_form->backgroundFitCheckBox()->setChecked(false);
     m_dialogs->answer(platform::Answer::Yes);
-    run(9, QStringLiteral("fitted"));
+    run(LibraryMode::Save, QStringLiteral("fitted"));
     QCOMPARE(readAll(library(QStringLiteral("fitted"))), document);
     QVERIFY(!picturemasters::read(companion + QStringLiteral("/背景")).recorded);
     QVERIFY(!QFileInfo::exists(companion + QStringLiteral("/背景.velmo.png")));
@@ -601,7 +601,7 @@ void TestLibrary::undoneTurnIsSaved() {
     QTest::keyClick(m_form.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(shownOnePoint(), before);
 
-    run(9, QStringLiteral("元に戻した"));
+    run(LibraryMode::Save, QStringLiteral("元に戻した"));
     const QString copy = library(QStringLiteral("元に戻した.files/velmOPic"));
     QCOMPARE(m_form->design().onePointPath(), copy);
     if (kept) {
@@ -619,7 +619,7 @@ void TestLibrary::undoneTurnIsSaved() {
     QCOMPARE(shownOnePoint().size(), picture.size().transposed());
 
     m_form->newCard();
-    run(10, QStringLiteral("元に戻した"));
+    run(LibraryMode::Open, QStringLiteral("元に戻した"));
     QCOMPARE(m_form->design().onePointKeepsTransparency(), kept);
     QCOMPARE(shownOnePoint().convertToFormat(QImage::Format_ARGB32),
              before.convertToFormat(QImage::Format_ARGB32));
@@ -633,7 +633,7 @@ void TestLibrary::unchangedPictureIsCopiedAsItIs() {
     const QByteArray jpeg = encode(pattern(48, 20), "JPEG");
     QVERIFY(writeAll(QDir::homePath() + QStringLiteral("/photo.jpg"), jpeg));
     m_form->onePointPicture().takeOnePointFile(QDir::homePath() + QStringLiteral("/photo.jpg"));
-    run(9, QStringLiteral("photo"));
+    run(LibraryMode::Save, QStringLiteral("photo"));
     const QString copy = library(QStringLiteral("photo.files/velmOPic"));
     QCOMPARE(readAll(copy), jpeg);
 
@@ -642,7 +642,7 @@ void TestLibrary::unchangedPictureIsCopiedAsItIs() {
     QTest::mouseClick(m_form->commandButton(Command::RotateOnePoint), Qt::LeftButton);
     QTest::keyClick(m_form.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(m_form->design().onePointPath(), copy);
-    run(9, QStringLiteral("photo again"));
+    run(LibraryMode::Save, QStringLiteral("photo again"));
     QCOMPARE(readAll(library(QStringLiteral("photo again.files/velmOPic"))), jpeg);
 }
 
@@ -659,11 +659,11 @@ void TestLibrary::deletedCompanionIsWrittenAgain() {
     QFETCH(bool, blocked);
     takeOnePoint(QStringLiteral("mark.bmp"), pattern(50, 40), "BMP");
     const QImage shown = shownOnePoint();
-    run(9, QStringLiteral("first"));
+    run(LibraryMode::Save, QStringLiteral("first"));
     const QString first = library(QStringLiteral("first.files/velmOPic"));
     QCOMPARE(m_form->design().onePointPath(), first);
 
-    m_form->showLibraryPanel(9);
+    m_form->showLibraryPanel(LibraryMode::Save);
     panel()->nameField()->setText(QStringLiteral("first"));
     m_dialogs->answer(platform::Answer::Yes);
     QTest::mouseClick(panel()->button(LibraryButton::Delete), Qt::LeftButton);
@@ -674,7 +674,7 @@ void TestLibrary::deletedCompanionIsWrittenAgain() {
     const QString second = library(QStringLiteral("second.files/velmOPic"));
     if (blocked)
         QVERIFY(QDir().mkpath(second));
-    run(9, QStringLiteral("second"));
+    run(LibraryMode::Save, QStringLiteral("second"));
     if (blocked) {
         QCOMPARE(
             m_dialogs->messageTexts(),
@@ -690,7 +690,7 @@ void TestLibrary::deletedCompanionIsWrittenAgain() {
              shown.convertToFormat(QImage::Format_RGB32));
 
     m_form->newCard();
-    run(10, QStringLiteral("second"));
+    run(LibraryMode::Open, QStringLiteral("second"));
     QVERIFY(m_form->onePointCheckBox()->isChecked());
     QCOMPARE(shownOnePoint().convertToFormat(QImage::Format_RGB32),
              shown.convertToFormat(QImage::Format_RGB32));

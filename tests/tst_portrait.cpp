@@ -68,13 +68,13 @@ QString TestPortrait::library(const QString& name) const {
 }
 
 void TestPortrait::save(const QString& name) {
-    m_form->showLibraryPanel(9);
+    m_form->showLibraryPanel(LibraryMode::Save);
     m_form->libraryPanel().nameField()->setText(name);
     QTest::keyClick(m_form->libraryPanel().nameField(), Qt::Key_Return);
 }
 
 void TestPortrait::open(const QString& name) {
-    m_form->showLibraryPanel(10);
+    m_form->showLibraryPanel(LibraryMode::Open);
     m_form->libraryPanel().nameField()->setText(name);
     QTest::keyClick(m_form->libraryPanel().nameField(), Qt::Key_Return);
 }

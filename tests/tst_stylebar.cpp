@@ -441,7 +441,7 @@ void TestStyleBar::styleAfterOpen() {
     const QString names[] = {QStringLiteral("marked"), QStringLiteral("plain"),
                              QStringLiteral("marked"), QStringLiteral("plain")};
     for (const QString& name : names) {
-        m_form->showLibraryPanel(10);
+        m_form->showLibraryPanel(LibraryMode::Open);
         library->nameField()->setText(name);
         if (focus == QLatin1String("name")) {
             QTest::keyClick(library->nameField(), Qt::Key_Return);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardItem.h"
+#include "ItemNumbering.h"
 #include "PaperFields.h"
 
 #include <QColor>
@@ -13,7 +14,7 @@
 // because the document stores some of them as typed and others as their numeric value.
 // A default-constructed design is a new 91 x 55 mm card.
 struct DesignContent {
-    static constexpr int itemCount = 13;
+    static constexpr int itemCount = itemnumbering::itemCount;
 
     DesignContent();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemNumbering.h"
 #include "QrContact.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@ class QrOrigin {
 public:
     enum class Kind { Url, Contact };
     // The design's items that a field may come from (CardDesign::itemCount).
-    static constexpr int itemCount = 13;
+    static constexpr int itemCount = itemnumbering::itemCount;
     // No field holds more: the largest code holds 2331 bytes.
     static constexpr int maxTextLength = 2331;
 

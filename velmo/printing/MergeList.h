@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ItemNumbering.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,7 +25,7 @@
 // and prints nothing; the other rows print. Rows with no text at all are skipped.
 class MergeList {
 public:
-    static constexpr int itemCount = 13;
+    static constexpr int itemCount = itemnumbering::itemCount;
     // Larger than the address list of any office, small enough to read at once.
     static constexpr qint64 maxFileBytes = qint64{4} * 1024 * 1024;
     static constexpr int maxPeople = 10000;

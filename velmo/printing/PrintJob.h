@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemNumbering.h"
 #include "ItemStyle.h"
 #include "PaperFields.h"
 
@@ -18,7 +19,7 @@
 // design, the canvas follows, and only then is the job built (printjob::prepare), so the
 // canvas size and item places in the job are those after the change.
 struct PrintJob {
-    static constexpr int itemCount = 13;
+    static constexpr int itemCount = itemnumbering::itemCount;
 
     // One text item: its caption, style and place on the card in millimetres.
     struct Item {

@@ -63,8 +63,8 @@ CommandBar::CommandBar(MainWindow& form, const Parts& parts)
     on(Command::Print, [this] { m_parts.print.print(); });
     on(Command::LogoTool, &CommandBar::startLogoTool);
     on(Command::ClosePaperSettings, [this] { m_form.paperSettings()->hide(); });
-    on(Command::Save, [this] { m_parts.library.showLibraryPanel(int(Command::Save)); });
-    on(Command::Open, [this] { m_parts.library.showLibraryPanel(int(Command::Open)); });
+    on(Command::Save, [this] { m_parts.library.showLibraryPanel(LibraryMode::Save); });
+    on(Command::Open, [this] { m_parts.library.showLibraryPanel(LibraryMode::Open); });
     on(Command::NewCard, &CommandBar::askNewCard);
     on(Command::OpenBackground, [this] { m_parts.background.backgroundCommand(); });
     on(Command::RotateOnePoint, [this] { m_parts.onePoint.rotate(); });

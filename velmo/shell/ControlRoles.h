@@ -34,6 +34,9 @@ enum class Command {
 };
 inline constexpr std::size_t commandCount = 21;
 
+// What the card library panel is shown for.
+enum class LibraryMode { Save, Open };
+
 // A field of the paper-settings panel (`TextMS`, `TextIchi`, `TextTK`): the design's own
 // names for its paper fields.
 using PaperField = PaperFields::Field;

@@ -124,7 +124,7 @@ HandOver::HandOver(MainWindow& form, CardDesign& design, OnePointPicture& onePoi
 
 HandOver::~HandOver() {
     if (m_server)
-        removeWindowHook();
+        stopListening();
 }
 
 QString HandOver::socketPath() const {
@@ -213,7 +213,7 @@ QString HandOver::missingMessage(const Delivery& delivery) {
         .arg(delivery.names);
 }
 
-bool HandOver::installWindowHook() {
+bool HandOver::startListening() {
     m_socketPath = userSocketPath();
     // Connecting first: listening would replace the name even while a running Velmo
     // holds it (Qt binds elsewhere and renames the socket into place), and a Velmo that
@@ -234,7 +234,7 @@ bool HandOver::installWindowHook() {
     return m_server->listen(m_socketPath);
 }
 
-void HandOver::removeWindowHook() {
+void HandOver::stopListening() {
     if (!m_server)
         return;
     const bool wasListening = m_server->isListening();
@@ -409,9 +409,9 @@ bool HandOver::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Key preview: the window sees every key before the focused control; the rule
         // runs once per press, on the widget that receives it.
-        if (!key->isAutoRepeat() && watched == QApplication::focusWidget())
-            keyDown(virtualKeyCode(key->key()), shiftState(key->modifiers()));
-        else if (!key->isAutoRepeat() && !QApplication::focusWidget() && watched == &m_form)
+        const QWidget* focused = QApplication::focusWidget();
+        const bool receiver = focused ? watched == focused : watched == &m_form;
+        if (!key->isAutoRepeat() && receiver)
             keyDown(virtualKeyCode(key->key()), shiftState(key->modifiers()));
     }
     return QObject::eventFilter(watched, event);

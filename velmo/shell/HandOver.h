@@ -43,9 +43,9 @@ public:
              BundleExchange& bundles);
     ~HandOver() override;
 
-    // Listening on the socket: what installing and removing the window hook mean here.
-    bool installWindowHook();
-    void removeWindowHook();
+    // The hand-over socket: started at start-up, stopped at the end.
+    bool startListening();
+    void stopListening();
     QString socketPath() const;
 
     // A text received from another program: "key_shift" runs the key rule; a text
@@ -81,7 +81,7 @@ public:
 
     // A second start: when a Velmo already listens on the socket, hands it the files
     // (made absolute here), each message once the one before was taken. Not running when
-    // none answers; a socket file nobody listens on is left for installWindowHook to
+    // none answers; a socket file nobody listens on is left for startListening to
     // replace.
     static Delivery handToRunningInstance(const QStringList& files,
                                           const QString& socketPath = userSocketPath());

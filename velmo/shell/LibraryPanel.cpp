@@ -131,7 +131,7 @@ QString LibraryPanel::documentPath(const QString& name) const {
 }
 
 bool LibraryPanel::isOpenMode() const {
-    return m_buttons[0]->text().contains(QStringLiteral("開く"));
+    return m_mode == LibraryMode::Open;
 }
 
 void LibraryPanel::refreshList() {
@@ -154,9 +154,10 @@ void LibraryPanel::refreshList() {
     m_designList->addItems(names);
 }
 
-void LibraryPanel::showLibraryPanel(int mode) {
+void LibraryPanel::showLibraryPanel(LibraryMode mode) {
     refreshList();
-    const bool open = mode == openMode;
+    m_mode = mode;
+    const bool open = mode == LibraryMode::Open;
     m_form.libraryTitle()->setText(open ? QStringLiteral("　開く") : QStringLiteral("　保存"));
     m_buttons[0]->setText(open ? QStringLiteral("開く") : QStringLiteral("保存"));
     m_form.libraryFrame()->resize(px(panelWidthTwips),

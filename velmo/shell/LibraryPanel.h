@@ -19,15 +19,12 @@ class QPushButton;
 
 // The card library panel (inside `PictureM(0)`): designs saved, opened and deleted by
 // name in the card library folder, each document with its companion folder ".files"
-// holding the background "背景" and the one-point image as the design holds it. The mode
-// is the main button's caption: open mode while it reads "開く", save mode otherwise.
+// holding the background "背景" and the one-point image as the design holds it. The panel
+// is shown to save the design or to open one; its title and main button say which.
 class LibraryPanel : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int saveMode = 9;
-    static constexpr int openMode = 10;
-
     LibraryPanel(MainWindow& form, CardDesign& design, CardOpener& opener,
                  OnePointPicture& onePoint);
 
@@ -37,8 +34,8 @@ public:
     QLabel* nameHeading() const { return m_nameHeading; }
     QCheckBox* bundleCheckBox() const { return m_bundleCheckBox; }
 
-    // Shows the panel in save mode (9) or open mode (10), the list freshly read.
-    void showLibraryPanel(int mode);
+    // Shows the panel in that mode, the list freshly read.
+    void showLibraryPanel(LibraryMode mode);
     bool isOpenMode() const;
 
     // The files of the card library folder, by name.
@@ -79,6 +76,7 @@ private:
     QListWidget* m_designList = nullptr;
     QLineEdit* m_nameField = nullptr;
     std::array<QPushButton*, 2> m_buttons{};
+    LibraryMode m_mode = LibraryMode::Save;
     QLabel* m_nameHeading = nullptr;
     QCheckBox* m_bundleCheckBox = nullptr;
 };

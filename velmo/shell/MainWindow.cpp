@@ -541,7 +541,7 @@ void MainWindow::attachParts() {
 }
 
 void MainWindow::runStartUp() {
-    installWindowHook();
+    startHandOver();
     resolveUserFolder();
     m_versionBand->setGeometry(0, 0, width(), m_versionBand->height());
     m_versionBand->setText(versionText(majorVersion, minorVersion));
@@ -586,12 +586,12 @@ void MainWindow::resolveLibraryFolder() {
     m_state.libraryFolder = folders::resolveLibraryFolder(folders::driveRoot());
 }
 
-void MainWindow::installWindowHook() {
-    m_handOver->installWindowHook();
+void MainWindow::startHandOver() {
+    m_handOver->startListening();
 }
 
-void MainWindow::removeWindowHook() {
-    m_handOver->removeWindowHook();
+void MainWindow::stopHandOver() {
+    m_handOver->stopListening();
 }
 
 void MainWindow::restoreResumeState() {
@@ -602,7 +602,7 @@ void MainWindow::saveResumeState() {
     m_resumeState->save();
 }
 
-void MainWindow::showLibraryPanel(int mode) {
+void MainWindow::showLibraryPanel(LibraryMode mode) {
     m_libraryPanel->showLibraryPanel(mode);
 }
 
@@ -629,7 +629,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
-        removeWindowHook();
+        stopHandOver();
         saveResumeState();
         Q_EMIT shuttingDown();
     }

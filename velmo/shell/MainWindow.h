@@ -164,7 +164,7 @@ public:
     void readCardDocument(const QString& path);
 
     // The card library panel in save mode (9) or open mode (10).
-    void showLibraryPanel(int mode);
+    void showLibraryPanel(LibraryMode mode);
 
 Q_SIGNALS:
     // Start-up and shut-down hooks for the parts that plug into the window.
@@ -187,8 +187,8 @@ private:
 
     void resolveUserFolder();
     void resolveLibraryFolder();
-    void installWindowHook();
-    void removeWindowHook();
+    void startHandOver();
+    void stopHandOver();
     void restoreResumeState();
     void saveResumeState();
 
