@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 #include <cmath>
@@ -58,13 +59,22 @@ StyleBar::StyleBar(MainWindow& form, CardDesign& design)
                 [this, choice] { onHorizontalInVerticalChosen(choice); });
     connect(form.uprightAlphanumericsAction(), &QAction::triggered, this,
             &StyleBar::onUprightAlphanumericsToggled);
-    // The bar shows the item selected, and the selected item's style whatever changed it
-    // (the bar, a font for all, an open, undo). A size being typed stays as typed.
+    // The bar shows the item selected, and the selected item's style whatever else changed
+    // it (an open, a command, undo). What the bar wrote itself its controls show already
+    // (a vertical font chosen from the list leaves the toggle as it is): then only the
+    // vertical options and the colour follow.
     views.follow(&form.selection(), &Selection::changed, this,
                  [this](int index) { showStyle(index); });
     views.follow(&design, &CardDesign::itemChanged, this, [this](int index) {
-        if (index == m_form.selection().item())
+        if (index != m_form.selection().item())
+            return;
+        if (!m_writing) {
             showStyle(index, false);
+            return;
+        }
+        const ItemStyle& style = m_design.itemStyle(index);
+        showVerticalOptions(style);
+        setSwatch(m_form.colourSwatch(ColourSwatch::Text), style.colour);
     });
 }
 
@@ -114,6 +124,7 @@ template <typename Edit> void StyleBar::editSelectedStyle(Edit edit) {
     const int item = m_form.selection().item();
     ItemStyle style = m_design.itemStyle(item);
     edit(style);
+    const QScopedValueRollback writing(m_writing, true);
     m_design.setItemStyle(item, style);
 }
 
@@ -211,6 +222,7 @@ void StyleBar::applyFontToAll() {
                                           QStringLiteral(" に変更しますか？"),
                                       MainWindow::caption(), platform::MessageIcon::Question))
         return;
+    const QScopedValueRollback writing(m_writing, true);
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
         ItemStyle style = m_design.itemStyle(i);
         style.fontName = font;

@@ -13,8 +13,8 @@ class QPushButton;
 // and upright letters, for a vertical font only) and colour of the selected item, the card's
 // background colour, and one font for every item. Each change is written into the design's selected
 // item, and the bar shows the selected item's style from the design: it follows the selection and
-// every change of the selected item (DesignViews), so its controls' handlers do nothing while it
-// fills them; the colour buttons' clicks are the user's only.
+// every change of the selected item it did not write itself (DesignViews), and its controls'
+// handlers do nothing while it fills them; the colour buttons' clicks are the user's only.
 class StyleBar : public QObject {
     Q_OBJECT
 
@@ -61,4 +61,6 @@ private:
     MainWindow& m_form;
     CardDesign& m_design;
     QColor m_pickerColour = Qt::black;
+    // While the bar writes its own controls' values into the design.
+    bool m_writing = false;
 };
