@@ -3,6 +3,7 @@
 #include "CardCanvas.h"
 #include "CardDesign.h"
 #include "DesignHistory.h"
+#include "DesignViews.h"
 #include "Dialogs.h"
 #include "ImageTexts.h"
 #include "MainWindow.h"
@@ -13,27 +14,25 @@
 #include "PrintJobBuilder.h"
 
 #include <QCheckBox>
-#include <QSignalBlocker>
 
 BackgroundPicture::BackgroundPicture(MainWindow& form, CardDesign& design)
     : QObject(&form)
     , m_form(form)
     , m_design(design) {
-    connect(&design, &CardDesign::backgroundChanged, this, &BackgroundPicture::showDesign);
-    connect(form.backgroundCheckBox(), &QCheckBox::toggled, this, &BackgroundPicture::onBoxToggled);
-    connect(form.backgroundFitCheckBox(), &QCheckBox::toggled, this,
-            &BackgroundPicture::onFitToggled);
-    showDesign();
+    // The boxes follow the design; their own rules run only when the user ticks them.
+    const DesignViews& views = form.views();
+    views.follow(&design, &CardDesign::backgroundChanged, this, [this] { showDesign(); });
+    views.edits(form.backgroundCheckBox(), &QCheckBox::toggled, this,
+                [this](bool ticked) { onBoxToggled(ticked); });
+    views.edits(form.backgroundFitCheckBox(), &QCheckBox::toggled, this,
+                [this](bool fitted) { onFitToggled(fitted); });
+    views.showNow([this] { showDesign(); });
 }
 
 void BackgroundPicture::showDesign() {
     m_form.cardCanvas()->showCard(m_design.cardColour(), m_design.canvasSurface());
-    QCheckBox* box = m_form.backgroundCheckBox();
-    const QSignalBlocker quiet(box);
-    box->setChecked(m_design.backgroundShown());
-    QCheckBox* fit = m_form.backgroundFitCheckBox();
-    const QSignalBlocker quietFit(fit);
-    fit->setChecked(m_design.backgroundFitted());
+    m_form.backgroundCheckBox()->setChecked(m_design.backgroundShown());
+    m_form.backgroundFitCheckBox()->setChecked(m_design.backgroundFitted());
 }
 
 void BackgroundPicture::onFitToggled(bool fitted) {

@@ -5,7 +5,6 @@
 #include "ImageTexts.h"
 #include "MainWindow.h"
 #include "OnePointPicture.h"
-#include "StyleBar.h"
 
 #include <QCheckBox>
 
@@ -34,10 +33,8 @@ DesignLoader::Result CardOpener::open(const QString& path) {
     // A document's 0 or 1 takes the box out of the greyed state for good.
     if (result.onePointShown && *result.onePointShown != 2)
         m_form.onePointCheckBox()->setTristate(false);
-    StyleBar::setSwatch(m_form.colourSwatch(ColourSwatch::Card), m_design.cardColour());
-    // Whether an input field gains the focus after an open depends on where the focus
-    // was; the style bar must not depend on it.
-    m_form.showSelectedStyle();
+    // The views followed the design as the open changed it, whether or not an input
+    // field gains the focus after it.
 
     // Never while the window starts up: the resume state is read before it is shown.
     if (result.displayMessage && m_form.isVisible())

@@ -14,6 +14,7 @@
 #include "ControlNames.h"
 #include "DesignGeometry.h"
 #include "DesignHistory.h"
+#include "DesignViews.h"
 #include "Folders.h"
 #include "FontAliases.h"
 #include "FontCatalogue.h"
@@ -37,6 +38,7 @@
 #include "QrCommand.h"
 #include "ResumeState.h"
 #include "Ruler.h"
+#include "Selection.h"
 #include "StartUp.h"
 #include "StyleBar.h"
 #include "WarningPlaces.h"
@@ -95,6 +97,8 @@ MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent)
     , m_design(std::make_unique<CardDesign>())
     , m_history(std::make_unique<DesignHistory>(*m_design)) {
+    m_views = std::make_unique<DesignViews>(m_state);
+    m_selection = std::make_unique<Selection>(m_state, nullptr);
     showTitle();
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -123,6 +127,7 @@ MainWindow::~MainWindow() {
     // and hear nothing from it on their way out.
     m_design->blockSignals(true);
     m_history->blockSignals(true);
+    m_selection->blockSignals(true);
     while (!children().isEmpty())
         delete children().constFirst();
 }
@@ -240,7 +245,8 @@ void MainWindow::buildStyleBar() {
     for (int k = 0; k < 2; ++k) {
         auto* swatch = new QPushButton(this);
         place(swatch, k == 0 ? 5760 : 6360, 1320, 375, 375);
-        StyleBar::setSwatch(swatch, k == 0 ? QColor(Qt::black) : QColor(Qt::white));
+        StyleBar::setSwatch(swatch, k == 0 ? m_design->itemStyle(m_state.selectedItem).colour
+                                           : m_design->cardColour());
         m_colourSwatches[k] = swatch;
     }
 
@@ -371,7 +377,7 @@ void MainWindow::buildInputColumn() {
         auto* input = new ItemInput(i, this);
         place(input, inputColumnLeftTwips, tops[n], 3135, 270);
         input->setText(m_design->itemText(i));
-        connect(input, &QLineEdit::textChanged, this, [this, i] { onTextChanged(i); });
+        m_views->edits(input, &QLineEdit::textChanged, this, [this, i] { onTextChanged(i); });
         connect(input, &ItemInput::focused, this, &MainWindow::selectItem);
         m_itemInputs[i] = input;
         if (previous)
@@ -381,7 +387,7 @@ void MainWindow::buildInputColumn() {
 }
 
 void MainWindow::buildPanels() {
-    m_paperSettings = new PaperSettingsPanel(*m_design, *m_history, this);
+    m_paperSettings = new PaperSettingsPanel(*m_design, *m_history, *m_views, this);
     m_commandButtons[std::size_t(Command::ClosePaperSettings)] = m_paperSettings->closeButton();
 
     m_libraryFrame = new QFrame(this);
@@ -439,7 +445,7 @@ void MainWindow::buildPanels() {
     auto* overflowColumn = new QVBoxLayout(m_overflowNote);
     overflowColumn->setContentsMargins(px(60), px(60), px(60), px(60));
     overflowColumn->addWidget(m_overflowNoteText);
-    m_overflowWarning = new OverflowWarning(*m_design, *m_overflowNote, this);
+    m_overflowWarning = new OverflowWarning(*m_design, *m_views, *m_overflowNote, this);
 }
 
 void MainWindow::buildHiddenControls() {
@@ -522,21 +528,9 @@ void MainWindow::attachParts() {
                                           *m_libraryPanel, *m_styleBar});
     m_qrCommand = new QrCommand(*this, design, *m_onePointPicture);
     connect(m_qrButton, &QPushButton::clicked, m_qrCommand, &QrCommand::start);
-    connect(m_portraitButton, &QPushButton::clicked, m_design.get(), &CardDesign::setPortraitView);
-    connect(m_design.get(), &CardDesign::portraitViewChanged, this, &MainWindow::showView);
-
-    // A text the design took from elsewhere (a design read) shows in its input field,
-    // whose change rule then runs as for typing.
-    connect(m_design.get(), &CardDesign::itemChanged, this, [this](int index) {
-        if (m_itemInputs[index]->text() != m_design->itemText(index))
-            m_itemInputs[index]->setText(m_design->itemText(index));
-    });
-    connect(m_design.get(), &CardDesign::cardSizeChanged, this, &MainWindow::showCardSize);
-    // After an accepted card-size text, even at the same size, the indicators follow the
-    // selected item to its default place.
-    connect(m_design.get(), &CardDesign::cardSizeApplied, this, &MainWindow::trackSelectedItem);
-    connect(m_history.get(), &DesignHistory::titleChanged, this, &MainWindow::showTitle);
-    connect(m_history.get(), &DesignHistory::restored, this, &MainWindow::showRestored);
+    m_views->edits(m_portraitButton, &QPushButton::clicked, m_design.get(),
+                   [this](bool portrait) { m_design->setPortraitView(portrait); });
+    followDesign();
     m_keyCommands = new KeyCommands(*this, *m_history, *m_commandBar, *m_positionButtons);
 }
 
@@ -564,8 +558,10 @@ void MainWindow::runStartUp() {
     m_imageScaleBox->setCurrentIndex(imagescale::defaultIndex);
     m_scaleNote->hide();
 
-    showCardSize();
-    trackSelectedItem();
+    m_views->showNow([this] {
+        showCardSize();
+        trackSelectedItem();
+    });
 
     resolveLibraryFolder();
     m_libraryFolderLabel->setText(m_state.libraryFolder + u'/');
@@ -638,9 +634,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::onTextChanged(int index) {
-    // Undo or redo brought the text with the rest of the design.
-    if (m_history->isRestoring())
-        return;
     QLineEdit* input = m_itemInputs[index];
     m_history->mergeNext(DesignHistory::Merge::Typing, index);
     const QString kept = m_design->setItemText(index, input->text());
@@ -652,15 +645,40 @@ void MainWindow::onTextChanged(int index) {
 void MainWindow::selectItem(int index) {
     QLineEdit* input = m_itemInputs[index];
     input->setSelection(int(input->text().size()), -int(input->text().size()));
+    m_selection->select(index);
+}
+
+void MainWindow::followDesign() {
+    const DesignViews& views = *m_views;
+    CardDesign* design = m_design.get();
+    // Every text shows in its input field, whoever changed it: the field keeps a text
+    // that is the design's already (and its cursor).
+    views.follow(design, &CardDesign::itemChanged, this, [this](int index) {
+        if (m_itemInputs[index]->text() != m_design->itemText(index))
+            m_itemInputs[index]->setText(m_design->itemText(index));
+        if (index == m_selection->item())
+            trackSelectedItem();
+    });
+    views.follow(m_selection.get(), &Selection::changed, this,
+                 [this](int index) { showSelection(index); });
+    views.follow(design, &CardDesign::cardSizeChanged, this, [this] {
+        showCardSize();
+        trackSelectedItem();
+    });
+    // After an accepted card-size text, even at the same size, the indicators follow the
+    // selected item to its default place.
+    views.follow(design, &CardDesign::cardSizeApplied, this, [this] { trackSelectedItem(); });
+    views.follow(design, &CardDesign::portraitViewChanged, this,
+                 [this](bool portrait) { showView(portrait); });
+    views.follow(design, &CardDesign::backgroundChanged, this,
+                 [this] { StyleBar::setSwatch(m_colourSwatches[1], m_design->cardColour()); });
+    views.follow(m_history.get(), &DesignHistory::titleChanged, this, [this] { showTitle(); });
+}
+
+void MainWindow::showSelection(int index) {
     for (ItemLabel* label : m_itemLabels)
         label->setOpaque(false);
     m_itemLabels[index]->setOpaque(true);
-    m_state.selectedItem = std::int16_t(index);
-    showSelectedStyle();
-}
-
-void MainWindow::showSelectedStyle() {
-    m_styleBar->showStyle(m_state.selectedItem);
     trackSelectedItem();
 }
 
@@ -671,9 +689,6 @@ void MainWindow::newCard() {
         m_itemInputs[i]->setText(itemnumbering::itemNumber(i));
     m_design->newCard();
     m_history->setName(QString(), false);
-
-    StyleBar::setSwatch(m_colourSwatches[1], m_design->cardColour());
-    trackSelectedItem();
 
     if (!m_loading) {
         m_itemInputs[8]->setFocus(Qt::OtherFocusReason);
@@ -689,11 +704,6 @@ void MainWindow::showTitle() {
     setWindowTitle(name.isEmpty() ? caption()
                                   : QString(name + QStringLiteral("[*] \u2014 ") + caption()));
     setWindowModified(m_history->isModified());
-}
-
-void MainWindow::showRestored() {
-    StyleBar::setSwatch(m_colourSwatches[1], m_design->cardColour());
-    showSelectedStyle();
 }
 
 void MainWindow::showView(bool portrait) {
@@ -744,12 +754,11 @@ void MainWindow::drawRulers() {
 }
 
 void MainWindow::trackSelectedItem() {
-    const int index = m_state.selectedItem;
-    showIndicators(m_design->itemRectMm(index), true);
+    showIndicators(m_design->itemRectMm(m_selection->item()), true);
 }
 
 void MainWindow::trackObject(const QRectF& rect) {
-    showIndicators(rect, false);
+    m_views->showNow([&] { showIndicators(rect, false); });
 }
 
 void MainWindow::showIndicators(const QRectF& rect, bool item) {
@@ -759,8 +768,8 @@ void MainWindow::showIndicators(const QRectF& rect, bool item) {
     m_horizontalRuler->setMarker(seen.left(), seen.width());
     m_verticalRuler->setMarker(seen.top(), seen.height());
     if (item && !m_cardCanvas->isPortrait())
-        m_placeReadout->setText(cardrules::itemReadout(m_design->itemLeft(m_state.selectedItem),
-                                                       m_design->itemTop(m_state.selectedItem)));
+        m_placeReadout->setText(cardrules::itemReadout(m_design->itemLeft(m_selection->item()),
+                                                       m_design->itemTop(m_selection->item())));
     else if (item)
         m_placeReadout->setText(cardrules::itemReadout(float(seen.left()), float(seen.top())));
     else

@@ -18,6 +18,7 @@ class CommandBar;
 class CommandButton;
 class CardOpener;
 class DesignHistory;
+class DesignViews;
 class HandOver;
 class ImageDrag;
 class KeyCommands;
@@ -31,6 +32,7 @@ class PositionButtons;
 class PrintCommand;
 class QrCommand;
 class ResumeState;
+class Selection;
 class Ruler;
 class StyleBar;
 class QAction;
@@ -66,6 +68,11 @@ public:
     const CardDesign& design() const { return *m_design; }
     // The design's undo history: every change the user makes is a step on it.
     DesignHistory& history() const { return *m_history; }
+
+    // The selected item, which the style bar and the indicators show.
+    Selection& selection() const { return *m_selection; }
+    // Where the views follow the design and the selection, and controls edit it.
+    const DesignViews& views() const { return *m_views; }
 
     WindowState& state() { return m_state; }
     const WindowState& state() const { return m_state; }
@@ -146,16 +153,14 @@ public:
     BundleExchange& bundleExchange() const { return *m_bundleExchange; }
     KeyCommands& keyCommands() const { return *m_keyCommands; }
 
-    // Text items.
+    // Text items: an input field took the focus, its item is selected.
     void selectItem(int index);
-    // The style bar takes the selected item's style. Needed whenever the item's style
-    // changes under it (a design read) and not only when an input field gains focus.
-    void showSelectedStyle();
     // The new-card command: the design starts afresh and the first item is selected.
     void newCard();
 
-    // The position indicators: the guides, the rulers' markers and the readout.
-    void trackSelectedItem();
+    // The position indicators (the guides, the rulers' markers and the readout) show the
+    // selected item and follow it; a command placing a picture shows it there until the
+    // selected item or the card changes.
     void trackObject(const QRectF& rectMm);
 
     // The card document: the design written to a file (false when it could not be),
@@ -193,10 +198,12 @@ private:
     void saveResumeState();
 
     void onTextChanged(int index);
+    // The window's own views follow the design and the selection (DesignViews).
+    void followDesign();
     // The library name and the unsaved mark.
     void showTitle();
-    // The views that do not follow the design's signals, after undo or redo.
-    void showRestored();
+    void showSelection(int index);
+    void trackSelectedItem();
     void showCardSize();
     void showView(bool portrait);
     void drawRulers();
@@ -209,6 +216,9 @@ private:
     // Made before the controls and the parts, which keep references to it.
     std::unique_ptr<CardDesign> m_design;
     std::unique_ptr<DesignHistory> m_history;
+    // Made before the controls and the parts too; they outlive every child.
+    std::unique_ptr<DesignViews> m_views;
+    std::unique_ptr<Selection> m_selection;
     OverflowWarning* m_overflowWarning = nullptr;
     HandOver* m_handOver = nullptr;
     CommandBar* m_commandBar = nullptr;

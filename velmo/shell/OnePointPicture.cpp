@@ -3,6 +3,7 @@
 #include "CardCanvas.h"
 #include "CardDesign.h"
 #include "DesignHistory.h"
+#include "DesignViews.h"
 #include "Dialogs.h"
 #include "DroppedFiles.h"
 #include "FileStamp.h"
@@ -24,7 +25,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPalette>
-#include <QSignalBlocker>
 #include <QTransform>
 #include <QUrl>
 
@@ -32,13 +32,17 @@ OnePointPicture::OnePointPicture(MainWindow& form, CardDesign& design)
     : QObject(&form)
     , m_form(form)
     , m_design(design) {
-    connect(form.onePointCheckBox(), &QCheckBox::stateChanged, this,
-            &OnePointPicture::onBoxStateChanged);
-    connect(form.onePointCheckBox(), &QCheckBox::toggled, this, &OnePointPicture::onBoxToggled);
-    connect(form.imageScaleBox(), &QComboBox::currentIndexChanged, this,
-            &OnePointPicture::chooseScale);
-    connect(&design, &CardDesign::onePointChanged, this, &OnePointPicture::showDesign);
-    showDesign();
+    // The box and the list follow the design; their own rules run only when the user
+    // changes them.
+    const DesignViews& views = form.views();
+    views.edits(form.onePointCheckBox(), &QCheckBox::stateChanged, this,
+                [this](int state) { onBoxStateChanged(state); });
+    views.edits(form.onePointCheckBox(), &QCheckBox::toggled, this,
+                [this](bool ticked) { onBoxToggled(ticked); });
+    views.edits(form.imageScaleBox(), &QComboBox::currentIndexChanged, this,
+                [this](int index) { chooseScale(index); });
+    views.follow(&design, &CardDesign::onePointChanged, this, [this] { showDesign(); });
+    views.showNow([this] { showDesign(); });
 
     form.cardCanvas()->installEventFilter(this);
     form.onePointImage()->installEventFilter(this);
@@ -72,20 +76,11 @@ bool OnePointPicture::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OnePointPicture::showDesign() {
-    QCheckBox* box = m_form.onePointCheckBox();
-    {
-        // The box follows the design; its own rules run only when it is clicked.
-        const QSignalBlocker quiet(box);
-        const int shown = m_design.onePointShown();
-        box->setCheckState(shown == 2   ? Qt::PartiallyChecked
-                           : shown != 0 ? Qt::Checked
-                                        : Qt::Unchecked);
-    }
-    {
-        QComboBox* scale = m_form.imageScaleBox();
-        const QSignalBlocker quiet(scale);
-        scale->setCurrentIndex(m_design.onePointScaleIndex());
-    }
+    const int shown = m_design.onePointShown();
+    m_form.onePointCheckBox()->setCheckState(shown == 2   ? Qt::PartiallyChecked
+                                             : shown != 0 ? Qt::Checked
+                                                          : Qt::Unchecked);
+    m_form.imageScaleBox()->setCurrentIndex(m_design.onePointScaleIndex());
     const QImage& picture = m_design.onePointPicture();
     const bool kept = m_design.onePointKeepsTransparency();
     if (picture.cacheKey() != m_shownFrom || kept != m_shownKept) {

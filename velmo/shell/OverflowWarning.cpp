@@ -1,15 +1,17 @@
 #include "OverflowWarning.h"
 
 #include "CardDesign.h"
+#include "DesignViews.h"
 
 #include <QWidget>
 
-OverflowWarning::OverflowWarning(const CardDesign& design, QWidget& panel, QObject* parent)
+OverflowWarning::OverflowWarning(const CardDesign& design, const DesignViews& views, QWidget& panel,
+                                 QObject* parent)
     : QObject(parent)
     , m_design(design)
     , m_panel(panel) {
-    connect(&m_design, &CardDesign::changed, this, &OverflowWarning::follow);
-    follow();
+    views.follow(&m_design, &CardDesign::changed, this, [this] { follow(); });
+    views.showNow([this] { follow(); });
 }
 
 void OverflowWarning::follow() {

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class CardDesign;
+class DesignViews;
 class QWidget;
 
 // The warning panel that says an item runs off the card (`PicturelblOut`). It follows the
@@ -13,7 +14,8 @@ class OverflowWarning : public QObject {
     Q_OBJECT
 
 public:
-    OverflowWarning(const CardDesign& design, QWidget& panel, QObject* parent);
+    OverflowWarning(const CardDesign& design, const DesignViews& views, QWidget& panel,
+                    QObject* parent);
 
 private:
     void follow();

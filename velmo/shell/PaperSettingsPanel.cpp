@@ -5,6 +5,7 @@
 #include "ControlNames.h"
 #include "DesignGeometry.h"
 #include "DesignHistory.h"
+#include "DesignViews.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "NumberFieldValidator.h"
@@ -41,7 +42,8 @@ QLineEdit* makeField(QWidget* parent, double left, double top, double width,
 
 } // namespace
 
-PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, DesignHistory& history, QWidget* parent)
+PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, DesignHistory& history,
+                                       const DesignViews& views, QWidget* parent)
     : QFrame(parent)
     , m_design(design)
     , m_history(history) {
@@ -157,24 +159,31 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, DesignHistory& histor
     name(m_frameCheckBox, "CheckWaku");
     name(m_resetButton, "Command2");
 
-    showPaperFields();
-    m_frameCheckBox->setChecked(design.frame());
+    views.showNow([this] {
+        showPaperFields();
+        m_frameCheckBox->setChecked(m_design.frame());
+    });
     for (int f = 0; f < PaperFields::fieldCount; ++f) {
         const auto role = PaperFields::Field(f);
-        connect(field(role), &QLineEdit::textChanged, this, [this, role](const QString& text) {
-            // One stretch of typing in a field is one step. A field only showing what the
-            // design now holds (a sheet chosen, the reset) is part of that change's step.
+        views.edits(field(role), &QLineEdit::textChanged, this, [this, role](const QString& text) {
+            // One stretch of typing in a field is one step.
             if (numbers::asciiNumberText(text) != m_design.paperText(role))
                 m_history.mergeNext(DesignHistory::Merge::Typing,
                                     DesignHistory::paperFieldIndex + int(role));
             m_design.setPaperText(role, text);
         });
     }
-    connect(m_frameCheckBox, &QCheckBox::toggled, &design, &CardDesign::setFrame);
-    connect(&design, &CardDesign::paperChanged, this, &PaperSettingsPanel::showPaperFields);
-    connect(&design, &CardDesign::paperChanged, this, &PaperSettingsPanel::showSheet);
+    views.edits(m_frameCheckBox, &QCheckBox::toggled, this,
+                [this](bool frame) { m_design.setFrame(frame); });
+    // The fields, the sheet list and the frame box follow the design (a sheet chosen, the
+    // reset, an open, undo).
+    views.follow(&design, &CardDesign::paperChanged, this, [this] {
+        showPaperFields();
+        showSheet();
+    });
     showSheet();
-    connect(&design, &CardDesign::frameChanged, m_frameCheckBox, &QCheckBox::setChecked);
+    views.follow(&design, &CardDesign::frameChanged, m_frameCheckBox,
+                 [this](bool frame) { m_frameCheckBox->setChecked(frame); });
     hide();
 }
 

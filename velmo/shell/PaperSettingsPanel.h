@@ -9,6 +9,7 @@
 
 class CardDesign;
 class DesignHistory;
+class DesignViews;
 class CommandButton;
 class QCheckBox;
 class QComboBox;
@@ -25,7 +26,8 @@ class PaperSettingsPanel : public QFrame {
     Q_OBJECT
 
 public:
-    PaperSettingsPanel(CardDesign& design, DesignHistory& history, QWidget* parent);
+    PaperSettingsPanel(CardDesign& design, DesignHistory& history, const DesignViews& views,
+                       QWidget* parent);
 
     QLineEdit* paperField(PaperField field) const;
     QCheckBox* frameCheckBox() const { return m_frameCheckBox; }

@@ -6,6 +6,7 @@
 #include "DesignHistory.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
+#include "Selection.h"
 
 #include <QTimer>
 
@@ -69,13 +70,12 @@ void PositionButtons::release() {
 }
 
 void PositionButtons::nudgeStep() {
-    const WindowState& state = m_form.state();
-    const auto direction = directionOf(Command(state.nudgeButton));
+    const auto direction = directionOf(Command(m_form.state().nudgeButton));
     if (!direction)
         return;
-    m_form.history().mergeNext(DesignHistory::Merge::HeldNudge, state.selectedItem);
-    m_design.nudgeItem(state.selectedItem, cardrules::onCard(*direction, m_design.portraitView()));
-    m_form.trackSelectedItem();
+    const int index = m_form.selection().item();
+    m_form.history().mergeNext(DesignHistory::Merge::HeldNudge, index);
+    m_design.nudgeItem(index, cardrules::onCard(*direction, m_design.portraitView()));
     m_timer->setInterval(cardrules::nextRepeatInterval(m_timer->interval()));
 }
 
@@ -86,14 +86,13 @@ void PositionButtons::nudgeKey(Command command, bool repeat) {
     DesignHistory& history = m_form.history();
     if (!repeat)
         history.breakMerge();
-    const int index = m_form.state().selectedItem;
+    const int index = m_form.selection().item();
     history.mergeNext(DesignHistory::Merge::HeldNudge, index);
     m_design.nudgeItem(index, cardrules::onCard(*direction, m_design.portraitView()));
-    m_form.trackSelectedItem();
 }
 
 void PositionButtons::centreSelectedItem() {
-    m_design.centreItem(m_form.state().selectedItem);
+    m_design.centreItem(m_form.selection().item());
 }
 
 void PositionButtons::resetPlaces() {
@@ -102,5 +101,4 @@ void PositionButtons::resetPlaces() {
         return;
     // The centred marks stay: a centred item is centred again when its text changes.
     m_design.applyDefaultLayout();
-    m_form.trackSelectedItem();
 }

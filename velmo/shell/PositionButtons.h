@@ -11,8 +11,7 @@ class QTimer;
 // The position buttons of the style bar: four arrows that step the selected item by
 // half millimetres, repeating while held, one that centres it across the card and one
 // that puts every item back at its default place. They act on the mouse button going
-// down, and every press on a command bar button re-checks the selected item for
-// overflow.
+// down; the indicators and the overflow warning follow the design.
 class PositionButtons : public QObject {
     Q_OBJECT
 

@@ -3,15 +3,18 @@
 #include "CardCanvas.h"
 #include "CardDesign.h"
 #include "DesignHistory.h"
+#include "DesignViews.h"
 #include "Dialogs.h"
 #include "FontCatalogue.h"
 #include "ItemNumbering.h"
 #include "MainWindow.h"
 #include "NumberRules.h"
+#include "Selection.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 #include <cmath>
@@ -35,14 +38,18 @@ StyleBar::StyleBar(MainWindow& form, CardDesign& design)
     , m_design(design) {
     // Inline completion would turn a typed 1 into 10 before the 2 of 12 arrives.
     form.fontSizeBox()->setCompleter(nullptr);
-    connect(form.fontList(), &QComboBox::currentIndexChanged, this, &StyleBar::onFontSelected);
-    connect(form.fontSizeBox(), &QComboBox::activated, this, &StyleBar::onSizeSelected);
-    connect(form.fontSizeBox(), &QComboBox::editTextChanged, this, &StyleBar::onSizeEdited);
+    const DesignViews& views = form.views();
+    views.edits(form.fontList(), &QComboBox::currentIndexChanged, this,
+                [this] { onFontSelected(); });
+    views.edits(form.fontSizeBox(), &QComboBox::activated, this,
+                [this](int index) { onSizeSelected(index); });
+    views.edits(form.fontSizeBox(), &QComboBox::editTextChanged, this,
+                [this](const QString& text) { onSizeEdited(text); });
     for (int flag = 0; flag < 3; ++flag)
-        connect(form.styleToggle(StyleToggle(flag)), &QPushButton::toggled, this,
-                [this, flag](bool pressed) { onFlagToggled(flag, pressed); });
-    connect(form.styleToggle(StyleToggle::Vertical), &QPushButton::toggled, this,
-            &StyleBar::onVerticalToggled);
+        views.edits(form.styleToggle(StyleToggle(flag)), &QPushButton::toggled, this,
+                    [this, flag](bool pressed) { onFlagToggled(flag, pressed); });
+    views.edits(form.styleToggle(StyleToggle::Vertical), &QPushButton::toggled, this,
+                [this](bool pressed) { onVerticalToggled(pressed); });
     for (int k = 0; k < 2; ++k)
         connect(form.colourSwatch(ColourSwatch(k)), &QPushButton::clicked, this,
                 [this, k] { onColourClicked(k); });
@@ -52,17 +59,33 @@ StyleBar::StyleBar(MainWindow& form, CardDesign& design)
                 [this, choice] { onHorizontalInVerticalChosen(choice); });
     connect(form.uprightAlphanumericsAction(), &QAction::triggered, this,
             &StyleBar::onUprightAlphanumericsToggled);
-    // A font change, an undo or an opened card may turn the selected item vertical or not.
-    connect(&design, &CardDesign::itemChanged, this, [this](int index) {
-        if (index == m_form.state().selectedItem)
-            showVerticalOptions(m_design.itemStyle(index));
+    // The bar shows the item selected, and the selected item's style whatever else changed
+    // it (an open, a command, undo). What the bar wrote itself its controls show already
+    // (a vertical font chosen from the list leaves the toggle as it is): then only the
+    // vertical options and the colour follow.
+    views.follow(&form.selection(), &Selection::changed, this,
+                 [this](int index) { showStyle(index); });
+    views.follow(&design, &CardDesign::itemChanged, this, [this](int index) {
+        if (index != m_form.selection().item())
+            return;
+        if (!m_writing) {
+            showStyle(index, false);
+            return;
+        }
+        const ItemStyle& style = m_design.itemStyle(index);
+        showVerticalOptions(style);
+        setSwatch(m_form.colourSwatch(ColourSwatch::Text), style.colour);
     });
 }
 
 void StyleBar::setSwatch(QPushButton* button, const QColor& colour) {
-    button->setStyleSheet(
+    // Shown again on every change of the item or the background: a sheet set anew would
+    // polish the button again for nothing.
+    const QString sheet =
         QStringLiteral("QPushButton { background-color: %1; border: 1px solid gray; }")
-            .arg(colour.name()));
+            .arg(colour.name());
+    if (button->styleSheet() != sheet)
+        button->setStyleSheet(sheet);
     button->setProperty("colour", colour);
 }
 
@@ -78,9 +101,8 @@ int StyleBar::listFontName(QComboBox* fonts, const QString& name) {
     return place;
 }
 
-void StyleBar::showStyle(int index) {
-    WindowState& state = m_form.state();
-    state.suppressStyleEvents = 1;
+void StyleBar::showStyle(int index, bool wholeSize) {
+    const DesignViews::Showing showing(m_form.views());
     const ItemStyle& style = m_design.itemStyle(index);
     QComboBox* fonts = m_form.fontList();
     // A font that is not installed keeps its name in the box, so the card keeps it.
@@ -91,40 +113,37 @@ void StyleBar::showStyle(int index) {
     m_form.styleToggle(StyleToggle::Vertical)->setChecked(fonts->currentText().startsWith(u'@'));
     setSwatch(m_form.colourSwatch(ColourSwatch::Text), style.colour);
     showVerticalOptions(style);
-    m_form.fontSizeBox()->setEditText(
-        numbers::wholeNumberText(numbers::roundHalfUp(style.pointSize)));
-    state.suppressStyleEvents = 0;
+    QComboBox* size = m_form.fontSizeBox();
+    const QString whole = numbers::wholeNumberText(numbers::roundHalfUp(style.pointSize));
+    if (wholeSize || (size->currentText() != whole &&
+                      float(numbers::leadingNumber(size->currentText())) != style.pointSize))
+        size->setEditText(whole);
 }
 
 template <typename Edit> void StyleBar::editSelectedStyle(Edit edit) {
-    const int item = m_form.state().selectedItem;
+    const int item = m_form.selection().item();
     ItemStyle style = m_design.itemStyle(item);
     edit(style);
+    const QScopedValueRollback writing(m_writing, true);
     m_design.setItemStyle(item, style);
 }
 
 void StyleBar::onFontSelected() {
-    if (m_form.state().suppressStyleEvents)
-        return;
     const QString name = m_form.fontList()->currentText();
     editSelectedStyle([&](ItemStyle& style) { style.fontName = name; });
 }
 
 void StyleBar::onSizeSelected(int index) {
-    if (m_form.state().suppressStyleEvents)
-        return;
     applySize(numbers::leadingNumber(m_form.fontSizeBox()->itemText(index)));
 }
 
 void StyleBar::onSizeEdited(const QString& text) {
-    if (m_form.state().suppressStyleEvents)
-        return;
     const double size = numbers::leadingNumber(text);
     if (size < smallestTypedSize)
         return;
     // A size typed digit by digit is one step.
     m_form.history().mergeNext(DesignHistory::Merge::Typing,
-                               DesignHistory::fontSizeIndex + m_form.state().selectedItem);
+                               DesignHistory::fontSizeIndex + m_form.selection().item());
     applySize(size);
 }
 
@@ -136,17 +155,12 @@ void StyleBar::applySize(double size) {
 }
 
 void StyleBar::onFlagToggled(int flag, bool pressed) {
-    if (m_form.state().suppressStyleEvents)
-        return;
     editSelectedStyle([&](ItemStyle& style) {
         (flag == 0 ? style.bold : flag == 1 ? style.italic : style.underline) = pressed;
     });
 }
 
 void StyleBar::onVerticalToggled(bool pressed) {
-    WindowState& state = m_form.state();
-    if (state.suppressStyleEvents)
-        return;
     QComboBox* fonts = m_form.fontList();
     const QString name = fonts->currentText();
     if (pressed) {
@@ -154,10 +168,10 @@ void StyleBar::onVerticalToggled(bool pressed) {
         if (vertical >= 0) {
             fonts->setCurrentIndex(vertical);
         } else {
-            // No vertical variant: the toggle springs back and the font stays.
-            state.suppressStyleEvents = 1;
+            // No vertical variant: the toggle springs back to what the design holds, and
+            // the font stays.
+            const DesignViews::Showing showing(m_form.views());
             m_form.styleToggle(StyleToggle::Vertical)->setChecked(false);
-            state.suppressStyleEvents = 0;
         }
     } else if (name.startsWith(u'@')) {
         // A card may name a vertical font whose horizontal name is not installed; the
@@ -189,30 +203,26 @@ void StyleBar::onColourClicked(int k) {
     if (!chosen)
         return;
     m_pickerColour = *chosen;
-    if (k == 0) {
-        const int item = m_form.state().selectedItem;
-        ItemStyle style = m_design.itemStyle(item);
-        style.colour = *chosen;
-        m_design.setItemStyle(item, style);
-        setSwatch(m_form.colourSwatch(ColourSwatch::Text), *chosen);
-    } else {
+    if (k == 0)
+        editSelectedStyle([&](ItemStyle& style) { style.colour = *chosen; });
+    else
         setCardColour(*chosen);
-    }
 }
 
 void StyleBar::setCardColour(const QColor& colour) {
     m_design.setCardColour(colour);
-    setSwatch(m_form.colourSwatch(ColourSwatch::Card), m_design.cardColour());
 }
 
 void StyleBar::applyFontToAll() {
-    if (m_form.state().suppressStyleEvents)
+    // The command reads the font box: not while the bar shows an item's font.
+    if (m_form.views().isShowing())
         return;
     const QString font = m_form.fontList()->currentText();
     if (!platform::dialogs().askYesNo(QStringLiteral("すべての入力欄を ") + font +
                                           QStringLiteral(" に変更しますか？"),
                                       MainWindow::caption(), platform::MessageIcon::Question))
         return;
+    const QScopedValueRollback writing(m_writing, true);
     for (int i = 0; i < itemnumbering::itemCount; ++i) {
         ItemStyle style = m_design.itemStyle(i);
         style.fontName = font;
