@@ -522,7 +522,10 @@ void MainWindow::attachParts() {
                                           *m_libraryPanel, *m_styleBar});
     m_qrCommand = new QrCommand(*this, design, *m_onePointPicture);
     connect(m_qrButton, &QPushButton::clicked, m_qrCommand, &QrCommand::start);
-    connect(m_portraitButton, &QPushButton::clicked, m_design.get(), &CardDesign::setPortraitView);
+    connect(m_portraitButton, &QPushButton::clicked, this, [this](bool portrait) {
+        m_history->nameNext(StepName::Portrait);
+        m_design->setPortraitView(portrait);
+    });
     connect(m_design.get(), &CardDesign::portraitViewChanged, this, &MainWindow::showView);
 
     // A text the design took from elsewhere (a design read) shows in its input field,
@@ -642,7 +645,7 @@ void MainWindow::onTextChanged(int index) {
     if (m_history->isRestoring())
         return;
     QLineEdit* input = m_itemInputs[index];
-    m_history->mergeNext(DesignHistory::Merge::Typing, index);
+    m_history->mergeNext(DesignHistory::Merge::Typing, index, StepName::Typing);
     const QString kept = m_design->setItemText(index, input->text());
     // The field's own change event carries the kept text on.
     if (kept != input->text())
@@ -665,6 +668,7 @@ void MainWindow::showSelectedStyle() {
 }
 
 void MainWindow::newCard() {
+    const DesignHistory::Step step(*m_history, StepName::NewCard);
     // The texts go through the input fields first, with their own rule (a centred item
     // is centred again, the warning checked), before the styles and places are reset.
     for (int i = 0; i < itemnumbering::itemCount; ++i)

@@ -165,12 +165,20 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, DesignHistory& histor
             // One stretch of typing in a field is one step. A field only showing what the
             // design now holds (a sheet chosen, the reset) is part of that change's step.
             if (numbers::asciiNumberText(text) != m_design.paperText(role))
-                m_history.mergeNext(DesignHistory::Merge::Typing,
-                                    DesignHistory::paperFieldIndex + int(role));
+                m_history.mergeNext(
+                    DesignHistory::Merge::Typing, DesignHistory::paperFieldIndex + int(role),
+                    role == PaperFields::Field::CardWidth || role == PaperFields::Field::CardHeight
+                        ? StepName::CardSize
+                        : StepName::PaperSettings);
             m_design.setPaperText(role, text);
         });
     }
-    connect(m_frameCheckBox, &QCheckBox::toggled, &design, &CardDesign::setFrame);
+    connect(m_frameCheckBox, &QCheckBox::toggled, this, [this](bool frame) {
+        // The box also follows the design; only a change of its own is a step's name.
+        if (frame != m_design.frame())
+            m_history.nameNext(StepName::Frame);
+        m_design.setFrame(frame);
+    });
     connect(&design, &CardDesign::paperChanged, this, &PaperSettingsPanel::showPaperFields);
     connect(&design, &CardDesign::paperChanged, this, &PaperSettingsPanel::showSheet);
     showSheet();
@@ -231,6 +239,7 @@ void PaperSettingsPanel::resetSettings() {
     if (!platform::dialogs().askYesNo(QStringLiteral("用紙設定を初期設定に戻しますか？"),
                                       MainWindow::caption(), platform::MessageIcon::Question))
         return;
+    m_history.nameNext(StepName::PaperSettings);
     m_design.resetPaperSettings();
 }
 
@@ -271,6 +280,7 @@ void PaperSettingsPanel::chooseSheet(int index) {
                                            m_choicePath,
                                        MainWindow::caption(), platform::MessageIcon::Warning);
         m_chosenSheet = id;
+        m_history.nameNext(StepName::PaperSettings);
         SheetPresets::apply(m_design, *sheet);
     }
     // "カスタム" chosen over a sheet's figures changes nothing: the list shows the sheet.

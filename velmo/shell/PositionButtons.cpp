@@ -73,7 +73,7 @@ void PositionButtons::nudgeStep() {
     const auto direction = directionOf(Command(state.nudgeButton));
     if (!direction)
         return;
-    m_form.history().mergeNext(DesignHistory::Merge::HeldNudge, state.selectedItem);
+    m_form.history().mergeNext(DesignHistory::Merge::HeldNudge, state.selectedItem, StepName::Move);
     m_design.nudgeItem(state.selectedItem, cardrules::onCard(*direction, m_design.portraitView()));
     m_form.trackSelectedItem();
     m_timer->setInterval(cardrules::nextRepeatInterval(m_timer->interval()));
@@ -87,12 +87,13 @@ void PositionButtons::nudgeKey(Command command, bool repeat) {
     if (!repeat)
         history.breakMerge();
     const int index = m_form.state().selectedItem;
-    history.mergeNext(DesignHistory::Merge::HeldNudge, index);
+    history.mergeNext(DesignHistory::Merge::HeldNudge, index, StepName::Move);
     m_design.nudgeItem(index, cardrules::onCard(*direction, m_design.portraitView()));
     m_form.trackSelectedItem();
 }
 
 void PositionButtons::centreSelectedItem() {
+    m_form.history().nameNext(StepName::Centre);
     m_design.centreItem(m_form.state().selectedItem);
 }
 
@@ -101,6 +102,7 @@ void PositionButtons::resetPlaces() {
                                       MainWindow::caption(), platform::MessageIcon::Information))
         return;
     // The centred marks stay: a centred item is centred again when its text changes.
+    m_form.history().nameNext(StepName::ResetPlaces);
     m_design.applyDefaultLayout();
     m_form.trackSelectedItem();
 }

@@ -96,7 +96,8 @@ void StyleBar::showStyle(int index) {
     state.suppressStyleEvents = 0;
 }
 
-template <typename Edit> void StyleBar::editSelectedStyle(Edit edit) {
+template <typename Edit> void StyleBar::editSelectedStyle(StepName name, Edit edit) {
+    m_form.history().nameNext(name);
     const int item = m_form.state().selectedItem;
     ItemStyle style = m_design.itemStyle(item);
     edit(style);
@@ -107,7 +108,7 @@ void StyleBar::onFontSelected() {
     if (m_form.state().suppressStyleEvents)
         return;
     const QString name = m_form.fontList()->currentText();
-    editSelectedStyle([&](ItemStyle& style) { style.fontName = name; });
+    editSelectedStyle(StepName::Font, [&](ItemStyle& style) { style.fontName = name; });
 }
 
 void StyleBar::onSizeSelected(int index) {
@@ -124,7 +125,8 @@ void StyleBar::onSizeEdited(const QString& text) {
         return;
     // A size typed digit by digit is one step.
     m_form.history().mergeNext(DesignHistory::Merge::Typing,
-                               DesignHistory::fontSizeIndex + m_form.state().selectedItem);
+                               DesignHistory::fontSizeIndex + m_form.state().selectedItem,
+                               StepName::FontSize);
     applySize(size);
 }
 
@@ -132,13 +134,16 @@ void StyleBar::applySize(double size) {
     // A size beyond single precision would be stored as infinity: refused.
     if (!(std::fabs(size) <= std::numeric_limits<float>::max()))
         return;
-    editSelectedStyle([&](ItemStyle& style) { style.pointSize = float(size); });
+    editSelectedStyle(StepName::FontSize, [&](ItemStyle& style) { style.pointSize = float(size); });
 }
 
 void StyleBar::onFlagToggled(int flag, bool pressed) {
     if (m_form.state().suppressStyleEvents)
         return;
-    editSelectedStyle([&](ItemStyle& style) {
+    const StepName name = flag == 0   ? StepName::Bold
+                          : flag == 1 ? StepName::Italic
+                                      : StepName::Underline;
+    editSelectedStyle(name, [&](ItemStyle& style) {
         (flag == 0 ? style.bold : flag == 1 ? style.italic : style.underline) = pressed;
     });
 }
@@ -147,6 +152,8 @@ void StyleBar::onVerticalToggled(bool pressed) {
     WindowState& state = m_form.state();
     if (state.suppressStyleEvents)
         return;
+    // The font the toggle picks is its step, not a font chosen from the list.
+    const DesignHistory::Step step(m_form.history(), StepName::Vertical);
     QComboBox* fonts = m_form.fontList();
     const QString name = fonts->currentText();
     if (pressed) {
@@ -176,12 +183,14 @@ void StyleBar::showVerticalOptions(const ItemStyle& style) {
 }
 
 void StyleBar::onHorizontalInVerticalChosen(int choice) {
-    editSelectedStyle(
-        [&](ItemStyle& style) { style.horizontalInVertical = horizontalInVerticalDigits[choice]; });
+    editSelectedStyle(StepName::HorizontalInVertical, [&](ItemStyle& style) {
+        style.horizontalInVertical = horizontalInVerticalDigits[choice];
+    });
 }
 
 void StyleBar::onUprightAlphanumericsToggled(bool upright) {
-    editSelectedStyle([&](ItemStyle& style) { style.uprightAlphanumerics = upright; });
+    editSelectedStyle(StepName::UprightAlphanumerics,
+                      [&](ItemStyle& style) { style.uprightAlphanumerics = upright; });
 }
 
 void StyleBar::onColourClicked(int k) {
@@ -190,10 +199,7 @@ void StyleBar::onColourClicked(int k) {
         return;
     m_pickerColour = *chosen;
     if (k == 0) {
-        const int item = m_form.state().selectedItem;
-        ItemStyle style = m_design.itemStyle(item);
-        style.colour = *chosen;
-        m_design.setItemStyle(item, style);
+        editSelectedStyle(StepName::TextColour, [&](ItemStyle& style) { style.colour = *chosen; });
         setSwatch(m_form.colourSwatch(ColourSwatch::Text), *chosen);
     } else {
         setCardColour(*chosen);
@@ -201,6 +207,7 @@ void StyleBar::onColourClicked(int k) {
 }
 
 void StyleBar::setCardColour(const QColor& colour) {
+    m_form.history().nameNext(StepName::CardColour);
     m_design.setCardColour(colour);
     setSwatch(m_form.colourSwatch(ColourSwatch::Card), m_design.cardColour());
 }

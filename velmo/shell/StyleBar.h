@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StepName.h"
+
 #include <QColor>
 #include <QObject>
 
@@ -54,7 +56,8 @@ private:
     void applySize(double size);
     // The selected item's style, changed by edit, written to the design; then the
     // overflow warning is checked for it.
-    template <typename Edit> void editSelectedStyle(Edit edit);
+    // Changes the selected item's style as one step named name.
+    template <typename Edit> void editSelectedStyle(StepName name, Edit edit);
 
     MainWindow& m_form;
     CardDesign& m_design;
