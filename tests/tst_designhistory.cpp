@@ -562,7 +562,7 @@ void TestDesignHistory::namesFollowTheCommandThatGaveThem() {
 
     history.nameNext(StepName::Bold);
     QCoreApplication::processEvents();
-    design.setFrame(true);
+    design.setCardColour(Qt::cyan);
     QCoreApplication::processEvents();
     QCOMPARE(history.undoName(), QStringLiteral("変更"));
 
