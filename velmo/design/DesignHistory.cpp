@@ -147,6 +147,8 @@ void DesignHistory::commit() {
             dropped = this->step(0)->after();
         m_merged = false;
         m_stack->push(step);
+        // The push sets m_merged through DesignStep::mergeWith.
+        // cppcheck-suppress knownConditionTrueFalse
         if (dropped && !m_merged)
             m_origin = std::move(*dropped);
         if (picturesMoved)
