@@ -61,6 +61,8 @@ private Q_SLOTS:
     void picturesAreSharedNotCopied();
     void pictureBudgetDropsOldestSteps();
     void stepLimit();
+    void oneSnapshotPerStepBringsBackEveryState();
+    void namesFollowTheCommandThatGaveThem();
 };
 
 void TestDesignHistory::everyKindOfChangeIsOneStep_data() {
@@ -209,16 +211,16 @@ void TestDesignHistory::typingInOneFieldIsOneStep() {
     DesignHistory history(design);
     const QString start = design.itemText(2);
     for (const char* text : {"S", "Su", "Suz", "Suzu"}) {
-        history.mergeNext(Merge::Typing, 2);
+        history.mergeNext(Merge::Typing, 2, StepName::Typing);
         design.setItemText(2, QString::fromLatin1(text));
         history.commit();
     }
     QCOMPARE(history.stack().count(), 1);
 
     // Another field, then the first again: each stretch is a step.
-    history.mergeNext(Merge::Typing, 3);
+    history.mergeNext(Merge::Typing, 3, StepName::Typing);
     design.setItemText(3, QStringLiteral("x"));
-    history.mergeNext(Merge::Typing, 2);
+    history.mergeNext(Merge::Typing, 2, StepName::Typing);
     design.setItemText(2, QStringLiteral("Suzuki"));
     history.commit();
     QCOMPARE(history.stack().count(), 3);
@@ -226,12 +228,12 @@ void TestDesignHistory::typingInOneFieldIsOneStep() {
     // A change of another kind in between ends the stretch, as does an undo.
     design.setFrame(true);
     history.commit();
-    history.mergeNext(Merge::Typing, 2);
+    history.mergeNext(Merge::Typing, 2, StepName::Typing);
     design.setItemText(2, QStringLiteral("Suzuki K"));
     history.commit();
     QCOMPARE(history.stack().count(), 5);
     history.undo();
-    history.mergeNext(Merge::Typing, 2);
+    history.mergeNext(Merge::Typing, 2, StepName::Typing);
     design.setItemText(2, QStringLiteral("Suzuki T"));
     history.commit();
     QCOMPARE(history.stack().count(), 5);
@@ -250,7 +252,7 @@ void TestDesignHistory::typingBackToTheStartLeavesNoStep() {
     history.commit();
     const QString start = design.itemText(0);
     for (const QString& text : {QString(start + u'a'), start}) {
-        history.mergeNext(Merge::Typing, 0);
+        history.mergeNext(Merge::Typing, 0, StepName::Typing);
         design.setItemText(0, text);
         history.commit();
     }
@@ -267,7 +269,7 @@ void TestDesignHistory::heldButtonIsOneStepPerPress() {
     for (int press = 0; press < 2; ++press) {
         history.breakMerge();
         for (int tick = 0; tick < 6; ++tick) {
-            history.mergeNext(Merge::HeldNudge, 1);
+            history.mergeNext(Merge::HeldNudge, 1, StepName::Move);
             design.nudgeItem(1, cardrules::NudgeDirection::Right);
             history.commit();
         }
@@ -396,7 +398,7 @@ void TestDesignHistory::picturesAreSharedNotCopied() {
     // Held by the design: nothing is the history's own.
     QCOMPARE(history.pictureBytes(), 0);
     const auto* step = static_cast<const DesignStep*>(history.stack().command(30));
-    QCOMPARE(step->after().onePointPicture.cacheKey(), picture.cacheKey());
+    QCOMPARE(step->after().design.onePointPicture.cacheKey(), picture.cacheKey());
 
     design.setOnePointPicture(QStringLiteral("/b.bmp"), filled(QSize(10, 10), Qt::blue));
     history.commit();
@@ -450,6 +452,145 @@ void TestDesignHistory::stepLimit() {
     while (history.canUndo())
         history.undo();
     QCOMPARE(design.itemText(0), QStringLiteral("4"));
+}
+
+// A long session of every kind of change, merged runs and a save among them: the
+// history holds one snapshot per step (and the first state), and undo walks back through
+// exactly the designs the user saw, redo forward again.
+void TestDesignHistory::oneSnapshotPerStepBringsBackEveryState() {
+    CardDesign design;
+    edited(design);
+    DesignHistory history(design);
+    struct State {
+        DesignContent content;
+        CardDesign::Snapshot snapshot;
+        QString name;
+    };
+    const auto now = [&] { return State{design.content(), design.snapshot(), history.name()}; };
+    // What undo comes back to, and what redo brings: they differ only where a save moved a
+    // path after the step.
+    struct Seen {
+        State undone;
+        State redone;
+    };
+    std::vector<Seen> seen{{now(), now()}};
+    for (int round = 0; round < 40; ++round) {
+        const int item = round % CardDesign::itemCount;
+        switch (round % 8) {
+        case 0: // a word typed key by key
+            for (const QChar c : QStringLiteral("営業")) {
+                history.mergeNext(Merge::Typing, item, StepName::Typing);
+                design.setItemText(item, design.itemText(item) + c);
+                QCoreApplication::processEvents();
+            }
+            break;
+        case 1: // a held button, its repeats included
+            history.breakMerge();
+            for (int tick = 0; tick < 4; ++tick) {
+                history.mergeNext(Merge::HeldNudge, item, StepName::Move);
+                design.nudgeItem(item, cardrules::NudgeDirection(round % 4));
+                QCoreApplication::processEvents();
+            }
+            break;
+        case 2: {
+            ItemStyle style = design.itemStyle(item);
+            style.pointSize = float(9 + round % 7);
+            style.italic = !style.italic;
+            design.setItemStyle(item, style);
+            break;
+        }
+        case 3:
+            design.setPaperText(Field::CardWidth, QString::number(80 + round % 9));
+            break;
+        case 4:
+            design.setOnePointPicture(
+                QStringLiteral("/p.bmp"),
+                filled(QSize(30 + round, 20), QColor::fromHsv(round, 90, 200)));
+            design.setOnePointPosition(float(round % 20), 4);
+            break;
+        case 5:
+            design.pasteIntoBackground(design.onePointPicture(), QRectF(2, 2, 8, 6));
+            break;
+        case 6: {
+            {
+                const DesignHistory::Step step(history, StepName::Open);
+                design.setCardColour(QColor::fromHsv(round * 9, 40, 250));
+                history.setName(QStringLiteral("card %1").arg(round), false);
+            }
+            seen.push_back({now(), now()});
+            // A save that moves the picture's path is no step; the next step starts there.
+            design.setOnePointPath(QStringLiteral("/library/%1.bmp").arg(round));
+            history.markSaved(history.name());
+            seen.back().undone = now();
+            design.setFrame(!design.frame());
+            break;
+        }
+        default:
+            design.newCard();
+            break;
+        }
+        QCoreApplication::processEvents();
+        seen.push_back({now(), now()});
+    }
+    const int steps = history.stack().count();
+    QCOMPARE(steps, int(seen.size()) - 1);
+    // One per step, the first state, and one for each step that starts after a save.
+    QCOMPARE(history.heldSnapshots(), steps + 1 + 5);
+
+    const auto isNow = [&](const State& state) {
+        return design.content() == state.content && design.snapshot().sameAs(state.snapshot) &&
+               history.name() == state.name;
+    };
+    for (int i = steps - 1; i >= 0; --i) {
+        history.undo();
+        QVERIFY2(isNow(seen[i].undone), qPrintable(QString::number(i)));
+    }
+    QVERIFY(!history.canUndo());
+    for (int i = 1; i <= steps; ++i) {
+        history.redo();
+        QVERIFY2(isNow(seen[i].redone), qPrintable(QString::number(i)));
+    }
+    QCOMPARE(history.stack().count(), steps);
+}
+
+// A step is named by the first name given while its command runs; a name given for a
+// change that never came names nothing later.
+void TestDesignHistory::namesFollowTheCommandThatGaveThem() {
+    CardDesign design;
+    DesignHistory history(design);
+    QCOMPARE(history.undoName(), QString());
+
+    history.nameNext(StepName::Bold);
+    QCoreApplication::processEvents();
+    design.setCardColour(Qt::cyan);
+    QCoreApplication::processEvents();
+    QCOMPARE(history.undoName(), QStringLiteral("変更"));
+
+    {
+        const DesignHistory::Step step(history, StepName::NewCard);
+        history.mergeNext(Merge::Typing, 0, StepName::Typing);
+        design.newCard();
+    }
+    QCOMPARE(history.undoName(), QStringLiteral("新規"));
+    {
+        // A command with no name of its own takes its first part's.
+        const DesignHistory::Step step(history);
+        const DesignHistory::Step open(history, StepName::Open);
+        history.nameNext(StepName::Frame);
+        design.setItemText(1, QStringLiteral("x"));
+    }
+    QCOMPARE(history.undoName(), QStringLiteral("開く"));
+
+    for (const QChar c : QStringLiteral("abc")) {
+        history.mergeNext(Merge::Typing, 2, StepName::Typing);
+        design.setItemText(2, design.itemText(2) + c);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(history.stack().count(), 4);
+    QCOMPARE(history.undoName(), QStringLiteral("入力"));
+    history.undo();
+    QCOMPARE(history.redoName(), QStringLiteral("入力"));
+    QCOMPARE(history.undoName(), QStringLiteral("開く"));
 }
 
 VELMO_TEST_MAIN(TestDesignHistory)

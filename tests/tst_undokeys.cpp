@@ -6,6 +6,7 @@
 #include "CommandButton.h"
 #include "DesignHistory.h"
 #include "ItemNumbering.h"
+#include "KeyCommands.h"
 #include "LibraryPanel.h"
 #include "MainWindow.h"
 #include "OnePointImage.h"
@@ -14,7 +15,9 @@
 #include "PrintDialog.h"
 #include "ScriptedDialogs.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -25,7 +28,39 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using Field = PaperFields::Field;
+
+namespace {
+
+// A change made through the window, with the pictures it may ask for at hand.
+using WindowChange = std::function<void(MainWindow&, platform::ScriptedDialogs&, const QDir&)>;
+
+void clickCommand(MainWindow& w, Command command) {
+    QTest::mouseClick(w.commandButton(command), Qt::LeftButton);
+}
+
+void typeIn(QLineEdit* field, const QString& text) {
+    field->setFocus(Qt::MouseFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QCoreApplication::processEvents();
+}
+
+void loadOnePoint(MainWindow& w, platform::ScriptedDialogs& d, const QDir& dir) {
+    d.answerFile(dir.filePath(QStringLiteral("mark.bmp")));
+    clickCommand(w, Command::OpenOnePointImage);
+    QCoreApplication::processEvents();
+}
+
+void openPaperSettings(MainWindow& w) {
+    clickCommand(w, Command::PaperSettings);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(WindowChange)
 
 // The window's keys: undo and redo wherever the focus is, the commands' keys, Esc for
 // the open panel and Alt+arrows for a nudge; and the title's name and unsaved mark.
@@ -48,6 +83,8 @@ private Q_SLOTS:
     void escClosesTheOpenPanel();
     void commandKeys();
     void titleShowsNameAndUnsavedMark();
+    void undoAndRedoNameTheirStep_data();
+    void undoAndRedoNameTheirStep();
 
 private:
     void typeInto(int item, const QString& text);
@@ -404,6 +441,161 @@ void TestUndoKeys::titleShowsNameAndUnsavedMark() {
     QVERIFY(!m_form->isWindowModified());
     QCOMPARE(m_form->itemInput(5)->text(), m_form->design().itemText(5));
     QVERIFY(m_form->design().itemText(5).endsWith(u'z'));
+}
+
+void TestUndoKeys::undoAndRedoNameTheirStep_data() {
+    QTest::addColumn<WindowChange>("change");
+    QTest::addColumn<QString>("name");
+    using D = platform::ScriptedDialogs;
+    QTest::newRow("typing") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        QTest::keyClicks(w.itemInput(3), QStringLiteral("abc"));
+    }) << QStringLiteral("入力");
+    QTest::newRow("position button held") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        QTest::mousePress(w.commandButton(Command::ItemDown), Qt::LeftButton);
+        QTest::mouseRelease(w.commandButton(Command::ItemDown), Qt::LeftButton);
+    }) << QStringLiteral("移動");
+    QTest::newRow("Alt+arrow") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        QTest::keyClick(w.itemInput(0), Qt::Key_Right, Qt::AltModifier);
+    }) << QStringLiteral("移動");
+    QTest::newRow("picture dragged") << WindowChange([](MainWindow& w, D& d, const QDir& dir) {
+        loadOnePoint(w, d, dir);
+        QTest::mousePress(w.onePointImage(), Qt::LeftButton, {}, QPoint(3, 3));
+        QCoreApplication::processEvents();
+        QTest::mouseMove(w.onePointImage(), QPoint(12, 9));
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(w.onePointImage(), Qt::LeftButton, {}, QPoint(12, 9));
+    }) << QStringLiteral("移動");
+    QTest::newRow("centre") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        clickCommand(w, Command::CentreItem);
+    }) << QStringLiteral("中央揃え");
+    QTest::newRow("reset places") << WindowChange([](MainWindow& w, D& d, const QDir&) {
+        QTest::keyClick(w.itemInput(0), Qt::Key_Down, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        d.answer(platform::Answer::Yes);
+        clickCommand(w, Command::ResetItemPlace);
+    }) << QStringLiteral("文字位置のリセット");
+    QTest::newRow("font size typed") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        typeIn(w.fontSizeBox()->lineEdit(), QStringLiteral("24"));
+    }) << QStringLiteral("文字サイズ");
+    QTest::newRow("bold") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        QTest::mouseClick(w.styleToggle(StyleToggle::Bold), Qt::LeftButton);
+    }) << QStringLiteral("太字");
+    QTest::newRow("italic") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        QTest::mouseClick(w.styleToggle(StyleToggle::Italic), Qt::LeftButton);
+    }) << QStringLiteral("斜体");
+    QTest::newRow("underline") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        QTest::mouseClick(w.styleToggle(StyleToggle::Underline), Qt::LeftButton);
+    }) << QStringLiteral("下線");
+    QTest::newRow("text colour") << WindowChange([](MainWindow& w, D& d, const QDir&) {
+        d.answerColour(Qt::red);
+        QTest::mouseClick(w.colourSwatch(ColourSwatch::Text), Qt::LeftButton);
+    }) << QStringLiteral("色");
+    QTest::newRow("card colour") << WindowChange([](MainWindow& w, D& d, const QDir&) {
+        d.answerColour(Qt::yellow);
+        QTest::mouseClick(w.colourSwatch(ColourSwatch::Card), Qt::LeftButton);
+    }) << QStringLiteral("背景色");
+    QTest::newRow("card size") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        openPaperSettings(w);
+        typeIn(w.paperField(PaperField::CardWidth), QStringLiteral("85"));
+    }) << QStringLiteral("名刺サイズ");
+    QTest::newRow("margin") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        openPaperSettings(w);
+        typeIn(w.paperField(PaperField::MarginLeft), QStringLiteral("4"));
+    }) << QStringLiteral("用紙設定");
+    QTest::newRow("paper reset") << WindowChange([](MainWindow& w, D& d, const QDir&) {
+        openPaperSettings(w);
+        typeIn(w.paperField(PaperField::Rows), QStringLiteral("3"));
+        d.answer(platform::Answer::Yes);
+        QTest::mouseClick(w.paperSettings()->resetButton(), Qt::LeftButton);
+    }) << QStringLiteral("用紙設定");
+    QTest::newRow("frame") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        openPaperSettings(w);
+        QTest::mouseClick(w.frameCheckBox(), Qt::LeftButton);
+    }) << QStringLiteral("枠");
+    QTest::newRow("portrait") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        QTest::mouseClick(w.portraitButton(), Qt::LeftButton);
+    }) << QStringLiteral("縦型");
+    QTest::newRow("new card") << WindowChange([](MainWindow& w, D& d, const QDir&) {
+        QTest::keyClicks(w.itemInput(3), QStringLiteral("abc"));
+        QCoreApplication::processEvents();
+        d.answer(platform::Answer::Yes);
+        QTest::keyClick(w.itemInput(3), Qt::Key_N, Qt::ControlModifier);
+    }) << QStringLiteral("新規");
+    QTest::newRow("one-point picture")
+        << WindowChange(loadOnePoint) << QStringLiteral("ワンポイント画像");
+    QTest::newRow("one-point box cleared")
+        << WindowChange([](MainWindow& w, D& d, const QDir& dir) {
+               loadOnePoint(w, d, dir);
+               QTest::mouseClick(w.onePointCheckBox(), Qt::LeftButton);
+           })
+        << QStringLiteral("ワンポイント画像");
+    QTest::newRow("rotate") << WindowChange([](MainWindow& w, D& d, const QDir& dir) {
+        loadOnePoint(w, d, dir);
+        clickCommand(w, Command::RotateOnePoint);
+    }) << QStringLiteral("回転");
+    QTest::newRow("scale") << WindowChange([](MainWindow& w, D& d, const QDir& dir) {
+        loadOnePoint(w, d, dir);
+        w.imageScaleBox()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(w.imageScaleBox(), Qt::Key_Down);
+    }) << QStringLiteral("倍率");
+    QTest::newRow("background picture") << WindowChange([](MainWindow& w, D& d, const QDir& dir) {
+        d.answerFile(dir.filePath(QStringLiteral("back.bmp")));
+        clickCommand(w, Command::OpenBackground);
+    }) << QStringLiteral("背景画像");
+    QTest::newRow("paste") << WindowChange([](MainWindow& w, D& d, const QDir& dir) {
+        loadOnePoint(w, d, dir);
+        d.answer(platform::Answer::Yes);
+        clickCommand(w, Command::PasteOnePoint);
+    }) << QStringLiteral("背景に貼り付け");
+    QTest::newRow("open") << WindowChange([](MainWindow& w, D&, const QDir&) {
+        QTest::keyClicks(w.itemInput(3), QStringLiteral("abc"));
+        QTest::keyClick(w.itemInput(3), Qt::Key_S, Qt::ControlModifier);
+        w.libraryPanel().nameField()->setText(QStringLiteral("名刺B"));
+        QTest::keyClick(w.libraryPanel().nameField(), Qt::Key_Return);
+        QTest::keyClicks(w.itemInput(3), QStringLiteral("def"));
+        QCoreApplication::processEvents();
+        QTest::keyClick(w.itemInput(3), Qt::Key_O, Qt::ControlModifier);
+        w.libraryPanel().nameField()->setText(QStringLiteral("名刺B"));
+        QTest::keyClick(w.libraryPanel().nameField(), Qt::Key_Return);
+    }) << QStringLiteral("開く");
+}
+
+// Each kind of change names its step, and the undo and redo commands say which step
+// they would take: "元に戻す: 移動", and the caption alone when there is none.
+void TestUndoKeys::undoAndRedoNameTheirStep() {
+    QFETCH(WindowChange, change);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QImage picture(80, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(dir.filePath("mark.bmp"), "BMP"));
+    picture.fill(Qt::darkYellow);
+    QVERIFY(picture.scaled(300, 180).save(dir.filePath("back.bmp"), "BMP"));
+    const QAction* undo = m_form->keyCommands().undoAction();
+    const QAction* redo = m_form->keyCommands().redoAction();
+    QCOMPARE(undo->toolTip(), QStringLiteral("元に戻す"));
+    QCOMPARE(redo->toolTip(), QStringLiteral("やり直し"));
+
+    change(*m_form, *m_dialogs, QDir(dir.path()));
+    QCoreApplication::processEvents();
+    const DesignHistory& history = m_form->history();
+    QVERIFY(history.canUndo());
+    QCOMPARE(history.undoName(), name);
+    QCOMPARE(undo->toolTip(), QStringLiteral("元に戻す: ") + name);
+    QCOMPARE(undo->text(), undo->toolTip());
+    QCOMPARE(redo->toolTip(), QStringLiteral("やり直し"));
+    const int steps = history.stack().count();
+    const QString before =
+        steps > 1 ? QStringLiteral("元に戻す: ") + history.stack().command(steps - 2)->text()
+                  : QStringLiteral("元に戻す");
+
+    QTest::keyClick(m_form->itemInput(7), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(redo->toolTip(), QStringLiteral("やり直し: ") + name);
+    QCOMPARE(undo->toolTip(), before);
+    QTest::keyClick(m_form->itemInput(7), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(undo->toolTip(), QStringLiteral("元に戻す: ") + name);
+    QCOMPARE(redo->toolTip(), QStringLiteral("やり直し"));
+    QVERIFY(m_dialogs->scriptUsedUp());
 }
 
 VELMO_TEST_MAIN(TestUndoKeys)

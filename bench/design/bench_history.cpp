@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -20,6 +21,12 @@ long residentKib() {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+// The heap's bytes in use (glibc): what a step costs, which resident memory, kept by
+// the allocator in pages, shows only coarsely.
+qint64 heapBytes() {
+    return qint64(mallinfo2().uordblks);
 }
 
 QImage photo(int seed) {
@@ -48,7 +55,7 @@ void act(CardDesign& design, DesignHistory& history, int n) {
     } else if (n % 3 == 0) {
         // A word typed key by key: one step.
         for (const QChar c : QStringLiteral("営業部長")) {
-            history.mergeNext(DesignHistory::Merge::Typing, item);
+            history.mergeNext(DesignHistory::Merge::Typing, item, StepName::Typing);
             design.setItemText(item, design.itemText(item) + c);
             history.commit();
         }
@@ -61,13 +68,29 @@ void act(CardDesign& design, DesignHistory& history, int n) {
     } else {
         history.breakMerge();
         for (int tick = 0; tick < 5; ++tick) {
-            history.mergeNext(DesignHistory::Merge::HeldNudge, item);
+            history.mergeNext(DesignHistory::Merge::HeldNudge, item, StepName::Move);
             design.nudgeItem(item, cardrules::NudgeDirection(n / 3 % 4));
             history.commit();
         }
         return;
     }
     history.commit();
+}
+
+// The heap one step of typing, a style or a nudge costs, pictures aside: such a session
+// on a card with a picture, measured over its steps.
+double bytesPerPlainStep(int steps) {
+    CardDesign design;
+    design.setOnePointPicture(QStringLiteral("/p.bmp"), photo(0));
+    DesignHistory history(design);
+    const qint64 before = heapBytes();
+    for (int n = 0; history.stack().count() < steps; ++n) {
+        // The actions above that take a picture in or change the card size.
+        if (n % 100 == 99 || n % 50 == 49 || n % 20 == 7 || n % 25 == 24)
+            continue;
+        act(design, history, n);
+    }
+    return double(heapBytes() - before) / history.stack().count();
 }
 
 } // namespace
@@ -113,5 +136,7 @@ int main(int argc, char** argv) {
         history.redo();
     std::printf("redo: %.1f us each\n",
                 double(timer.nsecsElapsed()) / 1000.0 / std::max(1, undone));
+    std::printf("heap per step of typing, style or nudge: %.0f bytes\n",
+                bytesPerPlainStep(std::min(steps, DesignHistory::undoLimit)));
     return 0;
 }

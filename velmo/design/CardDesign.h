@@ -283,8 +283,8 @@ public:
                                  const std::function<void(int)>& scaleHook = {});
 
     // The whole design as a value, for the history (DesignHistory). Strings, pictures,
-    // layouts and the drawing surface are implicitly shared, so a snapshot costs a few
-    // hundred bytes plus whatever a later change detaches. Every member that a method
+    // layouts and the drawing surface are implicitly shared, so a snapshot in the history
+    // costs about 3.6 KB plus whatever a later change detaches. Every member that a method
     // above changes belongs in it.
     struct Snapshot {
         struct Item {

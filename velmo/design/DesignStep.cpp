@@ -2,18 +2,17 @@
 
 #include "DesignHistory.h"
 
-DesignStep::DesignStep(DesignHistory& history, CardDesign::Snapshot before,
-                       CardDesign::Snapshot after, QString nameBefore, QString nameAfter,
-                       MergeKey key)
+DesignStep::DesignStep(DesignHistory& history, State after, std::unique_ptr<State> before,
+                       MergeKey key, const QString& text)
     : m_history(history)
-    , m_before(std::move(before))
     , m_after(std::move(after))
-    , m_nameBefore(std::move(nameBefore))
-    , m_nameAfter(std::move(nameAfter))
-    , m_key(key) {}
+    , m_before(std::move(before))
+    , m_key(key) {
+    setText(text);
+}
 
 void DesignStep::undo() {
-    m_history.putBack(m_before, m_nameBefore);
+    m_history.putBack(m_history.stateBefore(*this));
 }
 
 void DesignStep::redo() {
@@ -21,16 +20,18 @@ void DesignStep::redo() {
         m_done = false;
         return;
     }
-    m_history.putBack(m_after, m_nameAfter);
+    m_history.putBack(m_after);
 }
 
 bool DesignStep::mergeWith(const QUndoCommand* other) {
     const auto* next = static_cast<const DesignStep*>(other);
-    if (m_key.kind < 0 || !(next->m_key == m_key))
+    // A step after a save starts elsewhere: it stands alone.
+    if (m_key.kind < 0 || !(next->m_key == m_key) || next->m_before)
         return false;
     m_after = next->m_after;
-    m_nameAfter = next->m_nameAfter;
+    m_history.noteMerged();
     // Typed back to where it started: no step at all.
-    setObsolete(m_after.sameAs(m_before) && m_nameAfter == m_nameBefore);
+    const State& before = m_history.stateBefore(*this);
+    setObsolete(m_after.design.sameAs(before.design) && m_after.name == before.name);
     return true;
 }

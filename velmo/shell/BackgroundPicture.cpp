@@ -37,7 +37,7 @@ void BackgroundPicture::showDesign() {
 
 void BackgroundPicture::onFitToggled(bool fitted) {
     // The flag and the picture read again are one step.
-    const DesignHistory::Step step(m_form.history());
+    const DesignHistory::Step step(m_form.history(), StepName::Background);
     m_design.setBackgroundFitted(fitted);
     // A master stands for its file only while fitted: the picture is read again, so an
     // unfitted background is the file's own, as the Windows program shows it.
@@ -53,7 +53,7 @@ void BackgroundPicture::setTicked(bool ticked) {
 
 void BackgroundPicture::onBoxToggled(bool ticked) {
     // The tick and the file it asks for are one step.
-    const DesignHistory::Step step(m_form.history());
+    const DesignHistory::Step step(m_form.history(), StepName::Background);
     // Turning the box off removes the picture; the path stays, so ticking the box again
     // brings the same file back.
     m_design.setBackgroundShown(ticked);

@@ -331,7 +331,7 @@ void BundleExchange::takeDroppedFile(const QString& path) {
 
 void BundleExchange::takeBundle(const QString& path) {
     // The design before the bundle comes back with one undo.
-    const DesignHistory::Step step(m_form.history());
+    const DesignHistory::Step step(m_form.history(), StepName::Open);
     const ReadOutcome outcome =
         readBundle(QStringLiteral("1,") + QString::number(bundleVersion) + u',' + path);
     const WindowState& s = m_form.state();

@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 CommandBar::CommandBar(MainWindow& form, const Parts& parts)
     : QObject(&form)
@@ -46,10 +47,13 @@ CommandBar::CommandBar(MainWindow& form, const Parts& parts)
         connect(button, &CommandButton::mouseMoved, this, &CommandBar::hoverOver);
         connect(action, &QAction::triggered, this, &CommandBar::hideHover);
     }
-    const auto on = [this](Command command, auto handler) {
-        connect(action(command), &QAction::triggered, this, [this, handler] {
+    // name: the step a command that changes the design makes; none for the others.
+    const auto on = [this](Command command, auto handler,
+                           std::optional<StepName> name = std::nullopt) {
+        connect(action(command), &QAction::triggered, this, [this, handler, name] {
             // A command is one step of the history, its questions and files included.
-            const DesignHistory::Step step(m_form.history());
+            const DesignHistory::Step step = name ? DesignHistory::Step(m_form.history(), *name)
+                                                  : DesignHistory::Step(m_form.history());
             if constexpr (std::is_member_function_pointer_v<decltype(handler)>)
                 (this->*handler)();
             else
@@ -59,17 +63,27 @@ CommandBar::CommandBar(MainWindow& form, const Parts& parts)
     on(Command::PaperSettings, &CommandBar::toggleSettingsPanel);
     on(Command::Manual, &CommandBar::openManual);
     on(Command::HomePage, &CommandBar::openHomePage);
-    on(Command::OpenOnePointImage, [this] { m_parts.onePoint.openImageCommand(); });
-    on(Command::Print, [this] { m_parts.print.print(); });
-    on(Command::LogoTool, &CommandBar::startLogoTool);
+    on(
+        Command::OpenOnePointImage, [this] { m_parts.onePoint.openImageCommand(); },
+        StepName::OnePoint);
+    // The print's only change to the design is its card-size fix.
+    on(
+        Command::Print, [this] { m_parts.print.print(); }, StepName::CardSize);
+    on(Command::LogoTool, &CommandBar::startLogoTool, StepName::OnePoint);
     on(Command::ClosePaperSettings, [this] { m_form.paperSettings()->hide(); });
     on(Command::Save, [this] { m_parts.library.showLibraryPanel(LibraryMode::Save); });
     on(Command::Open, [this] { m_parts.library.showLibraryPanel(LibraryMode::Open); });
-    on(Command::NewCard, &CommandBar::askNewCard);
-    on(Command::OpenBackground, [this] { m_parts.background.backgroundCommand(); });
-    on(Command::RotateOnePoint, [this] { m_parts.onePoint.rotate(); });
-    on(Command::FontToAll, [this] { m_parts.styleBar.applyFontToAll(); });
-    on(Command::PasteOnePoint, [this] { m_parts.background.pasteIntoBackground(); });
+    on(Command::NewCard, &CommandBar::askNewCard, StepName::NewCard);
+    on(
+        Command::OpenBackground, [this] { m_parts.background.backgroundCommand(); },
+        StepName::Background);
+    on(
+        Command::RotateOnePoint, [this] { m_parts.onePoint.rotate(); }, StepName::Rotate);
+    on(
+        Command::FontToAll, [this] { m_parts.styleBar.applyFontToAll(); }, StepName::FontToAll);
+    on(
+        Command::PasteOnePoint, [this] { m_parts.background.pasteIntoBackground(); },
+        StepName::Paste);
     on(Command::CloseLibrary, [this] { m_form.libraryFrame()->hide(); });
     // The backdrops: crossing any of them takes the highlight away.
     m_backdrops = {&form,

@@ -5,6 +5,7 @@
 #include "CardDesign.h"
 #include "CardDocument.h"
 #include "Cp932Codec.h"
+#include "DesignHistory.h"
 #include "Dialogs.h"
 #include "Folders.h"
 #include "LibraryPanel.h"
@@ -396,6 +397,7 @@ void HandOver::keyDown(int keyCode, int shift) {
     if (!QFile::exists(userFolder + QStringLiteral("/qilrox.sys")) || keyCode != keyF12 ||
         shift != 1)
         return;
+    m_form.history().nameNext(StepName::OnePoint);
     m_design.setOnePointPath(userFolder + QStringLiteral("/velmora.sys"));
     m_onePoint.loadOnePointImage();
 }

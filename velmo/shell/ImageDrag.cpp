@@ -218,7 +218,7 @@ void ImageDrag::drop() {
     m_top = float(numbers::leadingNumber(m_design.onePointTopText()));
     m_over = false;
     writePosition();
-    m_form.history().mergeNext(DesignHistory::Merge::ImageDrag, 0);
+    m_form.history().mergeNext(DesignHistory::Merge::ImageDrag, 0, StepName::Move);
     m_design.setOnePointVisible(true);
 }
 
@@ -233,7 +233,7 @@ void ImageDrag::dropOutside() {
 }
 
 void ImageDrag::writePosition() {
-    m_form.history().mergeNext(DesignHistory::Merge::ImageDrag, 0);
+    m_form.history().mergeNext(DesignHistory::Merge::ImageDrag, 0, StepName::Move);
     if (m_over)
         m_design.setOnePointPositionTexts(numbers::shortestSingle(m_left),
                                           numbers::shortestSingle(m_top));

@@ -21,6 +21,16 @@ KeyCommands::KeyCommands(MainWindow& form, DesignHistory& history, CommandBar& b
     m_redo = addKeys(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(m_redo, &QAction::triggered, &history, &DesignHistory::redo);
+    // The actions name the step they would undo or redo, as a menu or a tooltip shows it.
+    // They stay enabled: a change not yet made a step is undone too.
+    const auto showStepNames = [this, &history] {
+        m_undo->setText(commandText(undoCaption(), history.undoName()));
+        m_redo->setText(commandText(redoCaption(), history.redoName()));
+        m_undo->setToolTip(m_undo->text());
+        m_redo->setToolTip(m_redo->text());
+    };
+    connect(&history, &DesignHistory::stepsChanged, this, showStepNames);
+    showStepNames();
 
     // The command bar's own actions: the key does what the button does.
     const auto command = [this, &bar](Command c, const QKeySequence& key) {
@@ -52,6 +62,18 @@ KeyCommands::KeyCommands(MainWindow& form, DesignHistory& history, CommandBar& b
     }
 
     qApp->installEventFilter(this);
+}
+
+QString KeyCommands::undoCaption() {
+    return QStringLiteral("元に戻す");
+}
+
+QString KeyCommands::redoCaption() {
+    return QStringLiteral("やり直し");
+}
+
+QString KeyCommands::commandText(const QString& caption, const QString& stepName) {
+    return stepName.isEmpty() ? caption : caption + QStringLiteral(": ") + stepName;
 }
 
 QAction* KeyCommands::addKeys(const QList<QKeySequence>& keys) {

@@ -25,8 +25,13 @@ public:
     KeyCommands(MainWindow& form, DesignHistory& history, CommandBar& bar,
                 PositionButtons& buttons);
 
+    // Each reads "元に戻す: <step>" / "やり直し: <step>" (text and tooltip), the caption
+    // alone when there is nothing to undo or redo.
     QAction* undoAction() const { return m_undo; }
     QAction* redoAction() const { return m_redo; }
+    static QString undoCaption();
+    static QString redoCaption();
+    static QString commandText(const QString& caption, const QString& stepName);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

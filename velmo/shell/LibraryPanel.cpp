@@ -187,7 +187,7 @@ void LibraryPanel::openDesign(const QString& name) {
 
 void LibraryPanel::openDocumentAt(const QString& path) {
     // The design before the open comes back with one undo.
-    const DesignHistory::Step step(m_form.history());
+    const DesignHistory::Step step(m_form.history(), StepName::Open);
     if (!QFileInfo(path).isFile()) {
         platform::dialogs().inform(QStringLiteral("ファイルがありません"), QStringLiteral("開く"),
                                    platform::MessageIcon::Warning);

@@ -528,8 +528,10 @@ void MainWindow::attachParts() {
                                           *m_libraryPanel, *m_styleBar});
     m_qrCommand = new QrCommand(*this, design, *m_onePointPicture);
     connect(m_qrButton, &QPushButton::clicked, m_qrCommand, &QrCommand::start);
-    m_views->edits(m_portraitButton, &QPushButton::clicked, m_design.get(),
-                   [this](bool portrait) { m_design->setPortraitView(portrait); });
+    m_views->edits(m_portraitButton, &QPushButton::clicked, m_design.get(), [this](bool portrait) {
+        m_history->nameNext(StepName::Portrait);
+        m_design->setPortraitView(portrait);
+    });
     followDesign();
     m_keyCommands = new KeyCommands(*this, *m_history, *m_commandBar, *m_positionButtons);
 }
@@ -635,7 +637,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::onTextChanged(int index) {
     QLineEdit* input = m_itemInputs[index];
-    m_history->mergeNext(DesignHistory::Merge::Typing, index);
+    m_history->mergeNext(DesignHistory::Merge::Typing, index, StepName::Typing);
     const QString kept = m_design->setItemText(index, input->text());
     // The field's own change event carries the kept text on.
     if (kept != input->text())
@@ -683,6 +685,7 @@ void MainWindow::showSelection(int index) {
 }
 
 void MainWindow::newCard() {
+    const DesignHistory::Step step(*m_history, StepName::NewCard);
     // The texts go through the input fields first, with their own rule (a centred item
     // is centred again, the warning checked), before the styles and places are reset.
     for (int i = 0; i < itemnumbering::itemCount; ++i)

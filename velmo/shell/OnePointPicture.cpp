@@ -197,7 +197,7 @@ void OnePointPicture::openImageCommand() {
 }
 
 void OnePointPicture::takeOnePointFile(const QString& path) {
-    const DesignHistory::Step step(m_form.history());
+    const DesignHistory::Step step(m_form.history(), StepName::OnePoint);
     if (!PictureIntake::hasAcceptedEnding(path)) {
         refuse();
         return;
@@ -262,6 +262,7 @@ void OnePointPicture::refuse() {
 
 void OnePointPicture::onBoxStateChanged(int state) {
     // The document's numbering: a greyed box is 2, not Qt's 1.
+    m_form.history().nameNext(StepName::OnePoint);
     m_design.setOnePointShown(state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0);
 }
 
@@ -269,7 +270,7 @@ void OnePointPicture::onBoxToggled(bool ticked) {
     if (!ticked)
         return; // the design hid the image with the box
     // The tick and the picture it loads or asks for are one step.
-    const DesignHistory::Step step(m_form.history());
+    const DesignHistory::Step step(m_form.history(), StepName::OnePoint);
     if (!m_design.onePointPath().isEmpty()) {
         m_design.setOnePointVisible(true);
         loadOnePointImage();
@@ -284,7 +285,7 @@ void OnePointPicture::onBoxToggled(bool ticked) {
 void OnePointPicture::chooseScale(int index) {
     if (index == m_design.onePointScaleIndex())
         return;
-    const DesignHistory::Step step(m_form.history());
+    const DesignHistory::Step step(m_form.history(), StepName::Scale);
     m_design.setOnePointScaleIndex(index);
     loadOnePointImage();
     showScaleWarning(index);

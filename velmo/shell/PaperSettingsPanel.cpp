@@ -168,13 +168,19 @@ PaperSettingsPanel::PaperSettingsPanel(CardDesign& design, DesignHistory& histor
         views.edits(field(role), &QLineEdit::textChanged, this, [this, role](const QString& text) {
             // One stretch of typing in a field is one step.
             if (numbers::asciiNumberText(text) != m_design.paperText(role))
-                m_history.mergeNext(DesignHistory::Merge::Typing,
-                                    DesignHistory::paperFieldIndex + int(role));
+                m_history.mergeNext(
+                    DesignHistory::Merge::Typing, DesignHistory::paperFieldIndex + int(role),
+                    role == PaperFields::Field::CardWidth || role == PaperFields::Field::CardHeight
+                        ? StepName::CardSize
+                        : StepName::PaperSettings);
             m_design.setPaperText(role, text);
         });
     }
-    views.edits(m_frameCheckBox, &QCheckBox::toggled, this,
-                [this](bool frame) { m_design.setFrame(frame); });
+    views.edits(m_frameCheckBox, &QCheckBox::toggled, this, [this](bool frame) {
+        if (frame != m_design.frame())
+            m_history.nameNext(StepName::Frame);
+        m_design.setFrame(frame);
+    });
     // The fields, the sheet list and the frame box follow the design (a sheet chosen, the
     // reset, an open, undo).
     views.follow(&design, &CardDesign::paperChanged, this, [this] {
@@ -240,6 +246,7 @@ void PaperSettingsPanel::resetSettings() {
     if (!platform::dialogs().askYesNo(QStringLiteral("用紙設定を初期設定に戻しますか？"),
                                       MainWindow::caption(), platform::MessageIcon::Question))
         return;
+    m_history.nameNext(StepName::PaperSettings);
     m_design.resetPaperSettings();
 }
 
@@ -280,6 +287,7 @@ void PaperSettingsPanel::chooseSheet(int index) {
                                            m_choicePath,
                                        MainWindow::caption(), platform::MessageIcon::Warning);
         m_chosenSheet = id;
+        m_history.nameNext(StepName::PaperSettings);
         SheetPresets::apply(m_design, *sheet);
     }
     // "カスタム" chosen over a sheet's figures changes nothing: the list shows the sheet.

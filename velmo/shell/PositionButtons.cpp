@@ -74,7 +74,7 @@ void PositionButtons::nudgeStep() {
     if (!direction)
         return;
     const int index = m_form.selection().item();
-    m_form.history().mergeNext(DesignHistory::Merge::HeldNudge, index);
+    m_form.history().mergeNext(DesignHistory::Merge::HeldNudge, index, StepName::Move);
     m_design.nudgeItem(index, cardrules::onCard(*direction, m_design.portraitView()));
     m_timer->setInterval(cardrules::nextRepeatInterval(m_timer->interval()));
 }
@@ -87,11 +87,12 @@ void PositionButtons::nudgeKey(Command command, bool repeat) {
     if (!repeat)
         history.breakMerge();
     const int index = m_form.selection().item();
-    history.mergeNext(DesignHistory::Merge::HeldNudge, index);
+    history.mergeNext(DesignHistory::Merge::HeldNudge, index, StepName::Move);
     m_design.nudgeItem(index, cardrules::onCard(*direction, m_design.portraitView()));
 }
 
 void PositionButtons::centreSelectedItem() {
+    m_form.history().nameNext(StepName::Centre);
     m_design.centreItem(m_form.selection().item());
 }
 
@@ -100,5 +101,6 @@ void PositionButtons::resetPlaces() {
                                       MainWindow::caption(), platform::MessageIcon::Information))
         return;
     // The centred marks stay: a centred item is centred again when its text changes.
+    m_form.history().nameNext(StepName::ResetPlaces);
     m_design.applyDefaultLayout();
 }

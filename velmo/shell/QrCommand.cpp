@@ -1,6 +1,7 @@
 #include "QrCommand.h"
 
 #include "CardDesign.h"
+#include "DesignHistory.h"
 #include "Dialogs.h"
 #include "FreeCorner.h"
 #include "ItemNumbering.h"
@@ -33,6 +34,8 @@ void QrCommand::start() {
 }
 
 bool QrCommand::apply(const QrDialog& dialog) {
+    // The code, its tick, its scale and its place are one step.
+    const DesignHistory::Step step(m_form.history(), StepName::QrCode);
     const std::optional<QrCode> code = QrCode::encode(dialog.payload());
     if (!code)
         return false;

@@ -120,7 +120,8 @@ void StyleBar::showStyle(int index, bool wholeSize) {
         size->setEditText(whole);
 }
 
-template <typename Edit> void StyleBar::editSelectedStyle(Edit edit) {
+template <typename Edit> void StyleBar::editSelectedStyle(StepName name, Edit edit) {
+    m_form.history().nameNext(name);
     const int item = m_form.selection().item();
     ItemStyle style = m_design.itemStyle(item);
     edit(style);
@@ -130,7 +131,7 @@ template <typename Edit> void StyleBar::editSelectedStyle(Edit edit) {
 
 void StyleBar::onFontSelected() {
     const QString name = m_form.fontList()->currentText();
-    editSelectedStyle([&](ItemStyle& style) { style.fontName = name; });
+    editSelectedStyle(StepName::Font, [&](ItemStyle& style) { style.fontName = name; });
 }
 
 void StyleBar::onSizeSelected(int index) {
@@ -143,7 +144,8 @@ void StyleBar::onSizeEdited(const QString& text) {
         return;
     // A size typed digit by digit is one step.
     m_form.history().mergeNext(DesignHistory::Merge::Typing,
-                               DesignHistory::fontSizeIndex + m_form.selection().item());
+                               DesignHistory::fontSizeIndex + m_form.selection().item(),
+                               StepName::FontSize);
     applySize(size);
 }
 
@@ -151,16 +153,21 @@ void StyleBar::applySize(double size) {
     // A size beyond single precision would be stored as infinity: refused.
     if (!(std::fabs(size) <= std::numeric_limits<float>::max()))
         return;
-    editSelectedStyle([&](ItemStyle& style) { style.pointSize = float(size); });
+    editSelectedStyle(StepName::FontSize, [&](ItemStyle& style) { style.pointSize = float(size); });
 }
 
 void StyleBar::onFlagToggled(int flag, bool pressed) {
-    editSelectedStyle([&](ItemStyle& style) {
+    const StepName name = flag == 0   ? StepName::Bold
+                          : flag == 1 ? StepName::Italic
+                                      : StepName::Underline;
+    editSelectedStyle(name, [&](ItemStyle& style) {
         (flag == 0 ? style.bold : flag == 1 ? style.italic : style.underline) = pressed;
     });
 }
 
 void StyleBar::onVerticalToggled(bool pressed) {
+    // The font the toggle picks is its step, not a font chosen from the list.
+    const DesignHistory::Step step(m_form.history(), StepName::Vertical);
     QComboBox* fonts = m_form.fontList();
     const QString name = fonts->currentText();
     if (pressed) {
@@ -190,12 +197,14 @@ void StyleBar::showVerticalOptions(const ItemStyle& style) {
 }
 
 void StyleBar::onHorizontalInVerticalChosen(int choice) {
-    editSelectedStyle(
-        [&](ItemStyle& style) { style.horizontalInVertical = horizontalInVerticalDigits[choice]; });
+    editSelectedStyle(StepName::HorizontalInVertical, [&](ItemStyle& style) {
+        style.horizontalInVertical = horizontalInVerticalDigits[choice];
+    });
 }
 
 void StyleBar::onUprightAlphanumericsToggled(bool upright) {
-    editSelectedStyle([&](ItemStyle& style) { style.uprightAlphanumerics = upright; });
+    editSelectedStyle(StepName::UprightAlphanumerics,
+                      [&](ItemStyle& style) { style.uprightAlphanumerics = upright; });
 }
 
 void StyleBar::onColourClicked(int k) {
@@ -204,12 +213,13 @@ void StyleBar::onColourClicked(int k) {
         return;
     m_pickerColour = *chosen;
     if (k == 0)
-        editSelectedStyle([&](ItemStyle& style) { style.colour = *chosen; });
+        editSelectedStyle(StepName::TextColour, [&](ItemStyle& style) { style.colour = *chosen; });
     else
         setCardColour(*chosen);
 }
 
 void StyleBar::setCardColour(const QColor& colour) {
+    m_form.history().nameNext(StepName::CardColour);
     m_design.setCardColour(colour);
 }
 

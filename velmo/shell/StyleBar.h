@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StepName.h"
+
 #include <QColor>
 #include <QObject>
 
@@ -55,8 +57,9 @@ private:
     void showVerticalOptions(const ItemStyle& style);
     void onColourClicked(int k);
     void applySize(double size);
-    // The selected item's style, changed by edit, written to the design.
-    template <typename Edit> void editSelectedStyle(Edit edit);
+    // The selected item's style, changed by edit, written to the design as one step named
+    // name.
+    template <typename Edit> void editSelectedStyle(StepName name, Edit edit);
 
     MainWindow& m_form;
     CardDesign& m_design;
