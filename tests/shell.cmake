@@ -28,3 +28,5 @@ velmo_add_test(NAME tst_qrwindow SOURCES tst_qrwindow.cpp LIBS velmo_window_test
 # The window's keys, undo and redo through the design's history, and the title.
 velmo_add_test(NAME tst_undokeys SOURCES tst_undokeys.cpp LIBS velmo_window_test_support ONE_LOCALE)
 velmo_add_test(NAME tst_portrait SOURCES tst_portrait.cpp LIBS velmo_window_test_support ONE_LOCALE)
+# The canvas's view zoom: sizes, millimetres, saved bytes and pixels against 100 %.
+velmo_add_test(NAME tst_zoom SOURCES tst_zoom.cpp LIBS velmo_window_test_support ONE_LOCALE)

@@ -27,7 +27,9 @@ BackgroundPicture::BackgroundPicture(MainWindow& form, CardDesign& design)
 }
 
 void BackgroundPicture::showDesign() {
-    m_form.cardCanvas()->showCard(m_design.cardColour(), m_design.canvasSurface());
+    const BackgroundSurface& background = m_design.background();
+    m_form.cardCanvas()->showCard(m_design.cardColour(), m_design.canvasSurface(),
+                                  background.usesMaster() ? background.master() : QImage());
     QCheckBox* box = m_form.backgroundCheckBox();
     const QSignalBlocker quiet(box);
     box->setChecked(m_design.backgroundShown());
