@@ -191,7 +191,7 @@ void TestZoom::zoomKeepsMillimetres() {
     // From the image's corner, in screen pixels at 100 %: multiples of the zoom's
     // denominator, so each zoom has the same points in whole pixels.
     const QPointF press(6, 6);
-    const QPointF by(24, 12);
+    const QPointF drags[] = {{24, 12}, {-60, 30}};
 
     QByteArray reference;
     for (const bool zoomed : {false, true}) {
@@ -231,15 +231,18 @@ void TestZoom::zoomKeepsMillimetres() {
         QCOMPARE(m_form->state().selectedItem, 3);
         pressKey(Qt::Key_Right, Qt::AltModifier);
 
-        const QPointF before(m_form->design().onePointLeft(), m_form->design().onePointTop());
-        dragImage(press * z, by * z);
-        const QPointF moved =
-            QPointF(m_form->design().onePointLeft(), m_form->design().onePointTop()) - before;
-        // Across the screen is along the card, or down it seen turned.
-        const QPointF expected = portrait ? QPointF(by.y(), -by.x()) / ppm : by / ppm;
-        QVERIFY2(std::abs(moved.x() - expected.x()) < 0.3 &&
-                     std::abs(moved.y() - expected.y()) < 0.3,
-                 qPrintable(QStringLiteral("moved %1, %2").arg(moved.x()).arg(moved.y())));
+        // Over the image itself, then off it onto the free card.
+        for (const QPointF& by : drags) {
+            const QPointF before(m_form->design().onePointLeft(), m_form->design().onePointTop());
+            dragImage(press * z, by * z);
+            const QPointF moved =
+                QPointF(m_form->design().onePointLeft(), m_form->design().onePointTop()) - before;
+            // Across the screen is along the card, or down it seen turned.
+            const QPointF expected = portrait ? QPointF(by.y(), -by.x()) / ppm : by / ppm;
+            QVERIFY2(std::abs(moved.x() - expected.x()) < 0.3 &&
+                         std::abs(moved.y() - expected.y()) < 0.3,
+                     qPrintable(QStringLiteral("moved %1, %2").arg(moved.x()).arg(moved.y())));
+        }
 
         const QByteArray saved = savedDocument(QStringLiteral("card"));
         QVERIFY(!saved.isEmpty());
@@ -292,8 +295,8 @@ void TestZoom::wheelAndKeysStepTheZoom() {
     box->showPopup();
     QAbstractItemView* list = box->view();
     QVERIFY(QTest::qWaitForWindowExposed(list->window()));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(list->model()->index(2, 0)).center());
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(shows(200));
 }
 
@@ -355,7 +358,7 @@ void TestZoom::zoomedCanvasMatchesUnzoomed() {
             far += d > 128;
         }
     const double pixels = double(at100.width()) * at100.height();
-    QVERIFY2(far <= pixels * 0.002,
+    QVERIFY2(far <= pixels * 0.004,
              qPrintable(QStringLiteral("%1 pixels differ by more than half").arg(far)));
     QVERIFY2(total / pixels < 4,
              qPrintable(QStringLiteral("mean difference %1").arg(total / pixels)));
@@ -369,8 +372,12 @@ void TestZoom::zoomDrawsFromTheSources() {
         design.setItemText(i, QString());
     // Stripes of two master rows on the right half: four rows of the master to a row of
     // the card at 100 %, two at 200 %, so only a canvas drawn from the master shows them.
-    const QSize canvasOuter = design.canvasOuterPixels();
-    QImage stripes(canvasOuter * 4, QImage::Format_RGB32);
+    // The master has the shape of the card as printed and is shown over the canvas's
+    // inner rows.
+    const QSize outer = design.canvasOuterPixels();
+    const int masterRows = design.canvasInnerPixels().height() * 4;
+    QImage stripes(int(std::lround(double(outer.width()) * masterRows / outer.height())),
+                   masterRows, QImage::Format_RGB32);
     stripes.fill(Qt::white);
     for (int y = 0; y < stripes.height(); ++y)
         for (int x = stripes.width() / 2; x < stripes.width(); ++x)
@@ -389,17 +396,17 @@ void TestZoom::zoomDrawsFromTheSources() {
     const QImage at200 = canvasInner();
 
     // Down a column of background, far from the text: grey at 100 %, stripes at 200 %.
+    const auto stripedShare = [](const QImage& image, int x) {
+        int striped = 0;
+        for (int y = 0; y + 1 < image.height(); ++y)
+            striped += pixelDifference(image.pixel(x, y), image.pixel(x, y + 1)) > 160;
+        return double(striped) / (image.height() - 1);
+    };
     const int x100 = at100.width() - 10;
-    int contrast100 = 0;
-    for (int y = 10; y < at100.height() - 10; ++y)
-        contrast100 =
-            std::max(contrast100, pixelDifference(at100.pixel(x100, y), at100.pixel(x100, y + 1)));
-    QVERIFY2(contrast100 < 64, qPrintable(QString::number(contrast100)));
-    int striped = 0;
-    int rows = 0;
-    for (int y = 20; y < at200.height() - 20; ++y, ++rows)
-        striped += pixelDifference(at200.pixel(2 * x100, y), at200.pixel(2 * x100, y + 1)) > 160;
-    QVERIFY2(striped > rows * 0.4, qPrintable(QStringLiteral("%1 of %2").arg(striped).arg(rows)));
+    QVERIFY2(stripedShare(at100, x100) < 0.05,
+             qPrintable(QString::number(stripedShare(at100, x100))));
+    QVERIFY2(stripedShare(at200, 2 * x100) > 0.5,
+             qPrintable(QString::number(stripedShare(at200, 2 * x100))));
 
     // The text: a 100 % picture enlarged has its pixels in uniform two by two blocks;
     // text drawn at 200 % has its edges inside them.

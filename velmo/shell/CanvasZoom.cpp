@@ -37,8 +37,11 @@ CanvasZoom::CanvasZoom(MainWindow& form)
     m_reset = addAction({QKeySequence(Qt::CTRL | Qt::Key_0)});
     connect(m_reset, &QAction::triggered, this, [this] { setStep(0); });
 
-    // A wheel turned over a label or the image comes to the canvas, which they leave it to.
+    // The card's labels and image too: a wheel event that did not come from the window
+    // system is not passed on to the canvas.
     form.cardCanvas()->installEventFilter(this);
+    for (QWidget* child : form.cardCanvas()->findChildren<QWidget*>())
+        child->installEventFilter(this);
 
     setPercent(QSettings().value(settingsKey, steps.front()).toInt());
 }
