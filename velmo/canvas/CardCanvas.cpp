@@ -92,11 +92,19 @@ double CardCanvas::outerHeightMm() const {
 }
 
 double CardCanvas::innerWidthMm() const {
-    return cardInnerPixels().width() / pixelsPerMm();
+    return unzoomedInnerPixels().width() / mmplacement::pixelsPerMm();
 }
 
 double CardCanvas::innerHeightMm() const {
-    return cardInnerPixels().height() / pixelsPerMm();
+    return unzoomedInnerPixels().height() / mmplacement::pixelsPerMm();
+}
+
+QSizeF CardCanvas::unzoomedInnerPixels() const {
+    // Landscape, as cardInnerPixels.
+    const QSizeF outer = unzoomedOuterPixels();
+    const QSizeF inner =
+        (m_portrait ? outer.transposed() : outer) - QSizeF(2 * borderPixels, 2 * borderPixels);
+    return inner.expandedTo(QSizeF(0, 0));
 }
 
 QSize CardCanvas::cardInnerPixels() const {

@@ -54,7 +54,7 @@ public:
     // whatever the zoom (the border counted at 100 %).
     double outerWidthMm() const;
     double outerHeightMm() const;
-    // The card's inner width and height (the landscape card's, whatever the view).
+    // The card's inner width and height (the landscape card's, whatever the view or zoom).
     double innerWidthMm() const;
     double innerHeightMm() const;
 
@@ -93,8 +93,9 @@ protected:
 private:
     // The landscape card's inner size in pixels at the zoom.
     QSize cardInnerPixels() const;
-    // The canvas's outer size as seen, at 100 %.
+    // The canvas's outer size as seen, and the landscape card's inner size, at 100 %.
     QSizeF unzoomedOuterPixels() const;
+    QSizeF unzoomedInnerPixels() const;
     // The canvas's size for the card, the zoom and the view.
     void applySize();
     // The items and the image placed again after the view or the zoom changed.

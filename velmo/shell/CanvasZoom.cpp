@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -75,7 +76,13 @@ void CanvasZoom::setStep(int step) {
         return;
     m_step = step;
     canvas->setZoom(zoom);
-    QSettings().setValue(settingsKey, percent());
+    // QSettings replaces its file through QSaveFile; a zoom it could not keep is only
+    // forgotten, so it is told on standard error and nothing else.
+    QSettings settings;
+    settings.setValue(settingsKey, percent());
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        std::fprintf(stderr, "%s: the zoom could not be kept\n", qPrintable(settings.fileName()));
     Q_EMIT zoomChanged();
 }
 
