@@ -342,7 +342,11 @@ void MainWindow::buildStyleBar() {
     m_zoomHeading = new QLabel(QStringLiteral("表示倍率"), this);
     placeAuto(m_zoomHeading, 10980, 1080);
     m_zoomBox = new QComboBox(this);
-    place(m_zoomBox, 10980, 1350, 810, 300);
+    place(m_zoomBox, 10950, 1350, 885, 300);
+    // "200%" whole in the little room left.
+    QFont zoomFont = m_zoomBox->font();
+    zoomFont.setPointSizeF(8);
+    m_zoomBox->setFont(zoomFont);
     m_zoomBox->setFocusPolicy(Qt::NoFocus);
     m_zoomBox->setToolTip(QStringLiteral("表示倍率 (Ctrl+ホイール, Ctrl++, Ctrl+-, Ctrl+0)"));
 }
