@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # The main window with its frame and icon, as a window manager shows it, under a virtual
-# display: the picture the software-centre metadata names.
-# Usage: scripts/window-screenshot.sh [OUT.png]   (default: data/screenshots/main-window.png)
+# display: the picture the software-centre metadata names. With a program after OUT.png,
+# the window that program shows instead (a message box of Bindlex, say), run in the same
+# fresh home from the build's program folder.
+# Usage: scripts/window-screenshot.sh [OUT.png [PROGRAM [ARGUMENT...]]]
+#        (default: data/screenshots/main-window.png of velmo)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$repo/build}
 out=${1:-$repo/data/screenshots/main-window.png}
+[ $# -gt 0 ] && shift
+program=${1:-velmo}
+[ $# -gt 0 ] && shift
 for tool in xvfb-run openbox xwd python3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
-[ -x "$build/velmo/velmo" ] || { echo "$build/velmo/velmo not built" >&2; exit 1; }
+[ -x "$build/velmo/$program" ] || { echo "$build/velmo/$program not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$(dirname "$out")"
@@ -19,10 +25,11 @@ HOME=$work/home XDG_RUNTIME_DIR=$work/home QT_QPA_PLATFORM=xcb \
   xvfb-run -a -s "-screen 0 1100x760x24" sh -c '
     openbox >/dev/null 2>&1 & wm=$!
     sleep 1
-    "$1" >/dev/null 2>&1 & velmo=$!
+    shot=$1; shift
+    "$@" >/dev/null 2>&1 & program=$!
     sleep 5
-    xwd -root -silent > "$2"
-    kill $velmo $wm' sh "$build/velmo/velmo" "$work/screen.xwd"
+    xwd -root -silent > "$shot"
+    kill $program $wm' sh "$work/screen.xwd" "$build/velmo/$program" "$@"
 
 # The screen cut to the frame of the window (all that is not the black root).
 python3 - "$work/screen.xwd" "$out" <<'PY'

@@ -30,3 +30,5 @@ velmo_add_test(NAME tst_undokeys SOURCES tst_undokeys.cpp LIBS velmo_window_test
 velmo_add_test(NAME tst_portrait SOURCES tst_portrait.cpp LIBS velmo_window_test_support ONE_LOCALE)
 # The window's views follow the design and the selection, through every change and undo.
 velmo_add_test(NAME tst_views SOURCES tst_views.cpp LIBS velmo_window_test_support)
+# The canvas's view zoom: sizes, millimetres, saved bytes and pixels against 100 %.
+velmo_add_test(NAME tst_zoom SOURCES tst_zoom.cpp LIBS velmo_window_test_support ONE_LOCALE)

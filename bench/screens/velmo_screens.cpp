@@ -2,6 +2,7 @@
 // screens as a user sees them: velmo-screens OUTDIR (run under a display, e.g. Xvfb).
 #include "BackgroundPicture.h"
 #include "CalibrationDialog.h"
+#include "CanvasZoom.h"
 #include "CardDesign.h"
 #include "CommandButton.h"
 #include "Folders.h"
@@ -228,6 +229,12 @@ int main(int argc, char** argv) {
     form.selectItem(1);
 
     shoot(&form, outDir, QStringLiteral("01-main"));
+    // The card at 150 %, the window grown around it.
+    form.canvasZoom().setPercent(150);
+    settle();
+    shoot(&form, outDir, QStringLiteral("20-zoom-150"));
+    form.canvasZoom().setPercent(100);
+    settle();
 
     form.commandButton(Command::PaperSettings)->click();
     shoot(&form, outDir, QStringLiteral("02-settings"));

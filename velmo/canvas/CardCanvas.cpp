@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 const QColor guideColour(192, 192, 192);
 }
@@ -23,7 +26,8 @@ void CardCanvas::setOuterSizeMm(double width, double height) {
 
 void CardCanvas::setCardOuterPixels(const QSize& outer) {
     m_cardOuter = outer;
-    resize(m_portrait ? outer.transposed() : outer);
+    applySize();
+    scaleBackground();
 }
 
 void CardCanvas::setPortrait(bool portrait) {
@@ -31,33 +35,76 @@ void CardCanvas::setPortrait(bool portrait) {
         return;
     m_portrait = portrait;
     if (m_cardOuter.isValid())
-        resize(m_portrait ? m_cardOuter.transposed() : m_cardOuter);
+        applySize();
     else
         resize(size().transposed());
     // The surface is kept; only where it and the children go turns.
+    placeChildren();
+    update();
+}
+
+void CardCanvas::setZoom(double zoom) {
+    if (zoom == m_zoom || !(zoom > 0))
+        return;
+    m_zoom = zoom;
+    applySize();
+    scaleBackground();
+    placeChildren();
+    update();
+}
+
+double CardCanvas::pixelsPerMm() const {
+    return mmplacement::pixelsPerMm() * m_zoom;
+}
+
+void CardCanvas::applySize() {
+    if (!m_cardOuter.isValid())
+        return;
+    // The card area scales, the border does not.
+    const int border = 2 * borderPixels;
+    const QSize inner(int(std::lround(std::max(0, m_cardOuter.width() - border) * m_zoom)),
+                      int(std::lround(std::max(0, m_cardOuter.height() - border) * m_zoom)));
+    const QSize outer = inner + QSize(border, border);
+    resize(m_portrait ? outer.transposed() : outer);
+}
+
+void CardCanvas::placeChildren() {
     for (QObject* child : children()) {
         if (auto* label = qobject_cast<ItemLabel*>(child))
             label->updatePlacement();
         else if (auto* image = qobject_cast<OnePointImage*>(child))
             image->updatePlacement();
     }
-    update();
+}
+
+QSizeF CardCanvas::unzoomedOuterPixels() const {
+    if (!m_cardOuter.isValid())
+        return QSizeF(size()) / m_zoom;
+    return QSizeF(m_portrait ? m_cardOuter.transposed() : m_cardOuter);
 }
 
 double CardCanvas::outerWidthMm() const {
-    return width() / mmplacement::pixelsPerMm();
+    return unzoomedOuterPixels().width() / mmplacement::pixelsPerMm();
 }
 
 double CardCanvas::outerHeightMm() const {
-    return height() / mmplacement::pixelsPerMm();
+    return unzoomedOuterPixels().height() / mmplacement::pixelsPerMm();
 }
 
 double CardCanvas::innerWidthMm() const {
-    return cardInnerPixels().width() / mmplacement::pixelsPerMm();
+    return unzoomedInnerPixels().width() / mmplacement::pixelsPerMm();
 }
 
 double CardCanvas::innerHeightMm() const {
-    return cardInnerPixels().height() / mmplacement::pixelsPerMm();
+    return unzoomedInnerPixels().height() / mmplacement::pixelsPerMm();
+}
+
+QSizeF CardCanvas::unzoomedInnerPixels() const {
+    // Landscape, as cardInnerPixels.
+    const QSizeF outer = unzoomedOuterPixels();
+    const QSizeF inner =
+        (m_portrait ? outer.transposed() : outer) - QSizeF(2 * borderPixels, 2 * borderPixels);
+    return inner.expandedTo(QSizeF(0, 0));
 }
 
 QSize CardCanvas::cardInnerPixels() const {
@@ -77,7 +124,8 @@ QRect CardCanvas::toScreen(const QRect& r) const {
 QPointF CardCanvas::toCardMm(const QPointF& canvasPixels) const {
     const QPointF q = canvasPixels - contentsRect().topLeft();
     const QPointF card = m_portrait ? QPointF(q.y(), cardInnerPixels().height() - q.x()) : q;
-    return card / mmplacement::pixelsPerMm();
+    // The zoom first: a point the zoom maps exactly gives the millimetres of 100 %.
+    return card / m_zoom / mmplacement::pixelsPerMm();
 }
 
 QRectF CardCanvas::seenMm(const QRectF& r) const {
@@ -115,10 +163,24 @@ void CardCanvas::paintTurned(QPainter& painter, const QSize& boxPixels,
     painter.drawImage(QPointF(0, 0), turned);
 }
 
-void CardCanvas::showCard(const QColor& colour, const QImage& surface) {
+void CardCanvas::showCard(const QColor& colour, const QImage& surface, const QImage& master) {
     m_cardColour = colour;
     m_surface = surface;
+    m_master = master;
+    scaleBackground();
     update();
+}
+
+void CardCanvas::scaleBackground() {
+    const QImage& source = m_master.isNull() ? m_surface : m_master;
+    if (m_zoom == 1 || source.isNull()) {
+        m_shownSurface = m_surface;
+        return;
+    }
+    // The surface is the card's inner size at 100 %: zoomed, it is the zoomed card's.
+    const QSize target(int(std::lround(m_surface.width() * m_zoom)),
+                       int(std::lround(m_surface.height() * m_zoom)));
+    m_shownSurface = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void CardCanvas::setGuides(const QRectF& rect) {
@@ -153,8 +215,8 @@ void CardCanvas::paintEvent(QPaintEvent*) {
 
 void CardCanvas::paintCard(QPainter& painter, const QRect& inner) const {
     painter.fillRect(inner, m_cardColour);
-    if (!m_surface.isNull())
-        painter.drawImage(inner.topLeft(), m_surface, QRect(QPoint(), inner.size()));
+    if (!m_shownSurface.isNull())
+        painter.drawImage(inner.topLeft(), m_shownSurface, QRect(QPoint(), inner.size()));
 
     QPen pen(guideColour, 1, Qt::DotLine);
     pen.setCosmetic(true);
@@ -162,7 +224,7 @@ void CardCanvas::paintCard(QPainter& painter, const QRect& inner) const {
     painter.save();
     painter.setClipRect(inner);
     painter.translate(inner.topLeft());
-    const double ppm = mmplacement::pixelsPerMm();
+    const double ppm = pixelsPerMm();
     for (const QLineF& line : guideLines()) {
         // Whole pixels keep the dotted line crisp.
         const QPointF a(std::round(line.x1() * ppm), std::round(line.y1() * ppm));

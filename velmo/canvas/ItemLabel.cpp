@@ -83,19 +83,23 @@ const CardCanvas* ItemLabel::canvas() const {
 }
 
 void ItemLabel::updatePlacement() {
-    const QSize size =
-        mmplacement::toPixelSize(m_design.itemSizeMm(m_index)).expandedTo(QSize(1, 1));
-    // Whole pixels of the landscape card first, so the portrait view turns the same box.
-    m_box = QRect(mmplacement::toParentPixels(nullptr, QPointF(left(), top())), size);
     const CardCanvas* card = canvas();
+    // Whole pixels of the landscape card first, so the portrait view turns the same box.
+    m_box = mmplacement::cardBox(QRectF(QPointF(left(), top()), m_design.itemSizeMm(m_index)),
+                                 card ? card->zoom() : 1);
     setGeometry(card ? card->toScreen(m_box) : m_box);
+}
+
+double ItemLabel::pixelsPerMm() const {
+    const CardCanvas* card = canvas();
+    return card ? card->pixelsPerMm() : mmplacement::pixelsPerMm();
 }
 
 bool ItemLabel::textAt(const QPointF& screenPos) const {
     const CardCanvas* card = canvas();
     const QPointF pos = card ? card->childToCard(screenPos, m_box.size()) : screenPos;
     const QRect rect(QPoint(), m_box.size());
-    const double reach = std::max(1.0, textReachMm * mmplacement::pixelsPerMm());
+    const double reach = std::max(1.0, textReachMm * pixelsPerMm());
     const QRect area =
         QRectF(pos - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)).toAlignedRect() & rect;
     if (area.isEmpty())
@@ -124,7 +128,9 @@ bool ItemLabel::textAt(const QPointF& screenPos) const {
 void ItemLabel::paintText(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const double ppm = mmplacement::pixelsPerMm();
+    // The layout is in millimetres: at any zoom the glyphs are rasterised at the size
+    // they take on screen, not enlarged from 100 %.
+    const double ppm = pixelsPerMm();
     painter.scale(ppm, ppm);
     ItemRenderer::paint(painter, QPointF(0, 0), layout());
 }

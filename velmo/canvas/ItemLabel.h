@@ -40,7 +40,7 @@ public:
     // background leaves it uncovered, so only the text shows over the picture, as printed.
     void setPictureBeneath(const OnePointImage* picture);
 
-    // The label's box in pixels of the landscape card, from its inner top-left.
+    // The label's box in pixels of the landscape card at the zoom, from its inner top-left.
     QRect cardPixelRect() const { return m_box; }
 
     // Whether a point in the label's pixels (as on screen) is on the item's drawn text: within half
@@ -61,6 +61,8 @@ protected:
 private:
     void paintText(QPainter& painter) const;
     const CardCanvas* canvas() const;
+    // Screen pixels per millimetre at the canvas's zoom.
+    double pixelsPerMm() const;
 
     const CardDesign& m_design;
     int m_index;

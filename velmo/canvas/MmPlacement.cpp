@@ -15,4 +15,9 @@ QPointF toMm(const QWidget* parent, const QPoint& parentPixels) {
     return {p.x() / pixelsPerMm(), p.y() / pixelsPerMm()};
 }
 
+QRect cardBox(const QRectF& mm, double zoom) {
+    return {QPoint(toPixels(mm.left(), zoom), toPixels(mm.top(), zoom)),
+            toPixelSize(mm.size(), zoom).expandedTo(QSize(1, 1))};
+}
+
 } // namespace mmplacement

@@ -24,9 +24,8 @@ void OnePointImage::present(const QImage& picture, const QRectF& rectMm, bool vi
 }
 
 void OnePointImage::updatePlacement() {
-    m_box = QRect(mmplacement::toParentPixels(nullptr, m_rect.topLeft()),
-                  mmplacement::toPixelSize(m_rect.size()).expandedTo(QSize(1, 1)));
     const auto* card = qobject_cast<const CardCanvas*>(parentWidget());
+    m_box = mmplacement::cardBox(m_rect, card ? card->zoom() : 1);
     setGeometry(card ? card->toScreen(m_box) : m_box);
 }
 
@@ -34,10 +33,15 @@ void OnePointImage::paintEvent(QPaintEvent*) {
     if (m_picture.isNull())
         return;
     QPainter painter(this);
-    const auto paintBox = [this](QPainter& p) {
+    const auto* card = qobject_cast<const CardCanvas*>(parentWidget());
+    // Zoomed, the picture is scaled smoothly from its own pixels; at 100 % it is
+    // stretched as it always was.
+    const bool smooth = card && card->zoom() != 1;
+    const auto paintBox = [this, smooth](QPainter& p) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         p.drawImage(QRect(QPoint(), m_box.size()), m_picture);
     };
-    if (const auto* card = qobject_cast<const CardCanvas*>(parentWidget()))
+    if (card)
         card->paintTurned(painter, m_box.size(), paintBox);
     else
         paintBox(painter);

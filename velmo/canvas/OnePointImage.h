@@ -23,7 +23,7 @@ public:
     float widthMm() const { return float(m_rect.width()); }
     float heightMm() const { return float(m_rect.height()); }
     QRectF rectMm() const { return m_rect; }
-    // The image's box in pixels of the landscape card, from its inner top-left.
+    // The image's box in pixels of the landscape card at the zoom, from its inner top-left.
     QRect cardPixelRect() const { return m_box; }
     // Re-places the widget after its rectangle or the canvas's view changed.
     void updatePlacement();

@@ -2,7 +2,7 @@
 
 #include "CardCanvas.h"
 #include "CardRules.h"
-#include "MmPlacement.h"
+#include "MmScale.h"
 #include "NumberRules.h"
 #include "Screen.h"
 
@@ -20,7 +20,8 @@ const int Ruler::zeroOffset = CardCanvas::borderPixels - Ruler::borderPixels;
 
 Ruler::Ruler(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent)
-    , m_orientation(orientation) {
+    , m_orientation(orientation)
+    , m_pixelsPerMm(mmplacement::pixelsPerMm()) {
     setContentsMargins(borderPixels, borderPixels, borderPixels, borderPixels);
     const int thickness =
         int(std::lround(numbers::designTwipsToPixels(thicknessTwips, screen::dotsPerInch())));
@@ -30,8 +31,8 @@ Ruler::Ruler(Qt::Orientation orientation, QWidget* parent)
         setFixedWidth(thickness);
 }
 
-void Ruler::drawScale(double outerLengthMm) {
-    const int length = mmplacement::toPixels(outerLengthMm);
+void Ruler::drawScale(int length, double pixelsPerMm) {
+    m_pixelsPerMm = pixelsPerMm;
     if (m_orientation == Qt::Horizontal)
         setFixedWidth(std::max(length, 1));
     else
@@ -53,7 +54,7 @@ void Ruler::renderScale() {
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPointSizeF(6.75);
     painter.setFont(font);
-    const double ppm = mmplacement::pixelsPerMm();
+    const double ppm = m_pixelsPerMm;
     const bool horizontal = m_orientation == Qt::Horizontal;
     const double across = horizontal ? inner.height() : inner.width();
     const QFontMetrics metrics(font);
@@ -93,7 +94,7 @@ void Ruler::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().shadow());
     painter.drawPixmap(inner.topLeft(), m_scale);
 
-    const double ppm = mmplacement::pixelsPerMm();
+    const double ppm = m_pixelsPerMm;
     const int start = int(std::lround(m_markerStart * ppm)) + zeroOffset;
     const int length = int(std::lround(m_markerLength * ppm));
     const QRect marker = m_orientation == Qt::Horizontal

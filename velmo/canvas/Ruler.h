@@ -20,8 +20,10 @@ public:
 
     Qt::Orientation orientation() const { return m_orientation; }
 
-    // Sets the ruler's outer length and redraws its ticks and numbers.
-    void drawScale(double outerLengthMm);
+    // Sets the ruler's outer length (the canvas's side) and its scale, the canvas's
+    // pixels per millimetre at its zoom, and redraws its ticks and numbers.
+    void drawScale(int outerLengthPixels, double pixelsPerMm);
+    double pixelsPerMm() const { return m_pixelsPerMm; }
     // The marker's start and length along the ruler, in millimetres.
     void setMarker(double startMm, double lengthMm);
     double markerStart() const { return m_markerStart; }
@@ -37,6 +39,7 @@ private:
 
     Qt::Orientation m_orientation;
     QPixmap m_scale;
+    double m_pixelsPerMm;
     double m_markerStart = 0;
     double m_markerLength = 0;
 };

@@ -9,7 +9,9 @@
 namespace mmplacement {
 
 double pixelsPerMm();
-int toPixels(double mm);
-QSize toPixelSize(const QSizeF& mm);
+// Whole pixels for millimetres, nearest and covering; zoom enlarges the screen's scale
+// (the canvas's view zoom), 1 being the card at its real size.
+int toPixels(double mm, double zoom = 1);
+QSize toPixelSize(const QSizeF& mm, double zoom = 1);
 
 } // namespace mmplacement

@@ -30,7 +30,9 @@ BackgroundPicture::BackgroundPicture(MainWindow& form, CardDesign& design)
 }
 
 void BackgroundPicture::showDesign() {
-    m_form.cardCanvas()->showCard(m_design.cardColour(), m_design.canvasSurface());
+    const BackgroundSurface& background = m_design.background();
+    m_form.cardCanvas()->showCard(m_design.cardColour(), m_design.canvasSurface(),
+                                  background.usesMaster() ? background.master() : QImage());
     m_form.backgroundCheckBox()->setChecked(m_design.backgroundShown());
     m_form.backgroundFitCheckBox()->setChecked(m_design.backgroundFitted());
 }

@@ -128,7 +128,8 @@ std::optional<QPointF> ImageDrag::pressReachingImage(const QObject* watched,
 }
 
 QPointF ImageDrag::onCard(const QRect& box, const QPointF& local) const {
-    return m_form.cardCanvas()->childToCard(local, box.size());
+    const CardCanvas* canvas = m_form.cardCanvas();
+    return canvas->childToCard(local, box.size()) / canvas->zoom();
 }
 
 void ImageDrag::begin(const QPointF& imagePos) {

@@ -49,7 +49,8 @@ private:
     std::optional<QPointF> pressReachingImage(const QObject* watched,
                                               const QMouseEvent& event) const;
 
-    // A point of a canvas child as seen, in the child's box of landscape pixels.
+    // A point of a canvas child as seen, in the child's box of landscape pixels at 100 %,
+    // as the pointer's twips count them at any zoom.
     QPointF onCard(const QRect& box, const QPointF& local) const;
 
     void begin(const QPointF& imagePos);

@@ -3,6 +3,7 @@
 #include "BackgroundPicture.h"
 #include "BundleExchange.h"
 #include "CalibrationDialog.h"
+#include "CanvasZoom.h"
 #include "CardCanvas.h"
 #include "CardDesign.h"
 #include "CardDocument.h"
@@ -341,6 +342,19 @@ void MainWindow::buildStyleBar() {
     place(m_placeReadout, 4800, 1800, 1215, 255);
     m_placeReadout->setFrameShape(QFrame::Box);
     m_placeReadout->setAlignment(Qt::AlignCenter);
+
+    // The view zoom in the free corner right of the portrait toggle. It takes no focus:
+    // the focus says which item is selected.
+    m_zoomHeading = new QLabel(QStringLiteral("表示倍率"), this);
+    placeAuto(m_zoomHeading, 10980, 1080);
+    m_zoomBox = new QComboBox(this);
+    place(m_zoomBox, 10950, 1350, 885, 300);
+    // "200%" whole in the little room left.
+    QFont zoomFont = m_zoomBox->font();
+    zoomFont.setPointSizeF(8);
+    m_zoomBox->setFont(zoomFont);
+    m_zoomBox->setFocusPolicy(Qt::NoFocus);
+    m_zoomBox->setToolTip(QStringLiteral("表示倍率 (Ctrl+ホイール, Ctrl++, Ctrl+-, Ctrl+0)"));
 }
 
 void MainWindow::buildCardArea() {
@@ -484,6 +498,8 @@ void MainWindow::nameControls() {
     name(m_imageScaleBox, "ComboIbai");
     name(m_qrButton, "CommandQR");
     name(m_portraitButton, "CommandPortrait");
+    name(m_zoomHeading, "LabelZoom");
+    name(m_zoomBox, "ComboZoom");
     name(m_cardCanvas, "Picture1");
     name(m_horizontalRuler, "PictureH");
     name(m_verticalRuler, "PictureV");
@@ -534,6 +550,8 @@ void MainWindow::attachParts() {
     });
     followDesign();
     m_keyCommands = new KeyCommands(*this, *m_history, *m_commandBar, *m_positionButtons);
+    m_canvasZoom = new CanvasZoom(*this);
+    connect(m_canvasZoom, &CanvasZoom::zoomChanged, this, &MainWindow::showCardSize);
 }
 
 void MainWindow::runStartUp() {
@@ -718,13 +736,17 @@ void MainWindow::showView(bool portrait) {
 
 void MainWindow::showCardSize() {
     m_cardCanvas->setCardOuterPixels(m_design->canvasOuterPixels());
+    // The card's place is worked out at 100 %: the window grows by as much as the
+    // canvas, so the card centred in the grown room keeps its top-left corner.
     const double outerW = m_cardCanvas->outerWidthMm();
     const double outerH = m_cardCanvas->outerHeightMm();
     const double ppm = mmplacement::pixelsPerMm();
-    const double windowInnerHeight = height() / ppm;
+    const double windowInnerHeight = px(innerHeightTwips) / ppm;
     const double columnLeft = numbers::designTwipsToMm(inputColumnLeftTwips);
     const double top = (windowInnerHeight - 40 - outerH) / 2 + 40;
     const double left = (columnLeft - outerW) / 2;
+    const QSize unzoomed(mmplacement::toPixels(outerW), mmplacement::toPixels(outerH));
+    layOutAroundCanvas((m_cardCanvas->size() - unzoomed).expandedTo(QSize(0, 0)));
     m_cardCanvas->move(mmplacement::toPixels(left), mmplacement::toPixels(top));
     m_cardShadow->setGeometry(mmplacement::toPixels(left + 1), mmplacement::toPixels(top + 1),
                               m_cardCanvas->width(), m_cardCanvas->height());
@@ -733,9 +755,17 @@ void MainWindow::showCardSize() {
     placeWarnings();
 }
 
+void MainWindow::layOutAroundCanvas(const QSize& growth) {
+    setFixedSize(px(innerWidthTwips) + growth.width(), px(innerHeightTwips) + growth.height());
+    m_versionBand->resize(width(), m_versionBand->height());
+    m_styleBand->resize(px(12015) + growth.width(), m_styleBand->height());
+    for (QLineEdit* input : m_itemInputs)
+        input->move(px(inputColumnLeftTwips) + growth.width(), input->y());
+}
+
 void MainWindow::placeWarnings() {
     const QRect area(QPoint(0, m_styleBand->geometry().bottom() + 1),
-                     QPoint(px(inputColumnLeftTwips) - 1, height() - 1));
+                     QPoint(m_itemInputs[0]->x() - 1, height() - 1));
     const QRect card = m_cardCanvas->geometry() | m_cardShadow->geometry() |
                        m_horizontalRuler->geometry() | m_verticalRuler->geometry();
     warningplaces::arrange(
@@ -744,8 +774,8 @@ void MainWindow::placeWarnings() {
 }
 
 void MainWindow::drawRulers() {
-    m_horizontalRuler->drawScale(m_cardCanvas->outerWidthMm());
-    m_verticalRuler->drawScale(m_cardCanvas->outerHeightMm());
+    m_horizontalRuler->drawScale(m_cardCanvas->width(), m_cardCanvas->pixelsPerMm());
+    m_verticalRuler->drawScale(m_cardCanvas->height(), m_cardCanvas->pixelsPerMm());
     const double ppm = mmplacement::pixelsPerMm();
     const double canvasLeft = m_cardCanvas->x() / ppm;
     const double canvasTop = m_cardCanvas->y() / ppm;

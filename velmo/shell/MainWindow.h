@@ -12,6 +12,7 @@
 class BackgroundPicture;
 class BundleExchange;
 class CalibrationDialog;
+class CanvasZoom;
 class CardCanvas;
 class CardDesign;
 class CommandBar;
@@ -118,6 +119,9 @@ public:
     // quarter turn clockwise, as a vertical card reads.
     QPushButton* portraitButton() const { return m_portraitButton; }
     CardCanvas* cardCanvas() const { return m_cardCanvas; }
+    // The view zoom's box (`ComboZoom`, a Velmo addition) and its part.
+    QComboBox* zoomBox() const { return m_zoomBox; }
+    CanvasZoom& canvasZoom() const { return *m_canvasZoom; }
     Ruler* horizontalRuler() const { return m_horizontalRuler; }
     Ruler* verticalRuler() const { return m_verticalRuler; }
     ItemLabel* itemLabel(int i) const { return m_itemLabels.at(i); }
@@ -205,6 +209,9 @@ private:
     void showSelection(int index);
     void trackSelectedItem();
     void showCardSize();
+    // The window around a canvas grown by the zoom: what lies right of the card moves
+    // right by its growth, and the window grows by it across and down.
+    void layOutAroundCanvas(const QSize& growth);
     void showView(bool portrait);
     void drawRulers();
     // The warning panels in the room the card leaves free (warningplaces).
@@ -235,6 +242,7 @@ private:
     LibraryPanel* m_libraryPanel = nullptr;
     BundleExchange* m_bundleExchange = nullptr;
     KeyCommands* m_keyCommands = nullptr;
+    CanvasZoom* m_canvasZoom = nullptr;
 
     WindowState m_state;
     bool m_loading = true;
@@ -261,6 +269,8 @@ private:
     QComboBox* m_imageScaleBox = nullptr;
     QPushButton* m_qrButton = nullptr;
     QPushButton* m_portraitButton = nullptr;
+    QLabel* m_zoomHeading = nullptr;
+    QComboBox* m_zoomBox = nullptr;
     CardCanvas* m_cardCanvas = nullptr;
     Ruler* m_horizontalRuler = nullptr;
     Ruler* m_verticalRuler = nullptr;
