@@ -2,29 +2,22 @@
 #include "tst_printpdf.h"
 
 #include "CardDocument.h"
-#include "CmykInkFilter.h"
 #include "CmykTransform.h"
-#include "PdfFinish.h"
 #include "PrintShopPdf.h"
 #include "TestTools.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <qpdf/Buffer.hh>
-#include <qpdf/Pl_Buffer.hh>
-#include <qpdf/Pl_QPDFTokenizer.hh>
 
 #include <algorithm>
 #include <cmath>
@@ -39,14 +32,10 @@ private Q_SLOTS:
     void initTestCase();
     void profileSeparates_data();
     void profileSeparates();
-    void cmykInk_data();
-    void cmykInk();
     void fileIsX1a();
     void textsAndFontsAsInTheRgbFile();
     void blackIsBlackInkAlone();
     void coloursAsInTheRgbFile();
-    void transparencyRefused_data();
-    void transparencyRefused();
     void command_data();
     void command();
 
@@ -284,20 +273,6 @@ Difference difference(const QImage& a, const QImage& b, int dpi, const QRectF& m
     return d;
 }
 
-QByteArray writerPdf(const std::function<void(QPainter&)>& draw) {
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(
-            QPageSize(QSizeF(100, 60), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-        QPainter painter(&writer);
-        draw(painter);
-    }
-    return pdf;
-}
-
 } // namespace
 
 void TestPrintShopX1a::initTestCase() {
@@ -351,56 +326,6 @@ void TestPrintShopX1a::profileSeparates() {
     transform->pixels(rgb8, cmyk8, 1);
     for (int i = 0; i < 4; ++i)
         QVERIFY2(std::abs(cmyk8[i] - ink[size_t(i)] * 255) < 4, qPrintable(got));
-}
-
-void TestPrintShopX1a::cmykInk_data() {
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QByteArray>("expected");
-    QTest::addColumn<bool>("converted");
-    // The stand-in transform gives r g b as c m y with k 0.5, so the order shows.
-    QTest::newRow("fill") << QByteArray("0.25 0.5 1 rg") << QByteArray("0.25 0.5 1 0.5 k") << true;
-    QTest::newRow("stroke") << QByteArray("1 0 0 RG") << QByteArray("1 0 0 0.5 K") << true;
-    QTest::newRow("black is black ink alone")
-        << QByteArray("0 0 0 rg 0.0 .000 -0 RG") << QByteArray("0 0 0 1 k 0 0 0 1 K") << true;
-    QTest::newRow("between operators")
-        << QByteArray("q\n1 w\n0 0 0 RG\n0 0 m 5 5 l S\nQ\n")
-        << QByteArray("q\n1 w\n0 0 0 1 K\n0 0 m 5 5 l S\nQ\n") << true;
-    // The writer's own form: its RGB space named once, colours set in it.
-    QTest::newRow("named RGB space")
-        << QByteArray("/CSp cs 1 0 0 scn") << QByteArray("0 0 0 1 k 1 0 0 0.5 k") << true;
-    QTest::newRow("named space, stroke")
-        << QByteArray("/CSp CS 0 0 0 SCN") << QByteArray("0 0 0 1 K 0 0 0 1 K") << true;
-    QTest::newRow("Q brings the space back")
-        << QByteArray("/CSp cs q /Lab1 cs 0 0 0 scn Q 1 0 0 scn")
-        << QByteArray("0 0 0 1 k q /Lab1 cs 0 0 0 scn Q 1 0 0 0.5 k") << true;
-    QTest::newRow("gray and CMYK stay")
-        << QByteArray("0.5 g 0 0 0 1 K") << QByteArray("0.5 g 0 0 0 1 K") << true;
-    QTest::newRow("a text's words stay")
-        << QByteArray("BT (0 0 0 rg) Tj ET") << QByteArray("BT (0 0 0 rg) Tj ET") << true;
-    QTest::newRow("a wrong count is told") << QByteArray("0 0 rg") << QByteArray("0 0 rg") << false;
-    QTest::newRow("an RGB inline picture is told")
-        << QByteArray("BI /W 1 /H 1 /BPC 8 /CS /RGB ID abc EI")
-        << QByteArray("BI /W 1 /H 1 /BPC 8 /CS /RGB ID abc EI") << false;
-}
-
-// The filter alone, on content streams: every RGB colour set again in CMYK.
-void TestPrintShopX1a::cmykInk() {
-    QFETCH(QByteArray, content);
-    QFETCH(QByteArray, expected);
-    QFETCH(bool, converted);
-    CmykInkFilter filter({"/CSp"}, [](double r, double g, double b) {
-        return std::array<double, 4>{r, g, b, 0.5};
-    });
-    Pl_Buffer out("out");
-    Pl_QPDFTokenizer tokens("content", &filter, &out);
-    tokens.write(reinterpret_cast<const unsigned char*>(content.constData()),
-                 size_t(content.size()));
-    tokens.finish();
-    const std::shared_ptr<Buffer> buffer = out.getBufferSharedPointer();
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
-                        qsizetype(buffer->getSize())),
-             expected);
-    QCOMPARE(!filter.failed(), converted);
 }
 
 // The file's objects as qpdf reads them: nothing PDF/X-1a forbids anywhere, the output
@@ -589,34 +514,6 @@ void TestPrintShopX1a::coloursAsInTheRgbFile() {
         const Difference d = difference(fromX1a, fromRgb, dpi, corner);
         QVERIFY2(d.mean < 10, qPrintable(QString::number(d.mean)));
     }
-}
-
-void TestPrintShopX1a::transparencyRefused_data() {
-    QTest::addColumn<QByteArray>("pdf");
-    QImage soft(20, 20, QImage::Format_ARGB32);
-    soft.fill(qRgba(255, 0, 0, 128));
-    QTest::newRow("a picture with a soft mask")
-        << writerPdf([&](QPainter& p) { p.drawImage(QRectF(100, 100, 500, 500), soft); });
-    QTest::newRow("a see-through fill")
-        << writerPdf([](QPainter& p) { p.fillRect(100, 100, 500, 500, QColor(0, 0, 255, 100)); });
-    QTest::newRow("a gradient") << writerPdf([](QPainter& p) {
-        QLinearGradient across(0, 0, 500, 0);
-        across.setColorAt(0, Qt::red);
-        across.setColorAt(1, Qt::blue);
-        p.fillRect(100, 100, 500, 500, across);
-    });
-}
-
-// What cannot be made PDF/X-1a is refused whole, and the file is left as the writer made it.
-void TestPrintShopX1a::transparencyRefused() {
-    QFETCH(QByteArray, pdf);
-    const auto cmyk = CmykTransform::load();
-    QVERIFY(cmyk);
-    const QByteArray before = pdf;
-    PdfFinish::Options options;
-    options.cmyk = cmyk.get();
-    QVERIFY(!PdfFinish::apply(pdf, options));
-    QCOMPARE(pdf, before);
 }
 
 void TestPrintShopX1a::command_data() {

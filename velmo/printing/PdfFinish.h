@@ -22,7 +22,7 @@ public:
         // When given, the file becomes PDF/X-1a:2001 in this CMYK, black ink alone for pure
         // black, with title as its Info title; blackAsK is then moot.
         const CmykTransform* cmyk = nullptr;
-        QString title;
+        QString title = {};
     };
 
     // False, with pdf unchanged, when the file cannot be read as described.

@@ -31,6 +31,13 @@ bool isGrayOrCmyk(QPDFObjectHandle space) {
     return space.isNameAndEquals("/DeviceGray") || space.isNameAndEquals("/DeviceCMYK");
 }
 
+// A transparency group only says how transparency would blend; none is left to blend.
+void dropTransparencyGroup(QPDFObjectHandle dict) {
+    QPDFObjectHandle group = dict.getKey("/Group");
+    if (group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency"))
+        dict.removeKey("/Group");
+}
+
 bool isEmptyDictionary(QPDFObjectHandle object) {
     return object.isNull() || (object.isDictionary() && object.getKeys().empty());
 }
@@ -43,11 +50,7 @@ PdfX1a::PdfX1a(QPDF& qpdf, const CmykTransform& cmyk)
 
 bool PdfX1a::convert(const QString& title) {
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(m_qpdf).getAllPages()) {
-        QPDFObjectHandle object = page.getObjectHandle();
-        // A page group only says how transparency would blend; none is left to blend.
-        QPDFObjectHandle group = object.getKey("/Group");
-        if (group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency"))
-            object.removeKey("/Group");
+        dropTransparencyGroup(page.getObjectHandle());
         std::set<std::string> rgbNames;
         if (!convertResources(page.getAttribute("/Resources", false), rgbNames))
             return false;
@@ -58,9 +61,9 @@ bool PdfX1a::convert(const QString& title) {
     return true;
 }
 
-std::shared_ptr<CmykInkFilter> PdfX1a::filter(std::set<std::string> rgbNames) {
+std::shared_ptr<BlackInkFilter> PdfX1a::filter(std::set<std::string> rgbNames) {
     auto made =
-        std::make_shared<CmykInkFilter>(std::move(rgbNames), [this](double r, double g, double b) {
+        std::make_shared<BlackInkFilter>(std::move(rgbNames), [this](double r, double g, double b) {
             return m_cmyk.colour(r, g, b);
         });
     m_filters.push_back(made);
@@ -152,9 +155,7 @@ bool PdfX1a::convertResources(QPDFObjectHandle resources, std::set<std::string>&
 
 bool PdfX1a::convertForm(QPDFObjectHandle form) {
     QPDFObjectHandle dict = form.getDict();
-    QPDFObjectHandle group = dict.getKey("/Group");
-    if (group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency"))
-        dict.removeKey("/Group");
+    dropTransparencyGroup(dict);
     std::set<std::string> rgbNames;
     if (!convertResources(dict.getKey("/Resources"), rgbNames))
         return false;

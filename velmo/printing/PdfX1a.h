@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CmykInkFilter.h"
+#include "BlackInkFilter.h"
 
 #include <QString>
 
@@ -41,7 +41,7 @@ private:
     bool convertResources(QPDFObjectHandle resources, std::set<std::string>& rgbNames);
     bool convertForm(QPDFObjectHandle form);
     bool convertImage(QPDFObjectHandle image);
-    std::shared_ptr<CmykInkFilter> filter(std::set<std::string> rgbNames);
+    std::shared_ptr<BlackInkFilter> filter(std::set<std::string> rgbNames);
     void addOutputIntent();
     void setInfo(const QString& title);
 
@@ -50,5 +50,5 @@ private:
     // Resources shared by pages, forms and pictures are converted once.
     std::map<QPDFObjGen, std::set<std::string>> m_doneResources;
     std::set<QPDFObjGen> m_doneStreams;
-    std::vector<std::shared_ptr<CmykInkFilter>> m_filters;
+    std::vector<std::shared_ptr<BlackInkFilter>> m_filters;
 };
