@@ -131,8 +131,8 @@ bool PdfX1a::convertResources(QPDFObjectHandle resources, std::set<std::string>&
             if (!blend.isNull() && !blend.isNameAndEquals("/Normal") &&
                 !blend.isNameAndEquals("/Compatible"))
                 return false;
-            for (const char* key : {"/CA", "/ca", "/SMask", "/BM", "/AIS", "/TK"})
-                state.removeKey(key);
+            for (const char* transparencyKey : {"/CA", "/ca", "/SMask", "/BM", "/AIS", "/TK"})
+                state.removeKey(transparencyKey);
         }
     }
 
