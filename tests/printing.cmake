@@ -53,3 +53,8 @@ velmo_add_test(NAME tst_ownfiles SOURCES tst_ownfiles.cpp LIBS velmo_printing ON
 velmo_add_test(NAME tst_printportrait SOURCES tst_printportrait.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_printdialog)
 add_dependencies(tst_printportrait velmo-print)
+
+# The print shop's page in CMYK, PDF/X-1a.
+velmo_add_test(NAME tst_printshopx1a SOURCES tst_printshopx1a.cpp tst_printpdf.h tst_printpdf.cpp
+  LIBS velmo_printing)
+add_dependencies(tst_printshopx1a velmo-print)

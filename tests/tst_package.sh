@@ -16,6 +16,7 @@ have() { command -v "$1" >/dev/null || { missing+=("$1"); return 1; }; }
 expected="./usr/bin/velmo -> ../lib/velmo/velmo
 ./usr/lib/velmo/bindlex
 ./usr/lib/velmo/velmo
+./usr/lib/velmo/velmo-fogra39.icc
 ./usr/lib/velmo/velmo-fonts.conf
 ./usr/lib/velmo/velmo-print
 ./usr/lib/velmo/velmo-sheets.tsv
@@ -61,7 +62,7 @@ if have dpkg-deb && have dpkg-shlibdeps; then
 $(diff <(echo "$expected") <(echo "$packed"))"
   depends=$(dpkg-deb -f "$deb" Depends)
   for need in fonts-ipafont qt6-qpa-plugins libqt6widgets6 libqt6printsupport6 libqt6svg6 \
-              libicu libharfbuzz0b libfontconfig1; do
+              libicu libharfbuzz0b libfontconfig1 liblcms2; do
     case "$depends" in *"$need"*) ;; *) fail "the package does not depend on $need: $depends" ;; esac
   done
   case "$depends" in *poppler*) fail "poppler is only for the tests: $depends" ;; esac

@@ -440,6 +440,7 @@ void TestPaperSettings::calibrationPrintOffersWhatApplies_data() {
     QTest::newRow("print") << QStringLiteral("CommandPrt0") << true << true;
     QTest::newRow("cancel") << QStringLiteral("CommandPrt1") << true << true;
     QTest::newRow("print shop PDF") << QStringLiteral("CommandPrintShopPdf") << false << true;
+    QTest::newRow("print shop CMYK") << QStringLiteral("CheckPrintShopCmyk") << false << true;
     QTest::newRow("list of people") << QStringLiteral("CheckMerge") << false << true;
     QTest::newRow("list's note") << QStringLiteral("LabelMerge") << false << true;
     QTest::newRow("paper kind") << QStringLiteral("ComboPaperType") << false << true;

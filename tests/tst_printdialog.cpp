@@ -43,6 +43,7 @@ private Q_SLOTS:
     void fullWidthCopies();
     void noPrinter();
     void pdfButton();
+    void printShopCmyk();
     void propertiesButton();
     void mergeList();
 
@@ -466,6 +467,43 @@ void TestPrintDialog::pdfButton() {
     form->show();
     QTest::mouseClick(control<QPushButton>(*form, "CommandPrt0"), Qt::LeftButton);
     QCOMPARE(form->pdfPath(), QString());
+}
+
+// The CMYK box goes with 入稿用PDF: shown with it, clear of the other controls on either
+// paper kind, and only that button's request carries it; PDF保存 stays a plain PDF.
+void TestPrintDialog::printShopCmyk() {
+    // A printer with cut-card paper, so both kinds can be chosen.
+    const QByteArray saved = fileFor(cardPrinter, QStringLiteral("257"));
+    auto form = makeForm(&saved);
+    form->show();
+    auto* box = control<QCheckBox>(*form, "CheckPrintShopCmyk");
+    auto* shop = control<QPushButton>(*form, "CommandPrintShopPdf");
+    auto* kinds = control<QComboBox>(*form, "ComboPaperType");
+    for (const int kind : {PrintDialog::sheetPaper, PrintDialog::cutPaper}) {
+        kinds->setCurrentIndex(kind);
+        QVERIFY(box->isVisible() && shop->isVisible());
+        for (const QWidget* other : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != box && other->isVisible())
+                QVERIFY2(!other->geometry().intersects(box->geometry()),
+                         qPrintable(other->objectName()));
+        }
+    }
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QVERIFY(form->printShopCmyk());
+
+    m_dialogs->answerFile(m_dir.filePath(QStringLiteral("plain")));
+    QTest::mouseClick(control<QPushButton>(*form, "CommandPdf"), Qt::LeftButton);
+    QVERIFY(!form->lastRequest()->printShop);
+    QVERIFY(!form->lastRequest()->printShopCmyk);
+
+    form->show();
+    m_dialogs->answerFile(m_dir.filePath(QStringLiteral("shop")));
+    QTest::mouseClick(shop, Qt::LeftButton);
+    QVERIFY(form->lastRequest()->printShop);
+    QVERIFY(form->lastRequest()->printShopCmyk);
+    // The choice stays for the next show, as the test print does.
+    form->show();
+    QVERIFY(box->isChecked());
 }
 
 void TestPrintDialog::propertiesButton() {

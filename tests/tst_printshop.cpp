@@ -4,6 +4,7 @@
 #include "BlackInkFilter.h"
 #include "CardDocument.h"
 #include "CardPrinter.h"
+#include "CmykTransform.h"
 #include "CropMarks.h"
 #include "PdfFinish.h"
 #include "PrintShopPdf.h"
@@ -12,6 +13,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -23,7 +25,9 @@
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_QPDFTokenizer.hh>
 
+#include <array>
 #include <cmath>
+#include <functional>
 
 // The print shop's PDF: the page round the card, the crop marks and the bleed at their
 // places, the boxes read back, the texts as text, the pictures whole; velmo-print's options.
@@ -51,6 +55,10 @@ private Q_SLOTS:
     void blackInk_data();
     void blackInk();
     void blackIsKOnlyInTheFile();
+    void cmykInk_data();
+    void cmykInk();
+    void transparencyRefused_data();
+    void transparencyRefused();
 
 private:
     QString write(const PrintJob& job, const PrintShopOptions& options = {});
@@ -81,7 +89,8 @@ bool sameBox(const QRectF& a, const QRectF& b) {
            std::abs(a.bottom() - b.bottom()) < tolerance;
 }
 
-QByteArray writerPdf(int pages) {
+// A file of the PDF writer's, 100 x 60 mm pages, drawn by draw.
+QByteArray drawnPdf(const std::function<void(QPdfWriter&, QPainter&)>& draw) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -90,13 +99,31 @@ QByteArray writerPdf(int pages) {
         writer.setPageSize(
             QPageSize(QSizeF(100, 60), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
         QPainter painter(&writer);
+        draw(writer, painter);
+    }
+    return pdf;
+}
+
+QByteArray writerPdf(int pages) {
+    return drawnPdf([pages](QPdfWriter& writer, QPainter& painter) {
         for (int page = 1; page <= pages; ++page) {
             if (page > 1)
                 writer.newPage();
             painter.drawText(100, 100, QStringLiteral("page %1").arg(page));
         }
-    }
-    return pdf;
+    });
+}
+
+// A content stream through a token filter.
+QByteArray filtered(QPDFObjectHandle::TokenFilter& filter, const QByteArray& content) {
+    Pl_Buffer out("out");
+    Pl_QPDFTokenizer tokens("content", &filter, &out);
+    tokens.write(reinterpret_cast<const unsigned char*>(content.constData()),
+                 size_t(content.size()));
+    tokens.finish();
+    const std::shared_ptr<Buffer> buffer = out.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                      qsizetype(buffer->getSize()));
 }
 
 // What pdfinfo complains of on stderr.
@@ -556,15 +583,7 @@ void TestPrintShop::blackInk() {
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, expected);
     BlackInkFilter filter({"/CSp"});
-    Pl_Buffer out("out");
-    Pl_QPDFTokenizer tokens("content", &filter, &out);
-    tokens.write(reinterpret_cast<const unsigned char*>(content.constData()),
-                 size_t(content.size()));
-    tokens.finish();
-    const std::shared_ptr<Buffer> buffer = out.getBufferSharedPointer();
-    const QByteArray result(reinterpret_cast<const char*>(buffer->getBuffer()),
-                            qsizetype(buffer->getSize()));
-    QCOMPARE(result, expected);
+    QCOMPARE(filtered(filter, content), expected);
 }
 
 // The print shop's page read back: black text and the crop marks in gray 0, no RGB black
@@ -610,6 +629,76 @@ void TestPrintShop::blackIsKOnlyInTheFile() {
         }
         QVERIFY2(inked > 20, qPrintable(word.text));
     }
+}
+
+void TestPrintShop::cmykInk_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("converted");
+    // The stand-in transform gives r g b as c m y with k 0.5, so the order shows.
+    QTest::newRow("fill") << QByteArray("0.25 0.5 1 rg") << QByteArray("0.25 0.5 1 0.5 k") << true;
+    QTest::newRow("stroke") << QByteArray("1 0 0 RG") << QByteArray("1 0 0 0.5 K") << true;
+    QTest::newRow("black is black ink alone")
+        << QByteArray("0 0 0 rg 0.0 .000 -0 RG") << QByteArray("0 0 0 1 k 0 0 0 1 K") << true;
+    QTest::newRow("between operators")
+        << QByteArray("q\n1 w\n0 0 0 RG\n0 0 m 5 5 l S\nQ\n")
+        << QByteArray("q\n1 w\n0 0 0 1 K\n0 0 m 5 5 l S\nQ\n") << true;
+    // The writer's own form: its RGB space named once, colours set in it.
+    QTest::newRow("named RGB space")
+        << QByteArray("/CSp cs 1 0 0 scn") << QByteArray("0 0 0 1 k 1 0 0 0.5 k") << true;
+    QTest::newRow("named space, stroke")
+        << QByteArray("/CSp CS 0 0 0 SCN") << QByteArray("0 0 0 1 K 0 0 0 1 K") << true;
+    QTest::newRow("Q brings the space back")
+        << QByteArray("/CSp cs q /Lab1 cs 0 0 0 scn Q 1 0 0 scn")
+        << QByteArray("0 0 0 1 k q /Lab1 cs 0 0 0 scn Q 1 0 0 0.5 k") << true;
+    QTest::newRow("gray and CMYK stay")
+        << QByteArray("0.5 g 0 0 0 1 K") << QByteArray("0.5 g 0 0 0 1 K") << true;
+    QTest::newRow("a text's words stay")
+        << QByteArray("BT (0 0 0 rg) Tj ET") << QByteArray("BT (0 0 0 rg) Tj ET") << true;
+    QTest::newRow("a wrong count is told") << QByteArray("0 0 rg") << QByteArray("0 0 rg") << false;
+    QTest::newRow("an RGB inline picture is told")
+        << QByteArray("BI /W 1 /H 1 /BPC 8 /CS /RGB ID abc EI")
+        << QByteArray("BI /W 1 /H 1 /BPC 8 /CS /RGB ID abc EI") << false;
+}
+
+// The filter in CMYK mode, on content streams: every RGB colour set again in CMYK.
+void TestPrintShop::cmykInk() {
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, converted);
+    BlackInkFilter filter({"/CSp"}, [](double r, double g, double b) {
+        return std::array<double, 4>{r, g, b, 0.5};
+    });
+    QCOMPARE(filtered(filter, content), expected);
+    QCOMPARE(!filter.failed(), converted);
+}
+
+void TestPrintShop::transparencyRefused_data() {
+    QTest::addColumn<QByteArray>("pdf");
+    QImage soft(20, 20, QImage::Format_ARGB32);
+    soft.fill(qRgba(255, 0, 0, 128));
+    QTest::newRow("a picture with a soft mask") << drawnPdf(
+        [&](QPdfWriter&, QPainter& p) { p.drawImage(QRectF(100, 100, 500, 500), soft); });
+    QTest::newRow("a see-through fill") << drawnPdf(
+        [](QPdfWriter&, QPainter& p) { p.fillRect(100, 100, 500, 500, QColor(0, 0, 255, 100)); });
+    QTest::newRow("a gradient") << drawnPdf([](QPdfWriter&, QPainter& p) {
+        QLinearGradient across(0, 0, 500, 0);
+        across.setColorAt(0, Qt::red);
+        across.setColorAt(1, Qt::blue);
+        p.fillRect(100, 100, 500, 500, across);
+    });
+}
+
+// What cannot be made PDF/X-1a is refused whole, and the file is left as the writer made it.
+void TestPrintShop::transparencyRefused() {
+    QFETCH(QByteArray, pdf);
+    const auto cmyk = CmykTransform::load();
+    QVERIFY(cmyk);
+    const QByteArray before = pdf;
+    PdfFinish::Options options;
+    options.cmyk = cmyk.get();
+    QVERIFY(!PdfFinish::apply(pdf, options));
+    QCOMPARE(pdf, before);
 }
 
 VELMO_TEST_MAIN(TestPrintShop)

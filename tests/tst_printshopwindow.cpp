@@ -9,6 +9,7 @@
 #include "TestTools.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void cleanup();
     void printShopPage();
     void portraitPageLikeVelmoPrint();
+    void cmykPageLikeVelmoPrint();
     void failureIsTold();
     void checkToldLikeVelmoPrint();
 };
@@ -104,6 +106,58 @@ void TestPrintShopWindow::portraitPageLikeVelmoPrint() {
     const QImage page = shop.render(1, dpi);
     QVERIFY(!page.isNull());
     QCOMPARE(PdfProbe(tool).render(1, dpi), page);
+}
+
+// The box beside 入稿用PDF ticked: the window writes the CMYK page that velmo-print --pdfx
+// writes from the saved document, the same to the pixel, and the next print-shop page is
+// RGB again once it is cleared.
+void TestPrintShopWindow::cmykPageLikeVelmoPrint() {
+    VELMO_NEED_TOOL(testtools::poppler);
+    m_form->itemInput(0)->setText(QStringLiteral("YAMADA"));
+    m_form->design().setItemPlace(0, 20, 30);
+    m_form->design().setCardColour(QColor(250, 200, 120));
+    const QString document = QDir::homePath() + QStringLiteral("/card");
+    QVERIFY(m_form->writeCardDocument(document));
+    const QString pdf = QDir::homePath() + QStringLiteral("/shop.pdf");
+    const auto printShop = [&](bool cmyk) {
+        m_dialogs->answerFile(pdf);
+        inPrintDialog(this, [cmyk](PrintDialog& dialog) {
+            auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("CheckPrintShopCmyk"));
+            QVERIFY(box && box->isVisible());
+            if (box->isChecked() != cmyk)
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("CommandPrintShopPdf")),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(m_form->commandButton(Command::Print), Qt::LeftButton);
+    };
+    const auto version = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.read(8) : QByteArray();
+    };
+    printShop(true);
+    QVERIFY(m_form->printCommand().dialog().lastRequest()->printShopCmyk);
+    QCOMPARE(version(pdf), QByteArray("%PDF-1.3"));
+
+    const QString tool = QDir::homePath() + QStringLiteral("/shop-tool.pdf");
+    const ToolRun run =
+        runVelmoPrint({document, tool, QStringLiteral("--crop-marks"), QStringLiteral("--pdfx")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QCOMPARE(version(tool), QByteArray("%PDF-1.3"));
+    const QString conformance = QStringLiteral("/GTS_PDFXConformance");
+    QVERIFY(
+        PdfProbe::run(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), pdf, QStringLiteral("-")})
+            .contains(conformance));
+    constexpr int dpi = 100;
+    const QImage page = PdfProbe(pdf).render(1, dpi);
+    QVERIFY(!page.isNull());
+    QCOMPARE(PdfProbe(tool).render(1, dpi), page);
+    QCOMPARE(PdfProbe(tool).wordCorners(QStringLiteral("YAMADA")),
+             PdfProbe(pdf).wordCorners(QStringLiteral("YAMADA")));
+
+    printShop(false);
+    QVERIFY(!m_form->printCommand().dialog().lastRequest()->printShopCmyk);
+    QCOMPARE(version(pdf), QByteArray("%PDF-1.4"));
 }
 
 void TestPrintShopWindow::failureIsTold() {

@@ -20,6 +20,8 @@ inline const Tool poppler{"poppler-utils",
                            QStringLiteral("pdftoppm"), QStringLiteral("pdffonts"),
                            QStringLiteral("pdfimages")}};
 inline const Tool zbar{"zbar-tools", {QStringLiteral("zbarimg")}};
+inline const Tool qpdf{"qpdf", {QStringLiteral("qpdf")}};
+inline const Tool ghostscript{"ghostscript", {QStringLiteral("gs")}};
 
 inline QStringList missing(const Tool& tool) {
     QStringList absent;

@@ -194,6 +194,13 @@ void PrintDialog::buildControls() {
     place(m_printShopButton, 3960, 2340, 1215, 390);
     connect(m_printShopButton, &QPushButton::clicked, this, &PrintDialog::saveForPrintShop);
 
+    // How 入稿用PDF writes; it applies to that button alone and shows with it.
+    m_printShopCmykCheckBox = new QCheckBox(QStringLiteral("CMYKで書き出す (PDF/X-1a)"), this);
+    m_printShopCmykCheckBox->setObjectName(QStringLiteral("CheckPrintShopCmyk"));
+    m_printShopCmykCheckBox->setToolTip(QStringLiteral(
+        "入稿用PDF を CMYK（FOGRA39、スミ K100、透明効果なし）の PDF/X-1a で保存します"));
+    place(m_printShopCmykCheckBox, 360, 2580, 3495, 255);
+
     m_copiesLabel = new QLabel(QStringLiteral("印刷部数"), this);
     m_copiesLabel->setObjectName(QStringLiteral("LabelPrt1"));
     place(m_copiesLabel, 360, 3360);
@@ -395,7 +402,7 @@ void PrintDialog::showControlsFor(Output output) {
     m_testPrintCheckBox->setVisible(cards && !cut);
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_copiesLabel, m_copiesField, m_copiesUpButton, m_copiesDownButton, m_printShopButton,
-             m_mergeCheckBox, m_mergeNote})
+             m_printShopCmykCheckBox, m_mergeCheckBox, m_mergeNote})
         control->setVisible(cards);
     showSameForEveryone();
 }
@@ -494,7 +501,7 @@ void PrintDialog::finish(int index) {
     if (!PrintSettingsFile::write(m_settingsPath, m_printerList->currentText(),
                                   numberText(paperChoice)))
         qWarning("velmo: the print settings were not kept in %s", qPrintable(m_settingsPath));
-    m_request = Request{index == 0, m_pdfPath, choices(), m_printShop, m_mergeList};
+    m_request = currentRequest(index == 0);
     QDialog::done(index == 0 ? QDialog::Accepted : QDialog::Rejected);
 }
 
@@ -507,7 +514,13 @@ PrintDialog::Request PrintDialog::ask(Output output) {
 PrintDialog::Request PrintDialog::askAgain() {
     exec();
     // Every close records its request; a dialog never closed asks to print, as before.
-    return m_request.value_or(Request{true, m_pdfPath, choices(), m_printShop, m_mergeList});
+    return m_request.value_or(currentRequest(true));
+}
+
+PrintDialog::Request PrintDialog::currentRequest(bool print) const {
+    Request request{print, m_pdfPath, choices(), m_printShop, m_mergeList};
+    request.printShopCmyk = m_printShop && printShopCmyk();
+    return request;
 }
 
 bool PrintDialog::printRequested() const {
@@ -528,6 +541,10 @@ QString PrintDialog::copies() const {
 
 bool PrintDialog::testPrint() const {
     return m_testPrintCheckBox->isChecked();
+}
+
+bool PrintDialog::printShopCmyk() const {
+    return m_printShopCmykCheckBox->isChecked();
 }
 
 PrintChoices PrintDialog::choices() const {

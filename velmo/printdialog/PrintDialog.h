@@ -27,7 +27,8 @@ class QPushButton;
 // paper kinds can still be chosen for PDF output. "PDF保存" asks for a file name and closes like
 // "印刷開始", with pdfPath() set; the caller then prints the same pages to that file instead.
 // "入稿用PDF" does the same with printShop set: the caller writes the one-card page for a print
-// shop.
+// shop; with "CMYKで書き出す (PDF/X-1a)" ticked beside it, printShopCmyk is set too and the
+// page is written in CMYK as PDF/X-1a.
 //
 // "差し込み印刷" asks for a CSV list of people (MergeList), reads it at once and tells the
 // user which rows will not print; the request then carries the list, and the caller prints
@@ -66,6 +67,7 @@ public:
         bool printShop = false; // "入稿用PDF": pdfPath gets the print shop's page
         // The people to print for; nothing for the design as it is.
         std::optional<MergeList> mergeList;
+        bool printShopCmyk = false; // with printShop: the page in CMYK, PDF/X-1a
     };
     // Shows the dialog until it is closed and returns what it was closed with.
     Request ask(Output output = Output::Cards);
@@ -86,6 +88,8 @@ public:
     QString cutPaperCode() const;
     QString copies() const;
     bool testPrint() const;
+    // Whether "入稿用PDF" writes CMYK (PDF/X-1a), as the box shows now.
+    bool printShopCmyk() const;
     // The choices a print job takes from the dialog, as the controls show them now.
     PrintChoices choices() const;
 
@@ -119,6 +123,7 @@ private:
     void saveForPrintShop();
     bool askPdfPath(const QString& title);
     void finish(int index);
+    Request currentRequest(bool print) const;
     void syncCopyButtons();
     void mergeClicked(bool checked);
     void clearMergeList();
@@ -153,6 +158,7 @@ private:
     QPushButton* m_propertiesButton = nullptr;
     QPushButton* m_pdfButton = nullptr;
     QPushButton* m_printShopButton = nullptr;
+    QCheckBox* m_printShopCmykCheckBox = nullptr;
     QCheckBox* m_mergeCheckBox = nullptr;
     QLabel* m_mergeNote = nullptr;
     QLabel* m_sameForEveryoneNote = nullptr;

@@ -1,5 +1,7 @@
 #include "BlackInkFilter.h"
 
+#include <QByteArray>
+
 #include <utility>
 
 namespace {
@@ -17,6 +19,22 @@ bool isZero(const QPDFTokenizer::Token& token) {
     return digit;
 }
 
+bool isNumber(const QPDFTokenizer::Token& token) {
+    return token.getType() == QPDFTokenizer::tt_integer ||
+           token.getType() == QPDFTokenizer::tt_real;
+}
+
+// An ink amount in the fewest characters to a ten-thousandth: 0, 1, 0.25, 0.0312. Qt's
+// conversions, not the C library's, so a decimal-comma locale changes nothing.
+std::string inkText(double v) {
+    std::string s = QByteArray::number(v, 'f', 4).toStdString();
+    while (s.back() == '0')
+        s.pop_back();
+    if (s.back() == '.')
+        s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
 bool isSpace(const QPDFTokenizer::Token& token) {
     return token.getType() == QPDFTokenizer::tt_space ||
            token.getType() == QPDFTokenizer::tt_comment;
@@ -31,6 +49,10 @@ constexpr size_t maxSaved = 64;
 BlackInkFilter::BlackInkFilter(std::set<std::string> rgbNames)
     : m_rgbNames(std::move(rgbNames)) {}
 
+BlackInkFilter::BlackInkFilter(std::set<std::string> rgbNames, ToCmyk toCmyk)
+    : m_rgbNames(std::move(rgbNames))
+    , m_toCmyk(std::move(toCmyk)) {}
+
 void BlackInkFilter::handleToken(QPDFTokenizer::Token const& token) {
     if (m_passing) {
         writeToken(token);
@@ -38,6 +60,12 @@ void BlackInkFilter::handleToken(QPDFTokenizer::Token const& token) {
     }
     const auto type = token.getType();
     if (type != QPDFTokenizer::tt_word) {
+        // An inline picture's colour space is among its operands: an RGB one is not made
+        // CMYK here.
+        if (m_toCmyk && type == QPDFTokenizer::tt_name &&
+            (token.getValue() == "/RGB" || token.getValue() == "/DeviceRGB" ||
+             token.getValue() == "/CalRGB"))
+            m_failed = true;
         // The inline image's data and the end close the operands too.
         if (type == QPDFTokenizer::tt_inline_image || type == QPDFTokenizer::tt_eof) {
             flush();
@@ -61,6 +89,8 @@ void BlackInkFilter::handleToken(QPDFTokenizer::Token const& token) {
                 }
             }
             m_passing = true;
+            // RGB colours pass from here on.
+            m_failed = m_failed || bool(m_toCmyk);
             writeToken(token);
             return;
         }
@@ -82,7 +112,7 @@ void BlackInkFilter::handleToken(QPDFTokenizer::Token const& token) {
 }
 
 void BlackInkFilter::colourOperator(const QPDFTokenizer::Token& op, Channel& channel, bool stroke) {
-    std::vector<const QPDFTokenizer::Token*> operands;
+    Operands operands;
     for (const auto& pending : m_pending) {
         if (!isSpace(pending))
             operands.push_back(&pending);
@@ -98,6 +128,12 @@ void BlackInkFilter::colourOperator(const QPDFTokenizer::Token& op, Channel& cha
                           m_rgbNames.count(operands[0]->getValue()) > 0;
         }
         channel.switched = false;
+        if (m_toCmyk && channel.rgb) {
+            // An RGB space starts at black.
+            writeSpacesBefore(operands);
+            write(stroke ? "0 0 0 1 K" : "0 0 0 1 k");
+            return;
+        }
         flush();
         writeToken(op);
         return;
@@ -117,14 +153,12 @@ void BlackInkFilter::colourOperator(const QPDFTokenizer::Token& op, Channel& cha
         writeToken(op);
         return;
     }
+    if (m_toCmyk && channel.rgb) {
+        writeCmyk(op, operands, stroke);
+        return;
+    }
     if (black && channel.rgb) {
-        // The spaces before the first operand keep the stream's line breaks where they were.
-        for (const auto& pending : m_pending) {
-            if (&pending == operands[0])
-                break;
-            writeToken(pending);
-        }
-        m_pending.clear();
+        writeSpacesBefore(operands);
         write(std::string(stroke ? "0 G" : "0 g"));
         channel.switched = true;
         return;
@@ -152,6 +186,38 @@ void BlackInkFilter::colourOperator(const QPDFTokenizer::Token& op, Channel& cha
     channel.switched = false;
     flush();
     writeToken(op);
+}
+
+void BlackInkFilter::writeCmyk(const QPDFTokenizer::Token& op, const Operands& operands,
+                               bool stroke) {
+    if (operands.size() != 3 || !isNumber(*operands[0]) || !isNumber(*operands[1]) ||
+        !isNumber(*operands[2])) {
+        m_failed = true;
+        flush();
+        writeToken(op);
+        return;
+    }
+    std::array<double, 4> ink{0, 0, 0, 1};
+    if (!(isZero(*operands[0]) && isZero(*operands[1]) && isZero(*operands[2]))) {
+        const auto value = [](const QPDFTokenizer::Token* t) {
+            return QByteArray::fromStdString(t->getValue()).toDouble();
+        };
+        ink = m_toCmyk(value(operands[0]), value(operands[1]), value(operands[2]));
+    }
+    writeSpacesBefore(operands);
+    write(inkText(ink[0]) + ' ' + inkText(ink[1]) + ' ' + inkText(ink[2]) + ' ' + inkText(ink[3]) +
+          (stroke ? " K" : " k"));
+}
+
+// The spaces before the first operand keep the stream's line breaks where they were; the
+// operands go.
+void BlackInkFilter::writeSpacesBefore(const Operands& operands) {
+    for (const auto& pending : m_pending) {
+        if (!operands.empty() && &pending == operands[0])
+            break;
+        writeToken(pending);
+    }
+    m_pending.clear();
 }
 
 void BlackInkFilter::handleEOF() {

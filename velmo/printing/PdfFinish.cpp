@@ -1,6 +1,7 @@
 #include "PdfFinish.h"
 
 #include "BlackInkFilter.h"
+#include "PdfX1a.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -10,6 +11,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -64,7 +66,7 @@ bool PdfFinish::apply(QByteArray& pdf, const Options& options) {
                 object.replaceKey("/TrimBox", pdfBox(r, options.trimMm));
             if (!options.bleedMm.isEmpty())
                 object.replaceKey("/BleedBox", pdfBox(r, options.bleedMm));
-            if (options.blackAsK) {
+            if (options.blackAsK && !options.cmyk) {
                 page.addContentTokenFilter(std::make_shared<BlackInkFilter>(
                     rgbNames(page.getAttribute("/Resources", false))));
                 page.forEachFormXObject(
@@ -77,11 +79,21 @@ bool PdfFinish::apply(QByteArray& pdf, const Options& options) {
         // A page tree qpdf had to mend (a page met twice) is not the writer's.
         if (qpdf.anyWarnings())
             return false;
+        std::optional<PdfX1a> x1a;
+        if (options.cmyk) {
+            x1a.emplace(qpdf, *options.cmyk);
+            if (!x1a->convert(options.title))
+                return false;
+        }
         QPDFWriter writer(qpdf);
         writer.setOutputMemory();
         // The same file for the same design: the ID is drawn from the content.
         writer.setDeterministicID(true);
+        if (x1a)
+            PdfX1a::setUp(writer);
         writer.write();
+        if (x1a && !x1a->contentsConverted())
+            return false;
         const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
         pdf = QByteArray(reinterpret_cast<const char*>(written->getBuffer()),
                          qsizetype(written->getSize()));

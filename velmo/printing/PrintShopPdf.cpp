@@ -1,7 +1,9 @@
 #include "PrintShopPdf.h"
 
 #include "CardPrinter.h"
+#include "CmykTransform.h"
 #include "CropMarks.h"
+#include "FlattenedPictures.h"
 #include "ItemRenderer.h"
 #include "OnePointPrint.h"
 #include "PdfFile.h"
@@ -11,6 +13,7 @@
 #include "SafeFiles.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -44,10 +47,16 @@ void drawBackground(QPainter& painter, const QImage& surface, const QRectF& trim
     painter.restore();
 }
 
+// What the pages of one file share: the picture objects drawn once for all of them.
+struct SharedPictures {
+    OnePointPrint onePoint;
+    FlattenedPictures flattened;
+};
+
 // One card's page: colour and background over the bleed box, the card's contents within
 // the trim, the marks outside.
 void drawCard(QPainter& painter, const PrintJob& job, const PrintLayout& layout,
-              const PrintShopOptions& options, OnePointPrint& onePoint) {
+              const PrintShopOptions& options, SharedPictures& pictures) {
     const PrintShopPdf::Geometry g = PrintShopPdf::geometry(layout, options);
 
     std::array<ItemRenderer::Layout, PrintJob::itemCount> items;
@@ -61,7 +70,10 @@ void drawCard(QPainter& painter, const PrintJob& job, const PrintLayout& layout,
     if (!job.surface.isNull()) {
         painter.save();
         painter.setTransform(onPage, true);
-        drawBackground(painter, job.surface, own, onPage.inverted().mapRect(g.bleedMm));
+        drawBackground(painter,
+                       options.cmyk ? pictures.flattened.background(job.surface, job.cardColour)
+                                    : job.surface,
+                       own, onPage.inverted().mapRect(g.bleedMm));
         painter.restore();
     }
 
@@ -70,8 +82,14 @@ void drawCard(QPainter& painter, const PrintJob& job, const PrintLayout& layout,
     painter.setClipRect(g.trimMm);
     painter.setTransform(onPage, true);
     if (const auto& cut = layout.pictureCut()) {
-        onePoint.prepare(job.onePoint.picture, *cut, painter.device()->logicalDpiX());
-        onePoint.draw(painter, cut->targetMm);
+        if (options.cmyk && FlattenedPictures::needed(job.onePoint.picture)) {
+            painter.drawImage(cut->targetMm,
+                              pictures.flattened.onePoint(job.onePoint.picture, *cut,
+                                                          job.cardColour, job.surface, own));
+        } else {
+            pictures.onePoint.prepare(job.onePoint.picture, *cut, painter.device()->logicalDpiX());
+            pictures.onePoint.draw(painter, cut->targetMm);
+        }
     }
     for (int i = 0; i < PrintJob::itemCount; ++i) {
         const PrintJob::Item& item = job.items[i];
@@ -135,7 +153,7 @@ bool PrintShopPdf::render(QPagedPaintDevice& device, const std::vector<PrintJob>
     qint64 done = 0;
     const qint64 total = progress ? printjob::pageCount(jobs, true) : 0;
     // Shared by the pages: the people of a list share one picture in the file.
-    OnePointPrint onePoint;
+    SharedPictures pictures;
     for (const PrintJob& job : jobs) {
         const PrintLayout layout(job, PrintLayout::Output::Pdf);
         // A person of a list down for no cards gets no page.
@@ -143,7 +161,7 @@ bool PrintShopPdf::render(QPagedPaintDevice& device, const std::vector<PrintJob>
             continue;
         if (!first && !device.newPage())
             return false;
-        drawCard(painter, job, layout, options, onePoint);
+        drawCard(painter, job, layout, options, pictures);
         first = false;
         if (progress && !progress(++done, total)) {
             painter.end();
@@ -168,6 +186,15 @@ bool PrintShopPdf::write(const QString& path, const std::vector<PrintJob>& jobs,
         return true;
     // Every job is the same design with other texts: one page size for all.
     const Geometry g = geometry(*first, options);
+    std::unique_ptr<CmykTransform> cmyk;
+    if (options.cmyk) {
+        cmyk = CmykTransform::load();
+        if (!cmyk) {
+            qWarning("velmo: the CMYK profile %s cannot be read",
+                     qPrintable(CmykTransform::profilePath()));
+            return false;
+        }
+    }
 
     // Made in memory first: the boxes and the black ink are set in the finished file.
     QByteArray pdf;
@@ -182,9 +209,18 @@ bool PrintShopPdf::write(const QString& path, const std::vector<PrintJob>& jobs,
         if (!render(writer, jobs, options, progress))
             return false;
     }
-    if (!PdfFinish::apply(pdf, {g.trimMm, g.bleedMm, true}))
+    const PdfFinish::Options finish{g.trimMm, g.bleedMm, true, cmyk.get(),
+                                    QFileInfo(path).completeBaseName()};
+    if (!PdfFinish::apply(pdf, finish)) {
+        // An RGB file is still of use to a shop that converts it; one that says it is
+        // PDF/X-1a and is not would be worse than none.
+        if (cmyk) {
+            qWarning("velmo: the page cannot be made PDF/X-1a; nothing written");
+            return false;
+        }
         qWarning("velmo: the PDF writer's file has an unknown form; written without TrimBox "
                  "and BleedBox, and black as RGB");
+    }
 
     return safefiles::writeFile(path, pdf);
 }

@@ -16,6 +16,9 @@ class QPagedPaintDevice;
 struct PrintShopOptions {
     double bleedMm = 3;
     bool cropMarks = true;
+    // PDF/X-1a:2001 in CMYK (FOGRA39) instead of RGB with black as black ink; the
+    // transparency of the pictures flattened.
+    bool cmyk = false;
 };
 
 // The PDF a print shop takes: one card on one page, its background and colour carried past
@@ -55,7 +58,9 @@ public:
 
     // The page as a PDF file with its TrimBox and BleedBox, sized by the first job that
     // prints. The file is replaced only once it is complete; only a regular file or a new
-    // name is written. Nothing is written when no job prints a card.
+    // name is written. Nothing is written when no job prints a card. A CMYK file is titled
+    // with the file's name; it is not written when the CMYK profile cannot be read or the
+    // page cannot be made PDF/X-1a.
     static bool write(const QString& path, const PrintJob& job, const PrintShopOptions& options);
     // A print that progress stops leaves the file as it was.
     static bool write(const QString& path, const std::vector<PrintJob>& jobs,

@@ -54,7 +54,8 @@ PageProgress terminalProgress() {
 // [--sheet ID] [--merge LIST.csv]: prints a saved card design to a PDF file with the paper settings
 // the design holds, or those of a sheet from the sheet list; with a list, once for each
 // person in it. With --bleed MM or --crop-marks it writes the one-card pages a print
-// shop takes instead (one page a person with a list). velmo-print --list-sheets lists
+// shop takes instead (one page a person with a list), and with --pdfx that page in CMYK as
+// PDF/X-1a:2001. velmo-print --list-sheets lists
 // the sheets; velmo-print --calibration OUT.pdf [--sheet ID] writes the page of
 // "印刷位置の調整". A print-shop PDF is checked first (PrintShopCheck): the warnings go
 // to stderr and the file is written all the same. Exit 0 when all is printed, 1 when
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
         QStringLiteral("MM"), QStringLiteral("3"));
     const QCommandLineOption cropMarks(QStringLiteral("crop-marks"),
                                        QStringLiteral("a print-shop PDF with crop marks"));
+    const QCommandLineOption pdfx(
+        QStringLiteral("pdfx"),
+        QStringLiteral("with a print-shop PDF: CMYK for coated paper (FOGRA39), PDF/X-1a:2001"));
     const QCommandLineOption strict(
         QStringLiteral("strict"),
         QStringLiteral("with a print-shop PDF: exit 4 when the print shop's check warns"));
@@ -105,8 +109,8 @@ int main(int argc, char** argv) {
         QStringLiteral("calibration"),
         QStringLiteral("writes the printing-position calibration page instead of a design"),
         QStringLiteral("OUT.pdf"));
-    parser.addOptions({cut, copies, test, frame, bleed, cropMarks, strict, portrait, merge, sheet,
-                       listSheets, calibration});
+    parser.addOptions({cut, copies, test, frame, bleed, cropMarks, pdfx, strict, portrait, merge,
+                       sheet, listSheets, calibration});
     parser.process(app);
 
     // An option the chosen kind of output would not use is refused rather than dropped,
@@ -114,13 +118,16 @@ int main(int argc, char** argv) {
     const bool printShop = parser.isSet(bleed) || parser.isSet(cropMarks);
     const QString unused = parser.isSet(calibration)
                                ? firstGiven(parser, {&cut, &copies, &test, &frame, &bleed,
-                                                     &cropMarks, &strict, &portrait, &merge})
+                                                     &cropMarks, &pdfx, &strict, &portrait, &merge})
                            : printShop ? firstGiven(parser, {&cut, &test, &frame})
                                        : QString();
-    if (!printShop && !parser.isSet(calibration) && parser.isSet(strict)) {
-        std::fputs("velmo-print: --strict is for a print-shop PDF (--bleed or --crop-marks)\n",
-                   stderr);
-        return 2;
+    for (const QCommandLineOption* shopOnly : {&strict, &pdfx}) {
+        if (!printShop && !parser.isSet(calibration) && parser.isSet(*shopOnly)) {
+            std::fprintf(stderr,
+                         "velmo-print: --%s is for a print-shop PDF (--bleed or --crop-marks)\n",
+                         qPrintable(shopOnly->names().constFirst()));
+            return 2;
+        }
     }
     if (!unused.isEmpty()) {
         std::fprintf(stderr, "velmo-print: --%s cannot be used with %s\n", qPrintable(unused),
@@ -172,6 +179,7 @@ int main(int argc, char** argv) {
 
     PrintShopOptions shop;
     shop.cropMarks = parser.isSet(cropMarks);
+    shop.cmyk = parser.isSet(pdfx);
     bool bleedRead = false;
     shop.bleedMm = parser.value(bleed).toDouble(&bleedRead);
     if (printShop && (!bleedRead || !PrintShopPdf::validBleed(shop.bleedMm))) {

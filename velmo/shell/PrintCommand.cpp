@@ -56,6 +56,8 @@ void PrintCommand::print() {
                                        QStringLiteral("印刷"), platform::MessageIcon::Warning);
         }
         const bool printShop = !request.pdfPath.isEmpty() && request.printShop;
+        PrintShopOptions shop;
+        shop.cmyk = request.printShopCmyk;
         if (request.mergeList) {
             const qint64 cards = printjob::cardCount(jobs, printShop);
             if (cards > printjob::maxListCards) {
@@ -68,7 +70,7 @@ void PrintCommand::print() {
         }
         if (printShop) {
             // Told before the file is written, which it is all the same.
-            const auto warnings = PrintShopCheck::check(jobs, {});
+            const auto warnings = PrintShopCheck::check(jobs, shop);
             if (!warnings.empty())
                 platform::dialogs().inform(PrintShopCheck::report(warnings),
                                            QStringLiteral("入稿用PDF"),
@@ -78,7 +80,7 @@ void PrintCommand::print() {
         if (!request.pdfPath.isEmpty()) {
             const bool written =
                 request.printShop
-                    ? PrintShopPdf::write(request.pdfPath, jobs, {}, progress.pageProgress())
+                    ? PrintShopPdf::write(request.pdfPath, jobs, shop, progress.pageProgress())
                     : CardPrinter::writePdf(request.pdfPath, jobs, progress.pageProgress());
             if (!written && !progress.canceled())
                 platform::dialogs().inform(QStringLiteral("PDFファイルを保存できませんでした\r\n") +
