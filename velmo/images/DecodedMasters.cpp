@@ -44,8 +44,8 @@ QString keyOf(const QFile& file, const QSize& cover) {
     struct stat st {};
     if (file.handle() < 0 || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
-    const QByteArray what = QStringLiteral("%1|%2|%3|%4|%5.%6|%7.%8|%9x%10")
-                                .arg(QFileInfo(file.fileName()).absoluteFilePath())
+    const QByteArray what = QFile::encodeName(QFileInfo(file.fileName()).absoluteFilePath()) +
+                            QStringLiteral("|%1|%2|%3|%4.%5|%6.%7|%8x%9")
                                 .arg(st.st_dev)
                                 .arg(st.st_ino)
                                 .arg(st.st_size)
@@ -55,7 +55,7 @@ QString keyOf(const QFile& file, const QSize& cover) {
                                 .arg(st.st_mtim.tv_nsec)
                                 .arg(cover.width())
                                 .arg(cover.height())
-                                .toUtf8();
+                                .toLatin1();
     return QString::fromLatin1(QCryptographicHash::hash(what, QCryptographicHash::Sha256).toHex());
 }
 
