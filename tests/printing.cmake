@@ -48,6 +48,8 @@ add_dependencies(tst_sheets velmo-print)
 velmo_add_test(NAME tst_qrcode SOURCES tst_qrcode.cpp tst_printpdf.h tst_printpdf.cpp
   LIBS velmo_printing)
 velmo_add_test(NAME tst_ownfiles SOURCES tst_ownfiles.cpp LIBS velmo_printing ONE_LOCALE)
+velmo_add_test(NAME tst_decodedmasters SOURCES tst_decodedmasters.cpp tst_printpdf.h
+  tst_printpdf.cpp LIBS velmo_printing ONE_LOCALE)
 
 # Vertical cards read upright: the portrait pages of the cut card and the print shop.
 velmo_add_test(NAME tst_printportrait SOURCES tst_printportrait.cpp tst_printpdf.h tst_printpdf.cpp

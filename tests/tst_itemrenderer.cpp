@@ -9,6 +9,7 @@
 #include "tst_printpdf.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -186,6 +187,8 @@ private Q_SLOTS:
     void sameInkAtEveryResolution_data();
     void sameInkAtEveryResolution();
     void pdfMatchesImage();
+    void shapedOnceDrawsAsDrawText_data();
+    void shapedOnceDrawsAsDrawText();
     void aliasesAndFallback();
     void emptyTextDrawsNothing();
 };
@@ -707,6 +710,111 @@ void TestItemRenderer::pdfMatchesImage() {
                 found += word.text;
         QCOMPARE(sorted(found), sorted(texts.at(i)));
     }
+}
+
+void TestItemRenderer::shapedOnceDrawsAsDrawText_data() {
+    QTest::addColumn<ItemStyle>("itemStyle");
+    QTest::addColumn<QString>("text");
+    ItemStyle red = style(QStringLiteral("ＭＳ Ｐ明朝"), 9);
+    red.colour = QColor(200, 30, 40);
+    QTest::newRow("proportional Japanese")
+        << style(QStringLiteral("ＭＳ Ｐ明朝"), 12) << QStringLiteral("株式会社オルバンテックス");
+    QTest::newRow("mixed scripts, spaces") << style(QStringLiteral("ＭＳ Ｐゴシック"), 10)
+                                           << QStringLiteral("〒100-0001 東京都 TEL 03-1234");
+    QTest::newRow("italic and underlined")
+        << style(QStringLiteral("ＭＳ ゴシック"), 11, false, true, true)
+        << QStringLiteral("営業部 yamada@example.jp");
+    QTest::newRow("Latin ligatures")
+        << style(QStringLiteral("DejaVu Serif"), 10) << QStringLiteral("office ffi fl Ŧ");
+    QTest::newRow("right to left inside")
+        << style(QStringLiteral("DejaVu Sans"), 10) << QStringLiteral("abc שלום 123");
+    QTest::newRow("several faces, colour") << red << QStringLiteral("名刺 Ωμέγα ★");
+}
+
+void TestItemRenderer::shapedOnceDrawsAsDrawText() {
+    // A layout keeps its line shaped and every card draws those glyphs: the page must be
+    // what QPainter::drawText gives for the same text, font and place, to the reader of
+    // the PDF's text and to the eye.
+    VELMO_NEED_TOOL(testtools::poppler);
+    QFETCH(ItemStyle, itemStyle);
+    QFETCH(QString, text);
+    const ItemRenderer::Layout layout = ItemRenderer::layout(itemStyle, text);
+    const QPointF cards[] = {{4, 4}, {4, 16}, {30, 28}};
+    const QSizeF page(100, 40);
+
+    // The item's font at the renderer's reference size, scaled to the point size.
+    QFont font(itemStyle.family());
+    font.setPixelSize(ShapingFont::referencePixelSize);
+    font.setItalic(itemStyle.italic);
+    font.setUnderline(itemStyle.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const double scale = itemStyle.pointSize * mmPerPoint / ShapingFont::referencePixelSize;
+    const double ascent = QFontMetricsF(font).ascent();
+
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const auto& draw) {
+        const QString path = dir.filePath(name);
+        QPdfWriter writer(path);
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(page, QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.scale(writer.resolution() / 25.4, writer.resolution() / 25.4);
+        for (const QPointF& at : cards)
+            draw(painter, at);
+        return path;
+    };
+    const QString shapedOnce = write(QStringLiteral("layout.pdf"), [&](QPainter& p, QPointF at) {
+        ItemRenderer::paint(p, at, layout);
+    });
+    const QString drawText = write(QStringLiteral("text.pdf"), [&](QPainter& p, QPointF at) {
+        p.save();
+        p.translate(at);
+        p.scale(scale, scale);
+        p.setPen(itemStyle.colour);
+        p.setFont(font);
+        p.drawText(QPointF(0, ascent), text);
+        p.restore();
+    });
+
+    const std::vector<PdfProbe::Word> got = PdfProbe(shapedOnce).words();
+    const std::vector<PdfProbe::Word> want = PdfProbe(drawText).words();
+    const auto wordsOf = [](const std::vector<PdfProbe::Word>& words) {
+        QStringList list;
+        for (const PdfProbe::Word& word : words)
+            list << word.text;
+        return list;
+    };
+    QCOMPARE(wordsOf(got), wordsOf(want));
+    QVERIFY(!want.empty());
+    for (size_t i = 0; i < want.size(); ++i) {
+        QCOMPARE(got[i].text, want[i].text);
+        const QRectF& a = got[i].boxMm;
+        const QRectF& b = want[i].boxMm;
+        QVERIFY2(
+            qAbs(a.left() - b.left()) < 0.01 && qAbs(a.top() - b.top()) < 0.01 &&
+                qAbs(a.right() - b.right()) < 0.01 && qAbs(a.bottom() - b.bottom()) < 0.01,
+            qPrintable(
+                QStringLiteral("%1: %2, drawText %3").arg(want[i].text, describe(a), describe(b))));
+    }
+
+    // Pixel for pixel at 300 dpi: a pixel may differ by a trace of anti-aliasing, and
+    // hardly any by more.
+    const QImage gotPage = PdfProbe(shapedOnce).render(1, 300);
+    const QImage wantPage = PdfProbe(drawText).render(1, 300);
+    QCOMPARE(gotPage.size(), wantPage.size());
+    const int ink = darkPixels(wantPage);
+    QVERIFY(ink > 0);
+    int differing = 0;
+    for (int y = 0; y < wantPage.height(); ++y)
+        for (int x = 0; x < wantPage.width(); ++x) {
+            const QRgb a = gotPage.pixel(x, y);
+            const QRgb b = wantPage.pixel(x, y);
+            differing += qAbs(qRed(a) - qRed(b)) > 32 || qAbs(qGreen(a) - qGreen(b)) > 32 ||
+                         qAbs(qBlue(a) - qBlue(b)) > 32;
+        }
+    QVERIFY2(differing <= ink / 100,
+             qPrintable(QStringLiteral("%1 pixels differ, of %2 inked").arg(differing).arg(ink)));
 }
 
 void TestItemRenderer::aliasesAndFallback() {

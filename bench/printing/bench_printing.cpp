@@ -1,6 +1,7 @@
 #include "CardDocument.h"
 #include "DesignContent.h"
 #include "Folders.h"
+#include "PictureMasters.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,6 +51,7 @@ QImage photo(int width, int height) {
 
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system
     double peakMb = 0;
     int status = -1;
 };
@@ -76,9 +78,56 @@ Run runProgram(const QString& program, const QStringList& arguments) {
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.seconds = timer.nsecsElapsed() / 1e9;
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.peakMb = usage.ru_maxrss / 1024.0;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One print, timed run for run against the same print by another build of velmo-print
+// when one is given: the two alternate, so a machine that speeds up or slows down weighs
+// on both alike, and the ratios are taken pair by pair.
+void compare(const char* what, const QString& tool, const QString& other,
+             const QStringList& arguments, const QString& out, int runs) {
+    std::vector<double> cpu, wall, peak, otherCpu, otherWall, otherPeak, cpuRatio, wallRatio;
+    qint64 bytes = 0, otherBytes = 0;
+    for (int i = 0; i < runs; ++i) {
+        const Run r = runProgram(tool, arguments + QStringList{out});
+        bytes = QFileInfo(out).size();
+        cpu.push_back(r.cpuSeconds);
+        wall.push_back(r.seconds);
+        peak.push_back(r.peakMb);
+        if (r.status != 0)
+            std::printf("  %s: velmo-print failed (%d)\n", what, r.status);
+        if (other.isEmpty())
+            continue;
+        const Run o = runProgram(other, arguments + QStringList{out});
+        otherBytes = QFileInfo(out).size();
+        otherCpu.push_back(o.cpuSeconds);
+        otherWall.push_back(o.seconds);
+        otherPeak.push_back(o.peakMb);
+        cpuRatio.push_back(r.cpuSeconds / o.cpuSeconds);
+        wallRatio.push_back(r.seconds / o.seconds);
+    }
+    std::printf("  %-18s CPU %6.3f s  wall %6.3f s  peak %5.1f MB  PDF %9lld bytes\n", what,
+                median(cpu), median(wall), *std::max_element(peak.begin(), peak.end()),
+                static_cast<long long>(bytes));
+    if (other.isEmpty())
+        return;
+    std::printf("  %-18s CPU %6.3f s  wall %6.3f s  peak %5.1f MB  PDF %9lld bytes\n",
+                "  the other build", median(otherCpu), median(otherWall),
+                *std::max_element(otherPeak.begin(), otherPeak.end()),
+                static_cast<long long>(otherBytes));
+    std::printf("  %-18s CPU x %.2f (%.2f to %.2f)  wall x %.2f  (medians of %d pairs)\n",
+                "  this / other", median(cpuRatio),
+                *std::min_element(cpuRatio.begin(), cpuRatio.end()),
+                *std::max_element(cpuRatio.begin(), cpuRatio.end()), median(wallRatio), runs);
 }
 
 } // namespace
@@ -109,14 +158,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // bench_printing [FOLDER]: keeps the design and the PDF files in FOLDER.
+    // bench_printing [FOLDER [OTHER-VELMO-PRINT]]: keeps the design and the PDF files in
+    // FOLDER; with another build of velmo-print, times the two against each other.
     QTemporaryDir temporary;
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
+    const QString other = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     dir.mkpath(QStringLiteral("."));
     const QString design = dir.filePath(QStringLiteral("bench"));
     const QString companion = design + QStringLiteral(".files");
     QDir().mkpath(companion);
-    photo(1000, 650).save(companion + QStringLiteral("/背景"), "BMP");
+    // A fitted background: the card-sized surface at the screen's resolution the Windows
+    // program reads, and Velmo's 1075 x 650 master beside it, which is what prints.
+    const QString background = companion + QStringLiteral("/背景");
+    photo(344, 208).save(background, "BMP");
+    picturemasters::record(background, photo(1075, 650), true);
     photo(180, 180).save(companion + QStringLiteral("/velmOPic"), "BMP");
 
     DesignContent card;
@@ -152,40 +207,19 @@ int main(int argc, char** argv) {
     card.paper.rows = QStringLiteral("5");
     CardDocument::save(card, design);
 
-    const QString one = dir.filePath(QStringLiteral("one.pdf"));
-    const QString ten = dir.filePath(QStringLiteral("ten.pdf"));
-    runProgram(tool, {design, one}); // warm the caches
+    const QString out = dir.filePath(QStringLiteral("out.pdf"));
+    runProgram(tool, {design, out}); // warm the caches
+    if (!other.isEmpty())
+        runProgram(other, {design, out});
 
-    constexpr int runs = 5;
-    std::vector<double> times;
-    double peak = 0;
-    for (int i = 0; i < runs; ++i) {
-        const Run r = runProgram(tool, {design, one});
-        if (r.status != 0) {
-            std::fprintf(stderr, "velmo-print failed (%d)\n", r.status);
-            return 1;
-        }
-        times.push_back(r.seconds);
-        peak = std::max(peak, r.peakMb);
-    }
-    std::sort(times.begin(), times.end());
-    const Run tenRun =
-        runProgram(tool, {design, ten, QStringLiteral("--copies"), QStringLiteral("10")});
-    const qint64 oneSize = QFileInfo(one).size();
-    const qint64 tenSize = QFileInfo(ten).size();
-
-    std::printf("velmo-print, A4 sheet of 10 cards (1000 x 650 background, one-point picture,\n"
-                "8 lines in two fonts, a bold name, one vertical line)\n");
-    std::printf("  1 sheet:   median %.3f s (min %.3f, max %.3f over %d runs), peak %.1f MB, "
-                "PDF %lld bytes\n",
-                times[runs / 2], times.front(), times.back(), runs, peak,
-                static_cast<long long>(oneSize));
-    std::printf("  10 sheets: %.3f s, peak %.1f MB, PDF %lld bytes (%.2f x the 1-sheet PDF)\n",
-                tenRun.seconds, tenRun.peakMb, static_cast<long long>(tenSize),
-                double(tenSize) / double(oneSize));
-    std::printf("  goals: 1 sheet < 0.3 s: %s; < 60 MB: %s; 10 sheets < 2 x size: %s\n",
-                times[runs / 2] < 0.3 ? "met" : "missed", peak < 60 ? "met" : "missed",
-                tenSize < 2 * oneSize ? "met" : "missed");
+    std::printf("velmo-print: cards of a fitted 1075 x 650 background, a one-point picture, 8 "
+                "lines in two fonts, a bold name and a vertical line\n");
+    compare("1 sheet of 10", tool, other, {design}, out, 7);
+    compare("1000 sheets", tool, other,
+            {design, QStringLiteral("--copies"), QStringLiteral("1000")}, out, 3);
+    compare("10,000 cut cards", tool, other,
+            {design, QStringLiteral("--cut"), QStringLiteral("--copies"), QStringLiteral("10000")},
+            out, 3);
 
     // Hostile and heavy designs: none may cost more than 400 MB or 10 s.
     std::printf("velmo-print on heavy designs (budget: 400 MB, 10 s each)\n");

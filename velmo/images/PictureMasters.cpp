@@ -1,6 +1,7 @@
 #include "PictureMasters.h"
 
 #include "BackgroundSurface.h"
+#include "DecodedMasters.h"
 #include "PictureFiles.h"
 #include "PictureLoader.h"
 #include "SafeFiles.h"
@@ -143,9 +144,15 @@ Extras read(const QString& path, bool withMaster, const QSize& cover) {
     extras.fit = entry->value(fitKey).toBool(false);
     extras.qr = QrOrigin::fromJson(entry->value(qrKey));
     QFile master;
-    if (withMaster && openMaster(master, folder, entry->value(masterKey).toString()))
-        extras.master = pictureloader::load(master, pictureloader::Accept::PngOnly,
-                                            pictureloader::Pixels::Compact, cover);
+    if (withMaster && openMaster(master, folder, entry->value(masterKey).toString())) {
+        QString key;
+        extras.master = decodedmasters::find(master, cover, &key);
+        if (extras.master.isNull()) {
+            extras.master = pictureloader::load(master, pictureloader::Accept::PngOnly,
+                                                pictureloader::Pixels::Compact, cover);
+            decodedmasters::keep(master, cover, key, extras.master);
+        }
+    }
     return extras;
 }
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QTransform>
 #include <QtEndian>
 
@@ -41,8 +42,13 @@ struct ItemRenderer::Layout::Data {
     double ascent = 0;
     QSizeF size;
     double lineWidth = 0;
-    // Horizontal items.
+    // Horizontal items: the font, and the line shaped with it once, drawn as it is on
+    // every card instead of shaped again by each drawText; no runs for a line of several
+    // faces.
     QFont font;
+    QList<QGlyphRun> runs;
+    // Where the runs put the baseline; the item's own is at ascent.
+    double runsBaseline = 0;
     // Vertical items.
     bool vertical = false;
     QList<Piece> pieces;
@@ -102,6 +108,25 @@ void layOutHorizontal(ItemRenderer::Layout::Data& d) {
         d.underlineThickness = metrics.lineWidth();
         d.underlineTop = d.ascent + metrics.underlinePos() - d.underlineThickness / 2;
         d.fakedBoldShift = metrics.lineWidth() / 2;
+    }
+    // Shaped as QPainter::drawText shapes it: one line, no wrapping, the underline left
+    // out when it is drawn apart from text drawn more than once. A line that falls back to
+    // other faces stays with drawText: the runs come one per face, and a PDF would hold
+    // the faces' glyphs in that order instead of the line's, which text extraction follows.
+    QFont runFont = d.font;
+    runFont.setUnderline(d.style.underline && !d.drawsUnderline);
+    QTextLayout shaped(d.text, runFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    shaped.setTextOption(option);
+    shaped.beginLayout();
+    QTextLine line = shaped.createLine();
+    line.setPosition(QPointF(0, 0));
+    shaped.endLayout();
+    QList<QGlyphRun> runs = shaped.glyphRuns();
+    if (runs.size() == 1) {
+        d.runs = std::move(runs);
+        d.runsBaseline = line.ascent();
     }
 }
 
@@ -168,6 +193,12 @@ bool writesText(const QPainter& painter) {
 // pixels); face, when given, stands in for a vertical line's own.
 void drawGlyphs(QPainter& painter, const ItemRenderer::Layout::Data& d, const QPointF& offset,
                 const QRawFont* face = nullptr) {
+    if (!d.vertical && !d.runs.isEmpty()) {
+        const QPointF baseline(offset.x(), d.ascent - d.runsBaseline + offset.y());
+        for (const QGlyphRun& run : d.runs)
+            painter.drawGlyphRun(baseline, run);
+        return;
+    }
     if (!d.vertical) {
         QFont font = d.font;
         // Drawn here when the text is drawn more than once.

@@ -3,6 +3,7 @@
 #include "ItemRenderer.h"
 #include "OnePointPrint.h"
 #include "PdfFile.h"
+#include "PrintHeap.h"
 #include "PrintLayout.h"
 #include "PrintTotal.h"
 
@@ -61,6 +62,8 @@ QPageSize CardPrinter::pdfPageSize(bool cutPaper) {
 }
 
 bool CardPrinter::beginInMillimetres(QPainter& painter, QPagedPaintDevice& device) {
+    // Every print starts here, the window's to a printer or a file and velmo-print's.
+    printheap::keepBetweenPages();
     if (!painter.begin(&device))
         return false;
     painter.scale(device.logicalDpiX() / mmPerInch, device.logicalDpiY() / mmPerInch);
