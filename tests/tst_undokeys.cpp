@@ -5,6 +5,7 @@
 #include "CardDesign.h"
 #include "CommandButton.h"
 #include "DesignHistory.h"
+#include "ItemLabel.h"
 #include "ItemNumbering.h"
 #include "KeyCommands.h"
 #include "LibraryPanel.h"
@@ -19,10 +20,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,6 +88,7 @@ private Q_SLOTS:
     void titleShowsNameAndUnsavedMark();
     void undoAndRedoNameTheirStep_data();
     void undoAndRedoNameTheirStep();
+    void cardMenuNamesTheSteps();
 
 private:
     void typeInto(int item, const QString& text);
@@ -558,6 +562,30 @@ void TestUndoKeys::undoAndRedoNameTheirStep_data() {
         w.libraryPanel().nameField()->setText(QStringLiteral("名刺B"));
         QTest::keyClick(w.libraryPanel().nameField(), Qt::Key_Return);
     }) << QStringLiteral("開く");
+}
+
+// A right click anywhere on the card, a label included, offers undo and redo by name.
+void TestUndoKeys::cardMenuNamesTheSteps() {
+    typeInto(0, QStringLiteral("Orvantex"));
+    QTest::keyClick(m_form->itemInput(0), Qt::Key_Z, Qt::ControlModifier);
+    typeInto(1, QStringLiteral("Sales"));
+    QStringList offered;
+    // Reads the menu while it is open, and goes with the test if none opens.
+    const QObject whileOpen;
+    QTimer::singleShot(0, &whileOpen, [&offered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (const QAction* action : menu->actions())
+            offered << action->text() +
+                           (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+        menu->close();
+    });
+    QWidget* label = m_form->itemLabel(0);
+    const QPoint at(2, 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, label->mapToGlobal(at));
+    QCoreApplication::sendEvent(label, &click);
+    QCOMPARE(offered, (QStringList{QStringLiteral("元に戻す: 入力"), QStringLiteral("やり直し")}));
 }
 
 // Each kind of change names its step, and the undo and redo commands say which step

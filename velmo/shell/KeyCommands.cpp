@@ -1,5 +1,6 @@
 #include "KeyCommands.h"
 
+#include "CardCanvas.h"
 #include "CommandBar.h"
 #include "DesignHistory.h"
 #include "MainWindow.h"
@@ -31,6 +32,10 @@ KeyCommands::KeyCommands(MainWindow& form, DesignHistory& history, CommandBar& b
     };
     connect(&history, &DesignHistory::stepsChanged, this, showStepNames);
     showStepNames();
+    // The window has no menu bar: the card's context menu is where the names are seen.
+    QWidget* card = form.cardCanvas();
+    card->addActions({m_undo, m_redo});
+    card->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // The command bar's own actions: the key does what the button does.
     const auto command = [this, &bar](Command c, const QKeySequence& key) {
