@@ -74,6 +74,7 @@ for step in "${steps[@]}"; do
         # The .clang-tidy beside the sources names the checks; only the project's own
         # headers are looked into, not Qt's or the build's generated ones.
         tidy() {
+            [ $# -gt 1 ] || return 0
             printf '%s\n' "${@:2}" | xargs -r -d '\n' -P "$jobs" -n 4 "$bin" -quiet -p "$build" \
                 --header-filter="^$repo/$dirs/" $1
         }

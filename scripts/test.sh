@@ -11,9 +11,7 @@ step() {
 step scripts/setup.sh
 step scripts/build.sh
 if [ "${CI:-}" = true ]; then
-    # clang-tidy (scripts/lint.sh tidy) still has findings to work through in the older
-    # code; CI runs it once they are gone.
-    step scripts/lint.sh format cppcheck
+    step scripts/lint.sh format tidy cppcheck
 fi
 step ctest --test-dir build --output-on-failure -j2
 step scripts/sanitize.sh

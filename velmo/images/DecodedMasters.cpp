@@ -22,7 +22,7 @@ namespace {
 
 constexpr char magic[8] = {'V', 'E', 'L', 'M', 'O', 'D', 'M', '1'};
 // Magic, then width, height, QImage format and bytes per line, each 32 bits little-endian.
-constexpr qint64 headerBytes = sizeof(magic) + 4 * 4;
+constexpr qint64 headerBytes = sizeof(magic) + std::size_t(4) * 4;
 
 // The forms the picture loader gives a master in; anything else in an entry is damage.
 bool knownFormat(int format) {
@@ -92,7 +92,8 @@ QImage find(const QFile& master, const QSize& cover, QString* key) {
         !std::equal(std::begin(magic), std::end(magic), header.begin()))
         return {};
     const auto field = [&](int i) {
-        return qFromLittleEndian<quint32>(header.data() + sizeof(magic) + 4 * i);
+        return qFromLittleEndian<quint32>(header.data() + sizeof(magic) +
+                                          std::size_t(4) * std::size_t(i));
     };
     const qint64 width = field(0), height = field(1), bytesPerLine = field(3);
     const int format = int(field(2));
@@ -123,7 +124,7 @@ void keep(const QFile& master, const QSize& cover, const QString& key, const QIm
     const quint32 fields[] = {quint32(picture.width()), quint32(picture.height()),
                               quint32(picture.format()), quint32(picture.bytesPerLine())};
     for (int i = 0; i < 4; ++i)
-        qToLittleEndian(fields[i], header.data() + sizeof(magic) + 4 * i);
+        qToLittleEndian(fields[i], header.data() + sizeof(magic) + std::size_t(4) * std::size_t(i));
     QSaveFile file(entryPath(key));
     if (!file.open(QIODevice::WriteOnly))
         return;
