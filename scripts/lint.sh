@@ -78,7 +78,11 @@ for step in "${steps[@]}"; do
             printf '%s\n' "${@:2}" | xargs -r -d '\n' -P "$jobs" -n 4 "$bin" -quiet -p "$build" \
                 --header-filter="^$repo/$dirs/" $1
         }
-        if ! { tidy "" "${cpp20[@]}" && tidy --extra-arg=-std=c++17 "${cpp17[@]}"; } >"$build/clang-tidy.log" 2>&1; then
+        # Both sets run whatever the first finds, so one run lists every finding.
+        status=0
+        tidy "" "${cpp20[@]}" >"$build/clang-tidy.log" 2>&1 || status=1
+        tidy --extra-arg=-std=c++17 "${cpp17[@]}" >>"$build/clang-tidy.log" 2>&1 || status=1
+        if [ $status -ne 0 ]; then
             sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" | grep -E 'warning:|error:' | sort -u >&2 ||
                 cat "$build/clang-tidy.log" >&2
             echo "lint: clang-tidy found the above (full output in $build/clang-tidy.log)" >&2

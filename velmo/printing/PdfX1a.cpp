@@ -216,7 +216,7 @@ bool PdfX1a::convertImage(QPDFObjectHandle image) {
             palette = lookup.getStringValue();
         else if (lookup.isStream()) {
             const std::shared_ptr<Buffer> data = lookup.getStreamData(qpdf_dl_generalized);
-            if (data && data->getSize() <= 256 * 3)
+            if (data && data->getSize() <= std::size_t(256) * 3)
                 palette.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
         }
         if (top < 0 || top > 255 || palette.size() < size_t(top + 1) * 3)
