@@ -61,9 +61,9 @@ KeyCommands::KeyCommands(MainWindow& form, DesignHistory& history, CommandBar& b
                                                   {Qt::Key_Down, Command::ItemDown}};
     for (const auto& arrow : arrows) {
         QAction* nudge = addKeys({QKeySequence(Qt::ALT | arrow.first)});
-        const Command command = arrow.second;
+        const Command direction = arrow.second;
         connect(nudge, &QAction::triggered, this,
-                [this, &buttons, command] { buttons.nudgeKey(command, m_repeat); });
+                [this, &buttons, direction] { buttons.nudgeKey(direction, m_repeat); });
     }
 
     qApp->installEventFilter(this);
